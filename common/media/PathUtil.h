@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+#include <string>
+
+// Folders and temporary names of the program. Every folder is derived from
+// the running executable, also when asked from a module under bin/, so all
+// deliverables share one Temp folder and one set.ini. Folder texts end in '/'.
+// The narrow twins (ending in A) give UTF-8 text.
+QString GetExeDir();
+std::string GetExeDirA();
+// The tool path in double quotes, as a command line would hold it.
+QString GetFFmpegExe();
+std::string GetFFmpegExeA();
+// The tool path itself, for an argument vector.
+std::string FFmpegToolPath();
+// GetExeDir + "Temp/"; the folder is created (mode 0700) whenever it is missing.
+QString GetTempDir();
+std::string GetTempDirA();
+// A new random GUID as 35 upper-case characters: XXXXXXXX-XXXXXXXX-XXXXXXXX-XXXXXXXX.
+QString NewGuidString();
+std::string NewGuidStringA();
+QString QuotePath(QString text);
+std::string QuotePathA(std::string text);

@@ -1,0 +1,78 @@
+#include "ProcessBase.h"
+
+#include <chrono>
+
+#include "messages/Messages.h"
+
+ProcessBase::~ProcessBase()
+{
+    // A subclass whose Run uses its own members stops in its own destructor;
+    // this only makes sure no thread outlives the object.
+    stopRequested.store(true);
+    Join();
+}
+
+int ProcessBase::Start()
+{
+    if (running.load())
+        return 1;
+    Join(); // a finished thread still attached
+    Reset();
+    running.store(true);
+    thread_ = std::thread([this]() {
+        Run();
+        Reset();
+    });
+    return 0;
+}
+
+int ProcessBase::Stop()
+{
+    if (running.load()) {
+        stopRequested.store(true);
+        Wait(0);
+    } else {
+        Join();
+    }
+    return 0;
+}
+
+int ProcessBase::Wait(int ms)
+{
+    if (!thread_.joinable())
+        return 0;
+    if (ms >= 0 && thread_.get_id() != std::this_thread::get_id())
+        plat::WaitServing([this] { return !running.load(); }, ms);
+    Join();
+    running.store(false);
+    return 0;
+}
+
+void ProcessBase::Join()
+{
+    if (!thread_.joinable())
+        return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+        return;
+    }
+    // Keep serving sent messages until the worker has left Run.
+    plat::WaitServing([this] { return !running.load(); });
+    thread_.join();
+}
+
+int ProcessBase::Run() { return 0; }
+
+int ProcessBase::SetPause(bool pause)
+{
+    paused.store(pause);
+    return 0;
+}
+
+int ProcessBase::Reset()
+{
+    running.store(false);
+    stopRequested.store(false);
+    paused.store(false);
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "messages/Messages.h"
+
+// Plain value types that the modules' exports and messages carry.
+using HWND = plat::HWND;
+using WPARAM = plat::WPARAM;
+using LPARAM = plat::LPARAM;
+using LRESULT = plat::LRESULT;
+using UINT = plat::UINT;
+using COLORREF = std::uint32_t; // 0x00BBGGRR
+
+struct RECT {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const RECT&) const = default;
+};
+
+struct POINT {
+    int x = 0;
+    int y = 0;
+    bool operator==(const POINT&) const = default;
+};
+
+constexpr COLORREF RGB(int r, int g, int b)
+{
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(COLORREF c) { return c & 0xFF; }
+constexpr int GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
+constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }

@@ -1,0 +1,37 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "PlatformApi.h"
+
+namespace plat {
+
+struct ProcessEntry {
+    pid_t pid = 0;
+    uid_t uid = 0;
+    std::string exePath; // target of /proc/PID/exe; empty when not readable
+    std::string name;    // file name of the executable (or the kernel's comm)
+};
+
+// The processes from /proc; an empty list when /proc cannot be read.
+PLAT_API std::vector<ProcessEntry> ListProcesses();
+PLAT_API std::string SelfExePath();
+// Asks a process to end (SIGTERM) and waits up to graceMs for it, then kills it.
+// False when the process could not be signalled.
+PLAT_API bool EndProcess(pid_t pid, int graceMs);
+
+// Runs a program with an argument vector (never through a shell), standard
+// input from /dev/null; standard output and error go to one pipe that the
+// caller reads, or to /dev/null when captureOutput is false.
+struct PLAT_API ChildProcess {
+    pid_t pid = -1;
+    int outputFd = -1; // read end of the output pipe, or -1
+};
+PLAT_API bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, ChildProcess* out,
+                           std::string* error = nullptr);
+// Waits for the child; its exit code, 128 + signal number, or -1.
+PLAT_API int WaitProcess(pid_t pid);
+
+} // namespace plat

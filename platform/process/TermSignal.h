@@ -1,0 +1,12 @@
+#pragma once
+#include <functional>
+
+#include "PlatformApi.h"
+
+namespace plat {
+
+// Turns SIGTERM and SIGINT into a call of onTerm on the calling thread's Qt
+// event loop, so the program shuts down in order when the session ends.
+PLAT_API void CallOnTermSignal(std::function<void()> onTerm);
+
+} // namespace plat

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "process/Process.h"
+
+TEST(Process, ListHoldsThisProcessWithItsExecutable)
+{
+    const auto list = plat::ListProcesses();
+    bool found = false;
+    for (const auto& p : list) {
+        if (p.pid == getpid()) {
+            found = true;
+            EXPECT_EQ(p.exePath, plat::SelfExePath());
+            EXPECT_EQ(p.name, "platform_tests");
+            EXPECT_EQ(p.uid, getuid());
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(Process, SpawnPassesArgumentsUntouchedAndCapturesOutput)
+{
+    // Characters a shell would act on reach the child as they are.
+    const std::string tricky = "-a $(echo hi); \"q\" 'x' `y` *";
+    plat::ChildProcess child;
+    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/printf", "%s|", tricky, "名字"}, true, &child));
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(child.outputFd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(child.outputFd);
+    EXPECT_EQ(plat::WaitProcess(child.pid), 0);
+    EXPECT_EQ(out, tricky + "|名字|");
+}
+
+TEST(Process, SpawnReportsMissingProgramAndExitCodes)
+{
+    plat::ChildProcess child;
+    std::string error;
+    if (plat::SpawnProcess({"/nonexistent/tool"}, false, &child, &error))
+        EXPECT_EQ(plat::WaitProcess(child.pid), 127);
+    else
+        EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(plat::SpawnProcess({"/bin/sh", "-c", "exit 3"}, false, &child));
+    EXPECT_EQ(plat::WaitProcess(child.pid), 3);
+}
+
+TEST(Process, EndProcessStopsAChild)
+{
+    plat::ChildProcess child;
+    ASSERT_TRUE(plat::SpawnProcess({"/bin/sleep", "30"}, false, &child));
+    EXPECT_TRUE(plat::EndProcess(child.pid, 2000));
+    EXPECT_EQ(kill(child.pid, 0), -1);
+}

@@ -1,0 +1,1 @@
+extern "C" __attribute__((visibility("default"))) int testmod_Value() { return 7; }
