@@ -57,6 +57,5 @@ int CtavApp::ExitInstance()
     theExModule.Unload();
     if (silentStarted_)
         silent_.Stop(1000);
-    WriteLog("tav_exit");
     return exitCode_;
 }

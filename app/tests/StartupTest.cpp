@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "process/Process.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace {
+
+const fs::path kProgram = TAV_PROGRAM_DIR;
+
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitFor(const std::function<bool()>& cond, milliseconds limit)
+{
+    const auto end = steady_clock::now() + limit;
+    while (steady_clock::now() < end) {
+        if (cond())
+            return true;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    return cond();
+}
+
+// Starts the program, waits until its start-up has ended, ends it with
+// SIGTERM the way a session logout does, and returns its exit code.
+int RunOnce(std::string* log)
+{
+    fs::remove(kProgram / "tavMain.log");
+    plat::ChildProcess child;
+    EXPECT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &child));
+    const bool started = WaitFor([&] { return ReadFile(kProgram / "tavMain.log").find("tav_init:end") != std::string::npos; },
+                                 seconds(30));
+    EXPECT_TRUE(started) << ReadFile(kProgram / "tavMain.log");
+    kill(child.pid, SIGTERM);
+    int code = -1;
+    std::thread waiter([&] { code = plat::WaitProcess(child.pid); });
+    const bool ended = WaitFor([&] { return code != -1; }, seconds(20));
+    if (!ended)
+        kill(child.pid, SIGKILL);
+    waiter.join();
+    EXPECT_TRUE(ended) << "the program did not shut down";
+    *log = ReadFile(kProgram / "tavMain.log");
+    return code;
+}
+
+TEST(Startup, StartsCleansTempAndShutsDownInOrder)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    const fs::path temp = kProgram / "Temp";
+    fs::create_directories(temp);
+    const fs::path oldFile = temp / "old-recording.mp4";
+    const fs::path newFile = temp / "new-recording.mp4";
+    std::ofstream(oldFile) << "x";
+    std::ofstream(newFile) << "x";
+    fs::last_write_time(oldFile, fs::file_time_type::clock::now() - hours(74));
+
+    std::string log;
+    EXPECT_EQ(RunOnce(&log), 0);
+    EXPECT_FALSE(fs::exists(oldFile)) << "files 73 hours old are removed at start-up";
+    EXPECT_TRUE(fs::exists(newFile));
+    fs::remove(newFile);
+    EXPECT_NE(log.find("tav_init:start"), std::string::npos);
+
+    // A second run starts a fresh log.
+    std::string second;
+    EXPECT_EQ(RunOnce(&second), 0);
+    EXPECT_EQ(second.find("tav_init:start"), second.rfind("tav_init:start"));
+}
+
+} // namespace
