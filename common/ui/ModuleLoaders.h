@@ -24,7 +24,11 @@ public:
     // Load in two steps, so that a caller can clean up before the box.
     // Open: true when the library is open and its _Init is bound.
     bool Open();
-    void Init() { CallInit(token_); }
+    void Init()
+    {
+        if (HasInit())
+            CallInit(token_);
+    }
     void ReportFailure();
 
     const char* FileName() const { return fileName_; }
