@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "CallerTokens.h"
-#include "EditCtrlModules.h"
+#include "ExModule.h"
 #include "tavEditCtrlApi.h"
 
 // The tool exports open no dialog yet: each returns at once.

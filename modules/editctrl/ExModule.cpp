@@ -1,4 +1,4 @@
-#include "EditCtrlModules.h"
+#include "ExModule.h"
 
 ExModule theExModule;
 
