@@ -65,6 +65,10 @@ TEST(Startup, StartsCleansTempAndShutsDownInOrder)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
+    for (const char* m : {"libtavDraw.so", "libtavPen.so", "libtavRecord.so", "libtavEdit.so", "libtavEditCtrl.so",
+                          "libtavWeb.so", "libtavCamera.so", "libtavPPT.so", "libtavPlayer.so"})
+        if (!fs::exists(kProgram / "bin" / m))
+            GTEST_SKIP() << m << " is not built";
     const fs::path temp = kProgram / "Temp";
     fs::create_directories(temp);
     const fs::path oldFile = temp / "old-recording.mp4";

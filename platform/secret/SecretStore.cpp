@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include <cstdlib>
+
 namespace plat {
 namespace {
 
@@ -15,10 +17,16 @@ const SecretSchema* Schema()
     return &schema;
 }
 
+// Without a session bus there is no Secret Service; asking would start a bus
+// of its own through X11.
+bool HaveSessionBus() { return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr; }
+
 } // namespace
 
 bool StoreSecret(const std::string& name, const std::string& value)
 {
+    if (!HaveSessionBus())
+        return false;
     GError* error = nullptr;
     gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("tav " + name).c_str(),
                                              value.c_str(), nullptr, &error, "name", name.c_str(), nullptr);
@@ -29,6 +37,8 @@ bool StoreSecret(const std::string& name, const std::string& value)
 
 std::optional<std::string> LookupSecret(const std::string& name)
 {
+    if (!HaveSessionBus())
+        return std::nullopt;
     GError* error = nullptr;
     gchar* pw = secret_password_lookup_sync(Schema(), nullptr, &error, "name", name.c_str(), nullptr);
     if (error) {
@@ -44,6 +54,8 @@ std::optional<std::string> LookupSecret(const std::string& name)
 
 bool ClearSecret(const std::string& name)
 {
+    if (!HaveSessionBus())
+        return false;
     GError* error = nullptr;
     secret_password_clear_sync(Schema(), nullptr, &error, "name", name.c_str(), nullptr);
     if (error) {
