@@ -73,6 +73,7 @@ int Decoder::Open(const AVCodecParameters* par, AVRational packetTimeBase)
         return lastError = AVERROR(ENOMEM);
     int r = avcodec_parameters_to_context(ctx, par);
     ctx->pkt_timebase = packetTimeBase;
+    ctx->thread_count = 0; // as many as the library finds useful
     if (r >= 0)
         r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -106,14 +108,56 @@ std::string Make(const std::string& name, const std::vector<std::string>& args)
     return result;
 }
 
+// clang-format off
 std::string AvClip()
 {
-    return Make("av.mp4", {"-f",      "lavfi",     "-i",       "testsrc=size=160x120:rate=25:duration=2",
-                           "-f",      "lavfi",     "-i",       "sine=frequency=440:sample_rate=44100:duration=2",
-                           "-ac",     "2",         "-c:v",     "libx264",
-                           "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-                           "-g",      "25",        "-c:a",     "aac",
-                           "-b:a",    "64k",       "-shortest"});
+    // A key frame every second, exactly.
+    return Make("av.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2",
+                           "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
+                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                           "-x264-params", "keyint=25:min-keyint=25:scenecut=0",
+                           "-c:a", "aac", "-b:a", "64k", "-shortest"});
+}
+
+std::string OddSizeClip()
+{
+    return Make("odd.mp4", {"-f", "lavfi", "-i", "testsrc=size=166x94:rate=25:duration=1",
+                            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1", "-ac", "1",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                            "-x264-params", "keyint=25:min-keyint=25:scenecut=0",
+                            "-c:a", "aac", "-shortest"});
+}
+
+std::string SubtitleClip()
+{
+    const std::string srt = Dir() + "text.srt";
+    if (FILE* f = std::fopen(srt.c_str(), "w")) {
+        for (int i = 0; i < 8; ++i)
+            std::fprintf(f, "%d\n00:00:0%d,%03d --> 00:00:0%d,%03d\nline %d\n\n", i + 1, i / 4, (i % 4) * 250,
+                         i / 4, (i % 4) * 250 + 200, i);
+        std::fclose(f);
+    }
+    // The text stream comes first, before the two that are chosen.
+    return Make("subs.mp4", {"-i", srt,
+                             "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2",
+                             "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2",
+                             "-map", "0", "-map", "1", "-map", "2", "-c:s", "mov_text",
+                             "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                             "-c:a", "aac", "-t", "2"});
+}
+// clang-format on
+
+int CountOf(const std::string& path, const std::string& stream, bool frames)
+{
+    std::vector<std::string> argv = {Tool("ffprobe"), "-v", "error", "-select_streams", stream};
+    if (frames)
+        argv.insert(argv.end(), {"-count_frames", "-show_entries", "stream=nb_read_frames"});
+    else
+        argv.insert(argv.end(), {"-count_packets", "-show_entries", "stream=nb_read_packets"});
+    argv.insert(argv.end(), {"-of", "default=nw=1:nk=1", path});
+    std::string out;
+    Run(argv, &out);
+    return std::atoi(out.c_str());
 }
 
 std::string VideoOnlyClip()

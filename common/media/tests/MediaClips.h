@@ -24,5 +24,9 @@ std::string AvClip();        // 2 s, 160x120, 25 fps, H.264 + AAC 44100 stereo
 std::string VideoOnlyClip(); // 1 s, 160x120, H.264, no sound
 std::string AudioOnlyClip(); // 1 s, AAC 44100 mono
 std::string MkvClip();       // 1 s, 176x144 MJPEG + PCM in MKV: no frame counts
+std::string OddSizeClip();   // 1 s, 166x94 H.264 + AAC 22050 mono
+std::string SubtitleClip();  // av clip with a third (text) stream between them
+// Number of packets (or with frames true, decoded frames) of a stream ("v", "a").
+int CountOf(const std::string& path, const std::string& stream, bool frames = false);
 
 } // namespace clips
