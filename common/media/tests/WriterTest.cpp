@@ -122,3 +122,62 @@ TEST(Writer_Frame, OpenAndHeaderFailuresAreReported)
         EXPECT_LT(w.OpenEncoders(0, 25, 64, 48, 0, 0, AV_CH_LAYOUT_STEREO), 0);
     }
 }
+
+TEST(Writer_Frame, NeedVideoChoosesTheStreamThatIsBehind)
+{
+    Writer_Frame w;
+    ASSERT_EQ(w.Open(clips::Dir() + "need.mp4"), 0);
+    ASSERT_EQ(w.OpenEncoders(0, 25, 64, 48, 0, 44100, AV_CH_LAYOUT_STEREO), 0);
+    EXPECT_TRUE(w.NeedVideo()); // equal times go to video
+    VideoFrame vf(64, 48);
+    AudioFrame af(AV_CH_LAYOUT_STEREO, 44100);
+    std::vector<uint8_t> pic(size_t(vf.InputFrame()->linesize[0]) * 48, 0x80);
+    std::vector<int16_t> snd(2048, 0);
+    // Before the header: encoded (timestamps used up), packets dropped.
+    ASSERT_EQ(w.WriteFrame(vf.ConvertBuffer(pic.data())), 0);
+    ASSERT_EQ(w.WriteFrame(af.ConvertBuffer(reinterpret_cast<uint8_t*>(snd.data()))), 0);
+    EXPECT_EQ(w.nextPts[0], 1);
+    EXPECT_EQ(w.nextPts[1], 1024);
+    // 40 ms of picture against 23.2 ms of sound: sound is fed next.
+    EXPECT_FALSE(w.NeedVideo());
+    ASSERT_EQ(w.WriteFrame(af.ConvertBuffer(reinterpret_cast<uint8_t*>(snd.data()))), 0);
+    EXPECT_TRUE(w.NeedVideo()); // 40 ms against 46.4 ms
+    EXPECT_EQ(w.WriteFrame(nullptr), 0);
+}
+
+TEST(Writer_Frame, TranscodeTakesTheInputsFormatFromStreamInfo)
+{
+    // Odd picture size, 22050 Hz mono in; the same out, at the fixed rates.
+    Reader_Frame rf;
+    ASSERT_EQ(rf.Open(clips::OddSizeClip()), 0);
+    const std::string path = clips::Dir() + "transcoded.mp4";
+    Writer_Frame w;
+    ASSERT_EQ(w.Open(path), 0);
+    ASSERT_EQ(w.SetEncoders(rf.info), 0);
+    ASSERT_EQ(w.WriteHeader(nullptr), 0);
+    AVFrame* f = nullptr;
+    int v = 0;
+    while (rf.ReadFrame(&f) == 1) {
+        v += f->width > 0;
+        ASSERT_EQ(w.WriteFrame(f), 0);
+    }
+    ASSERT_EQ(w.WriteTrailer(), 0);
+    EXPECT_EQ(v, 25);
+    EXPECT_EQ(clips::Probe(path, "stream=codec_name,width,height,r_frame_rate", "v"), "h264\n166\n94\n25/1");
+    EXPECT_EQ(clips::Probe(path, "stream=codec_name,sample_rate,channels", "a"), "aac\n22050\n1");
+    EXPECT_EQ(clips::CountOf(path, "v", true), 25);
+    EXPECT_NEAR(std::stod(clips::Probe(path, "format=duration")), 1.0, 0.1);
+}
+
+TEST(Writer_Frame, AFrameTheEncoderCannotTakeIsAnError)
+{
+    Writer_Frame w;
+    ASSERT_EQ(w.Open(clips::Dir() + "wrong.mp4"), 0);
+    ASSERT_EQ(w.OpenEncoders(0, 25, 64, 48, 0, 44100, AV_CH_LAYOUT_STEREO), 0);
+    ASSERT_EQ(w.WriteHeader(nullptr), 0);
+    // More samples than the sound encoder's frame size.
+    AudioFrame big(AV_SAMPLE_FMT_S16, AV_CH_LAYOUT_STEREO, 44100, 4096, AV_SAMPLE_FMT_FLTP, AV_CH_LAYOUT_STEREO, 44100,
+                   4096);
+    std::vector<int16_t> snd(8192, 0);
+    EXPECT_LT(w.WriteFrame(big.ConvertBuffer(reinterpret_cast<uint8_t*>(snd.data()))), 0);
+}
