@@ -12,22 +12,34 @@
 
 namespace clips {
 
-const std::string& Dir()
-{
-    static const std::string dir = [] {
+namespace {
+
+// The folder lives as long as the test program and is removed with it.
+struct ClipFolder {
+    std::string path;
+    ClipFolder()
+    {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::path(plat::SelfExePath()).parent_path();
         std::filesystem::path d = base / ("media_clips_" + std::to_string(getpid()));
         std::filesystem::create_directories(d, ec);
-        std::atexit([] {
-            if (std::getenv("TAV_KEEP_CLIPS"))
-                return;
-            std::error_code e;
-            std::filesystem::remove_all(Dir(), e);
-        });
-        return d.string() + "/";
-    }();
-    return dir;
+        path = d.string() + "/";
+    }
+    ~ClipFolder()
+    {
+        if (std::getenv("TAV_KEEP_CLIPS"))
+            return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+const std::string& Dir()
+{
+    static const ClipFolder folder;
+    return folder.path;
 }
 
 int Run(const std::vector<std::string>& argv, std::string* output)
