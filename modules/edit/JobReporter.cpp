@@ -33,7 +33,7 @@ void JobReporter::Report(int percent)
     highest_.store(percent);
     if (ModuleProgress().last.exchange(percent) == percent)
         return;
-    plat::SendMessage(window_, WM_EDIT_PROGRESS, 0, percent);
+    plat::PostMessage(window_, WM_EDIT_PROGRESS, 0, percent);
 }
 
 void JobReporter::ReportPass(int passPercent)

@@ -15,9 +15,11 @@ ProgressRange& ModuleProgress();
 
 // The reports of one job, to the window that was the progress window when
 // the job was created: a window named later never gets this job's reports.
-// Progress is sent (the window's thread serves it even while it waits for
-// the job); completion is posted, lParam 0 when the output was written and
-// complete, 1 otherwise. Within a job progress never goes back.
+// Progress and completion are both posted, so they reach the window in the
+// order they were made (a job's completion before the next job's first
+// report) and a job never waits for the window's thread. Completion has
+// lParam 0 when the output was written and complete, 1 otherwise. Within a
+// job progress never goes back.
 class JobReporter {
 public:
     explicit JobReporter(HWND window) : window_(window) {}

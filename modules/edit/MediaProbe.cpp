@@ -127,12 +127,14 @@ ProbedInfo InfoOf(const ProbedFile& file)
         info.width = v.width;
         info.height = v.height;
         const double ms = static_cast<double>(DurationUs(v, file.durationUs) / 1000); // whole milliseconds
-        double frames = static_cast<double>(v.frames);
-        // Containers without a frame count: the count the rate and length give.
-        if (frames <= 0 && v.avgFps > 0 && ms > 0)
-            frames = std::floor(v.avgFps * ms / 1000.0 + 0.5);
-        info.frameCount = frames;
-        info.fps = ms > 0 && frames > 0 ? frames * 1000.0 / ms : v.avgFps;
+        if (v.frames > 0) {
+            info.frameCount = static_cast<double>(v.frames);
+            info.fps = ms > 0 ? info.frameCount * 1000.0 / ms : v.avgFps;
+        } else {
+            // Containers without a frame count: the count the rate and length give.
+            info.fps = v.avgFps;
+            info.frameCount = v.avgFps > 0 && ms > 0 ? std::floor(v.avgFps * ms / 1000.0 + 0.5) : 0;
+        }
     }
     if (file.audio.present) {
         info.channels = file.audio.channels;

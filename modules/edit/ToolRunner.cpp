@@ -116,11 +116,13 @@ bool FrameCounterParser::Feed(const char* data, size_t size)
 
 void FrameCounterParser::ParseLine(const std::string& line)
 {
+    // A statistics line starts with the counter; a file name the tool
+    // echoes elsewhere cannot pass for one.
     static const std::string key = "frame=";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
+    size_t i = line.find_first_not_of(' ');
+    if (i == std::string::npos || line.compare(i, key.size(), key) != 0)
         return;
-    size_t i = at + key.size();
+    i += key.size();
     while (i < line.size() && line[i] == ' ')
         ++i;
     int value = 0;
