@@ -8,10 +8,10 @@
 #include "AudioZoom.h"
 #include "CallerTokens.h"
 #include "JobSlot.h"
-#include "MediaProbe.h"
 #include "PathUtil.h"
 #include "SysMessages.h"
 #include "ToolRunner.h"
+#include "VideoProbe.h"
 
 namespace {
 
@@ -180,30 +180,14 @@ std::int32_t tavEdit_CheckVideoCodec(std::string video, std::string reference)
     const bool strict = !reference.empty();
     if (!strict)
         reference = GetExeDirA() + "sample/tavEdit/sample.mp4";
-    ProbedFile file;
-    ProbedFile ref;
-    // A file without a picture cannot be taken as a video.
-    if (ProbeMedia(video, &file) != 0 || !file.video.present)
-        return 1;
-    if (ProbeMedia(reference, &ref) != 0 || !ref.video.present)
-        return 2;
-    return CompareMedia(file, ref, strict);
+    return CheckCodec(video, reference, strict);
 }
 
 void tavEdit_GetVideoInfo(std::string path, VideoInfo* out)
 {
     if (!Ready() || !out)
         return;
-    ProbedFile file;
-    ProbedInfo info;
-    if (ProbeMedia(path, &file) == 0)
-        info = InfoOf(file);
-    out->width = info.width;
-    out->height = info.height;
-    out->fps = info.fps;
-    out->frameCount = info.frameCount;
-    out->channels = info.channels;
-    out->sampleRate = info.sampleRate;
+    *out = ReadVideoInfo(path);
 }
 
 } // extern "C"
