@@ -1,10 +1,7 @@
 #include "AudioZoom.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "PathUtil.h"
 #include "ToolRunner.h"
+#include "VideoProbe.h"
 
 int AudioZoom::Start(std::string src, int percent, std::string dst)
 {
@@ -16,31 +13,24 @@ int AudioZoom::Start(std::string src, int percent, std::string dst)
     return ProcessBase::Start();
 }
 
+std::vector<std::string> AudioZoom::Args(const std::string& src, int percent, const std::string& dst)
+{
+    std::vector<std::string> a;
+    tool::AddInput(a, src);
+    // The first picture and sound streams; a source without sound fails.
+    a.insert(a.end(), {"-map", "0:v:0", "-map", "0:a:0", "-vcodec", "copy", "-af",
+                       "volume=" + tool::Number(tool::VolumeFactor(percent)), "-acodec", "aac", tool::Output(dst)});
+    return a;
+}
+
 int AudioZoom::Run()
 {
     reporter.Begin();
-    const std::string temp = GetTempDirA();
-    const std::string sound = temp + NewGuidStringA() + ".wav";
-    const std::string picture = temp + NewGuidStringA() + ".mp4";
-    const std::string scaled = temp + NewGuidStringA() + ".wav";
-
-    bool ok = RunFFmpeg(tool::ExtractAudioArgs(src_, sound)) == 0;
-    if (ok) {
-        reporter.Report(25);
-        ok = RunFFmpeg(tool::StripAudioArgs(src_, picture)) == 0;
-    }
-    if (ok) {
-        reporter.Report(50);
-        ok = RunFFmpeg(tool::ScaleVolumeArgs(percent_, sound, scaled)) == 0;
-    }
-    if (ok) {
-        reporter.Report(75);
-        PendingOutput out(dst_);
-        ok = RunFFmpeg(tool::MuxAudioArgs(scaled, picture, out.TempPath())) == 0 && out.Commit();
-    }
-    std::error_code ec;
-    for (const auto& f : {sound, picture, scaled})
-        std::filesystem::remove(f, ec);
-    reporter.Complete(ok);
+    const int frames = static_cast<int>(ReadVideoInfo(src_).frameCount);
+    PendingOutput out(dst_);
+    FFmpegInst_Continuous run;
+    run.Start(Args(src_, percent_, out.TempPath()), frames, &reporter);
+    run.Wait(-1);
+    reporter.Complete(run.ExitCode() == 0 && out.Commit());
     return 0;
 }

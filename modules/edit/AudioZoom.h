@@ -1,12 +1,13 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "EditJob.h"
 
 // The volume job: a copy of a video whose sound is made louder or quieter
-// by a percentage. Four tool runs on the job thread: the sound to a WAV
-// file, the picture without sound, the sound through the volume filter,
-// then picture and new sound together (AAC). A failed run ends the chain.
+// by a percentage. One run of the tool copies the picture, passes the sound
+// through the volume filter and encodes it as AAC; the tool's frame counter
+// is the job's progress.
 class AudioZoom : public EditJob {
 public:
     using EditJob::EditJob;
@@ -15,6 +16,8 @@ public:
     int Run() override;
     // 1 when already running (nothing changes), else 0.
     int Start(std::string src, int percent, std::string dst);
+
+    static std::vector<std::string> Args(const std::string& src, int percent, const std::string& dst);
 
 private:
     std::string src_;

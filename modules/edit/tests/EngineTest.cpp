@@ -61,6 +61,35 @@ Reports Of(const ProgressWindow& w)
 
 } // namespace
 
+// The reports of each job, up to and including its completion.
+std::vector<Reports> Jobs(const ProgressWindow& w)
+{
+    std::vector<Reports> jobs(1);
+    for (const auto& r : w.reports) {
+        jobs.back().emplace_back(r.wp, r.lp);
+        if (r.wp == 1)
+            jobs.emplace_back();
+    }
+    jobs.pop_back();
+    return jobs;
+}
+
+// Progress that never goes back, up to 100, then the completion report.
+void ExpectJobReports(const Reports& job, bool startsAtZero, LPARAM result)
+{
+    ASSERT_GE(job.size(), 2u);
+    if (startsAtZero)
+        EXPECT_EQ(job.front(), std::make_pair(WPARAM(0), LPARAM(0)));
+    for (size_t i = 0; i + 1 < job.size(); ++i) {
+        EXPECT_EQ(job[i].first, 0u);
+        EXPECT_LE(job[i].second, 100);
+        if (i > 0)
+            EXPECT_GT(job[i].second, job[i - 1].second);
+    }
+    EXPECT_EQ(job[job.size() - 2].second, 100);
+    EXPECT_EQ(job.back(), std::make_pair(WPARAM(1), result));
+}
+
 TEST_F(EngineTest, VolumeJobReportsInOrderAndLeavesNoTemporaryFiles)
 {
     const auto tempBefore = ListDir(GetTempDirA());
@@ -69,12 +98,11 @@ TEST_F(EngineTest, VolumeJobReportsInOrderAndLeavesNoTemporaryFiles)
     const std::string out2 = F().dir + "/v2.mp4";
     ASSERT_EQ(Volume(w, F().clip, 100, out1), 0);
     ASSERT_EQ(Volume(w, F().clip, 100, out2), 0);
-    // The second job starts after one that ended at 75: it reports 0 first.
-    const Reports want{{0, 25}, {0, 50}, {0, 75}, {1, 0}, {0, 0}, {0, 25}, {0, 50}, {0, 75}, {1, 0}};
-    Reports got = Of(w);
-    if (!got.empty() && got.front() == std::make_pair(WPARAM(0), LPARAM(0)))
-        got.erase(got.begin());
-    EXPECT_EQ(got, want);
+    const auto jobs = Jobs(w);
+    ASSERT_EQ(jobs.size(), 2u);
+    ExpectJobReports(jobs[0], false, 0);
+    // The second job starts after one that ended at 100: it reports 0 first.
+    ExpectJobReports(jobs[1], true, 0);
     EXPECT_EQ(Probe(out1, "v", "codec_name,width,height"), "codec_name=h264|width=160|height=120");
     EXPECT_EQ(Probe(out1, "a", "codec_name"), "codec_name=aac");
     EXPECT_EQ(ListDir(GetTempDirA()), tempBefore);
@@ -124,10 +152,10 @@ TEST_F(EngineTest, NextJobWaitsForThePreviousOneAndReportsToItsOwnWindow)
     E().VideoAudioZoom(F().clip, 50, out1);
     E().VideoAudioZoom(F().clip, 150, out2);
     ASSERT_TRUE(one.WaitCompletions(2));
-    const Reports got = Of(one);
-    const Reports tail{{0, 75}, {1, 0}, {0, 0}, {0, 25}, {0, 50}, {0, 75}, {1, 0}};
-    ASSERT_GE(got.size(), tail.size());
-    EXPECT_EQ(Reports(got.end() - static_cast<long>(tail.size()), got.end()), tail);
+    const auto jobs = Jobs(one);
+    ASSERT_EQ(jobs.size(), 2u);
+    ExpectJobReports(jobs[0], true, 0);
+    ExpectJobReports(jobs[1], true, 0);
 }
 
 TEST_F(EngineTest, StopAndReleaseWaitForTheJob)
