@@ -73,6 +73,8 @@ public:
     FFmpegInst_Continuous() = default;
     ~FFmpegInst_Continuous() override;
 
+    // Waits for the tool (without a time limit, whatever ms says), then for
+    // the reader, which ends when the pipe closes.
     int Wait(int ms) override;
     int Run() override;
     // 1 when already running (no second tool), else 0. totalFrames 0: no

@@ -50,6 +50,16 @@ protected:
     }
 };
 
+// A hash of the picture stream's packets.
+std::string PictureHash(const std::string& path)
+{
+    const std::string out = MakeTempDir() + "/picture.md5";
+    if (Tool({"-loglevel", "error", "-i", "file:" + path, "-map", "0:v", "-c", "copy", "-f", "md5", "file:" + out}) !=
+        0)
+        return {};
+    return ReadFile(out);
+}
+
 using Reports = std::vector<std::pair<WPARAM, LPARAM>>;
 Reports Of(const ProgressWindow& w)
 {
@@ -114,6 +124,7 @@ TEST_F(EngineTest, VolumeJobScalesTheSoundLevel)
 {
     const double source = SoundRms(F().clip);
     ASSERT_GT(source, 100);
+    ASSERT_NE(PictureHash(F().clip).find("MD5="), std::string::npos);
     struct Case {
         int percent;
         double ratio;
@@ -125,6 +136,7 @@ TEST_F(EngineTest, VolumeJobScalesTheSoundLevel)
         const double ratio = SoundRms(out) / source;
         EXPECT_NEAR(ratio, c.ratio, 0.05 * c.ratio + 0.003) << c.percent << "%";
         EXPECT_GT(ratio, 0) << c.percent << "% must not be silent";
+        EXPECT_EQ(PictureHash(out), PictureHash(F().clip)) << "the picture is copied as it was";
     }
 }
 
