@@ -36,13 +36,6 @@ void JobReporter::Report(int percent)
     plat::PostMessage(window_, WM_EDIT_PROGRESS, 0, percent);
 }
 
-void JobReporter::ReportPass(int passPercent)
-{
-    const int start = ModuleProgress().start.load();
-    const int end = ModuleProgress().end.load();
-    Report(start + static_cast<int>(static_cast<double>(end - start) * passPercent / 100.0));
-}
-
 void JobReporter::Complete(bool ok)
 {
     plat::PostMessage(window_, WM_EDIT_PROGRESS, 1, ok ? 0 : 1);

@@ -4,7 +4,7 @@
 #include "WinTypes.h"
 
 // The module's progress scale, shared by the jobs one after another: a
-// job's passes map their own 0..100 onto start..end, and last is the value
+// tool run maps its own 0..100 onto start..end, and last is the value
 // reported last (-1 before the first report of the module's life).
 struct ProgressRange {
     std::atomic<int> start{0};
@@ -30,8 +30,6 @@ public:
     // Reports percent (clamped to 0..100) when it differs from the last
     // value and is not below what this job reported before.
     void Report(int percent);
-    // A pass's own percentage mapped onto the current range.
-    void ReportPass(int passPercent);
     void Complete(bool ok);
 
     HWND Window() const { return window_; }

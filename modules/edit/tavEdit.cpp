@@ -9,7 +9,6 @@
 #include "CallerTokens.h"
 #include "JobSlot.h"
 #include "PathUtil.h"
-#include "SysMessages.h"
 #include "ToolRunner.h"
 #include "VideoProbe.h"
 
