@@ -1,0 +1,36 @@
+#include "AudioZoom.h"
+
+#include "ToolRunner.h"
+#include "VideoProbe.h"
+
+int AudioZoom::Start(std::string src, int percent, std::string dst)
+{
+    if (IsRunning())
+        return 1;
+    src_ = std::move(src);
+    dst_ = std::move(dst);
+    percent_ = percent;
+    return ProcessBase::Start();
+}
+
+std::vector<std::string> AudioZoom::Args(const std::string& src, int percent, const std::string& dst)
+{
+    std::vector<std::string> a;
+    tool::AddInput(a, src);
+    // The first picture and sound streams; a source without sound fails.
+    a.insert(a.end(), {"-map", "0:v:0", "-map", "0:a:0", "-vcodec", "copy", "-af",
+                       "volume=" + tool::Number(tool::VolumeFactor(percent)), "-acodec", "aac", tool::Output(dst)});
+    return a;
+}
+
+int AudioZoom::Run()
+{
+    reporter.Begin();
+    const int frames = static_cast<int>(ReadVideoInfo(src_).frameCount);
+    PendingOutput out(dst_);
+    FFmpegInst_Continuous run;
+    run.Start(Args(src_, percent_, out.TempPath()), frames, &reporter);
+    run.Wait(-1);
+    reporter.Complete(run.ExitCode() == 0 && out.Commit());
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "JobReporter.h"
+#include "ProcessBase.h"
+
+// Base of the editing jobs: a worker with the reports of its own job.
+class EditJob : public ProcessBase {
+public:
+    explicit EditJob(HWND window) : reporter(window) {}
+    ~EditJob() override { Stop(); }
+
+protected:
+    JobReporter reporter;
+};
+
+// An output file written under a temporary name beside it (same folder and
+// extension, so the tool picks the same format) and moved into place only
+// when complete: no earlier file of that name can pass for a new result.
+class PendingOutput {
+public:
+    explicit PendingOutput(std::string dst);
+    ~PendingOutput();
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+
+    const std::string& TempPath() const { return temp_; }
+    // Moves a non-empty temporary file to the final name; false otherwise.
+    bool Commit();
+
+private:
+    std::string dst_;
+    std::string temp_;
+    bool committed_ = false;
+};

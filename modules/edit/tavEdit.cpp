@@ -1,0 +1,192 @@
+// The editing engine's exports. Working exports do nothing until
+// tavEdit_Init has matched the caller token.
+#include "tavEditApi.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "AudioZoom.h"
+#include "CallerTokens.h"
+#include "JobSlot.h"
+#include "PathUtil.h"
+#include "ToolRunner.h"
+#include "VideoProbe.h"
+
+namespace {
+
+std::atomic<bool> gInitialised{false};
+std::atomic<HWND> gProgressWindow{nullptr};
+JobSlot gSlot;
+
+bool Ready()
+{
+    return gInitialised.load();
+}
+
+// A job that this build cannot run yet: the previous job is waited for as
+// for any job, and the completion says the output was not written.
+void RefuseJob()
+{
+    gSlot.StopCurrentJob();
+    JobReporter(gProgressWindow.load()).Complete(false);
+}
+
+// A synchronous tool run whose output appears under its name only when complete.
+template <class MakeArgs> void RunToOutput(const std::string& dst, MakeArgs makeArgs)
+{
+    PendingOutput out(dst);
+    if (RunFFmpeg(makeArgs(out.TempPath())) == 0)
+        out.Commit();
+}
+
+} // namespace
+
+extern "C" {
+
+void tavEdit_Init(const char* token)
+{
+    if (token && std::strcmp(token, tav_token::kEdit) == 0)
+        gInitialised.store(true);
+}
+
+void tavEdit_Release()
+{
+    if (Ready())
+        gSlot.StopCurrentJob();
+}
+
+void tavEdit_Stop()
+{
+    if (Ready())
+        gSlot.StopCurrentJob();
+}
+
+void tavEdit_SetMainHwnd(HWND) {}
+
+void tavEdit_SetCurHwnd(HWND window)
+{
+    if (Ready())
+        gProgressWindow.store(window);
+}
+
+void tavEdit_VideoAudioZoom(std::string src, std::int32_t percent, std::string dst)
+{
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<AudioZoom>(gProgressWindow.load());
+    job->Start(std::move(src), percent, std::move(dst));
+    gSlot.Hold(std::move(job), kJobAudioZoom);
+}
+
+void tavEdit_VideoScale(std::string, std::int32_t, std::int32_t, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoCut(std::string, std::vector<std::int32_t>, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoMerge(std::vector<std::string>, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoCover(std::string, std::string, std::int32_t, std::string, std::int32_t, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoDelete(std::string, std::vector<std::int32_t>, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoDub(std::string, std::string, std::int32_t, std::int32_t, std::string, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoBgMusic(std::string, std::string, std::int32_t, std::int32_t, bool, std::int32_t, std::string,
+                          std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoWaterMark(std::string, std::vector<WaterMarkItem>, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoSubtitle(std::string, std::vector<SubtitleItem>, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoDenoise(std::string, std::int32_t, std::string)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoTranscode_2(std::string, std::string, VideoInfo)
+{
+    if (Ready())
+        RefuseJob();
+}
+
+void tavEdit_VideoTranscode(std::string src, std::string dst)
+{
+    VideoInfo params;
+    params.channels = 2;
+    params.sampleRate = 22050;
+    tavEdit_VideoTranscode_2(std::move(src), std::move(dst), params);
+}
+
+void tavEdit_VideoPreView(std::string src, std::string dstImage)
+{
+    if (Ready())
+        RunToOutput(dstImage, [&](const std::string& out) { return tool::GrabFrameArgs(src, out); });
+}
+
+void tavEdit_VideoExtractAudio(std::string src, std::string dstWav)
+{
+    if (Ready())
+        RunToOutput(dstWav, [&](const std::string& out) { return tool::ExtractAudioArgs(src, out); });
+}
+
+void tavEdit_AudioZoom(std::string src, std::int32_t percent, std::string dst)
+{
+    if (Ready())
+        RunToOutput(dst, [&](const std::string& out) { return tool::ConvertAudioArgs(2, percent, src, out); });
+}
+
+std::int32_t tavEdit_CheckVideoCodec(std::string video, std::string reference)
+{
+    if (!Ready())
+        return 0;
+    const bool strict = !reference.empty();
+    if (!strict)
+        reference = GetExeDirA() + "sample/tavEdit/sample.mp4";
+    return CheckCodec(video, reference, strict);
+}
+
+void tavEdit_GetVideoInfo(std::string path, VideoInfo* out)
+{
+    if (!Ready() || !out)
+        return;
+    *out = ReadVideoInfo(path);
+}
+
+} // extern "C"

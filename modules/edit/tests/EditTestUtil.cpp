@@ -1,0 +1,208 @@
+#include "EditTestUtil.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SysMessages.h"
+#include "process/Process.h"
+
+namespace fs = std::filesystem;
+
+namespace edittest {
+
+void EnsureApp()
+{
+    static int argc = 1;
+    static char name[] = "edit_tests";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QCoreApplication(argc, argv);
+    (void)app;
+}
+
+namespace {
+struct TempDirs {
+    std::vector<std::string> dirs;
+    ~TempDirs()
+    {
+        std::error_code ec;
+        for (auto& d : dirs)
+            fs::remove_all(d, ec);
+    }
+};
+TempDirs gTempDirs;
+} // namespace
+
+std::string MakeTempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "tav-edit-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (!made)
+        return {};
+    gTempDirs.dirs.push_back(made);
+    return made;
+}
+
+int Tool(const std::vector<std::string>& args, std::string* output)
+{
+    std::vector<std::string> argv{"/usr/bin/ffmpeg", "-nostdin", "-y"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    plat::ChildProcess child;
+    if (!plat::SpawnProcess(argv, true, &child))
+        return -1;
+    std::string out;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = read(child.outputFd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(child.outputFd);
+    if (output)
+        *output = std::move(out);
+    return plat::WaitProcess(child.pid);
+}
+
+bool MakeClip(const std::string& path, const ClipSpec& s)
+{
+    std::ostringstream video;
+    video << "testsrc=size=" << s.width << "x" << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
+    std::ostringstream sound;
+    sound << "sine=frequency=440:sample_rate=" << s.sampleRate << ":duration=" << s.seconds;
+    std::vector<std::string> a{"-loglevel", "error", "-f", "lavfi", "-i", video.str()};
+    if (!s.acodec.empty())
+        a.insert(a.end(), {"-f", "lavfi", "-i", sound.str()});
+    a.insert(a.end(), {"-map", "0:v", "-c:v", s.vcodec, "-pix_fmt", "yuv420p"});
+    if (s.vcodec == "libx264")
+        a.insert(a.end(), {"-preset", "ultrafast"});
+    if (!s.acodec.empty())
+        a.insert(a.end(), {"-map", "1:a", "-c:a", s.acodec, "-ac", std::to_string(s.channels), "-ar",
+                           std::to_string(s.sampleRate)});
+    a.push_back("file:" + path);
+    return Tool(a) == 0 && Exists(path);
+}
+
+double SoundRms(const std::string& path)
+{
+    const std::string raw = MakeTempDir() + "/sound.raw";
+    if (Tool({"-loglevel", "error", "-i", "file:" + path, "-vn", "-ac", "1", "-f", "s16le", "file:" + raw}) != 0)
+        return -1;
+    const std::string data = ReadFile(raw);
+    const size_t n = data.size() / 2;
+    if (n == 0)
+        return -1;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<std::int16_t>(static_cast<unsigned char>(data[2 * i]) |
+                                                 (static_cast<unsigned char>(data[2 * i + 1]) << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+std::string Probe(const std::string& path, const std::string& selector, const std::string& entries)
+{
+    std::vector<std::string> argv{
+        "/usr/bin/ffprobe",  "-v",  "error",       "-select_streams", selector, "-show_entries",
+        "stream=" + entries, "-of", "compact=p=0", "file:" + path};
+    plat::ChildProcess child;
+    if (!plat::SpawnProcess(argv, true, &child))
+        return {};
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(child.outputFd);
+    plat::WaitProcess(child.pid);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+LRESULT ProgressWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_EDIT_PROGRESS)
+        reports.push_back({wp, lp});
+    return 0;
+}
+
+int ProgressWindow::Completions() const
+{
+    int n = 0;
+    for (const auto& r : reports)
+        n += r.wp == 1;
+    return n;
+}
+
+bool ProgressWindow::WaitCompletions(int n, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Completions() < n) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool Engine::Load()
+{
+    if (!lib.Open(TAVEDIT_PATH))
+        return false;
+    auto bind = [this](auto*& f, const char* name) {
+        f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib.Symbol(name));
+        return f != nullptr;
+    };
+    return bind(Init, "tavEdit_Init") && bind(Release, "tavEdit_Release") && bind(Stop, "tavEdit_Stop") &&
+           bind(SetMainHwnd, "tavEdit_SetMainHwnd") && bind(SetCurHwnd, "tavEdit_SetCurHwnd") &&
+           bind(VideoAudioZoom, "tavEdit_VideoAudioZoom") && bind(VideoCut, "tavEdit_VideoCut") &&
+           bind(VideoTranscode, "tavEdit_VideoTranscode") && bind(VideoPreView, "tavEdit_VideoPreView") &&
+           bind(VideoExtractAudio, "tavEdit_VideoExtractAudio") && bind(AudioZoom, "tavEdit_AudioZoom") &&
+           bind(CheckVideoCodec, "tavEdit_CheckVideoCodec") && bind(GetVideoInfo, "tavEdit_GetVideoInfo");
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << data;
+}
+
+std::vector<std::string> ListDir(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+} // namespace edittest

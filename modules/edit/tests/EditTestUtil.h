@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WinTypes.h"
+#include "module/Library.h"
+#include "tavEditApi.h"
+
+namespace edittest {
+
+void EnsureApp();
+// A fresh folder under the system's temporary folder, removed at exit.
+std::string MakeTempDir();
+
+// Runs the system tool with an argument vector; its exit status.
+int Tool(const std::vector<std::string>& args, std::string* output = nullptr);
+
+struct ClipSpec {
+    int width = 160;
+    int height = 120;
+    int rate = 10;
+    double seconds = 2;
+    std::string vcodec = "libx264";
+    std::string acodec = "aac"; // empty: no sound
+    int channels = 2;
+    int sampleRate = 22050;
+};
+// Makes a clip with a test picture and a 440 Hz tone; false on failure.
+bool MakeClip(const std::string& path, const ClipSpec& spec = {});
+// RMS of the file's sound as 16-bit mono samples; -1 when it has none.
+double SoundRms(const std::string& path);
+// Values of one stream's fields as ffprobe prints them ("codec_name=aac,...").
+std::string Probe(const std::string& path, const std::string& selector, const std::string& entries);
+
+// A window that records the engine's reports.
+class ProgressWindow : public plat::MsgTarget {
+public:
+    struct Report {
+        WPARAM wp;
+        LPARAM lp;
+    };
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    int Completions() const;
+    // Runs the event loop until n completions arrived or the time is up.
+    bool WaitCompletions(int n, int timeoutMs = 60000);
+    std::vector<Report> reports;
+};
+// Runs the event loop for ms.
+void Pump(int ms);
+
+// The engine module, loaded as the program loads it.
+struct Engine {
+    plat::Library lib;
+    tavEdit_Init_t* Init = nullptr;
+    tavEdit_Release_t* Release = nullptr;
+    tavEdit_Stop_t* Stop = nullptr;
+    tavEdit_SetMainHwnd_t* SetMainHwnd = nullptr;
+    tavEdit_SetCurHwnd_t* SetCurHwnd = nullptr;
+    tavEdit_VideoAudioZoom_t* VideoAudioZoom = nullptr;
+    tavEdit_VideoCut_t* VideoCut = nullptr;
+    tavEdit_VideoTranscode_t* VideoTranscode = nullptr;
+    tavEdit_VideoPreView_t* VideoPreView = nullptr;
+    tavEdit_VideoExtractAudio_t* VideoExtractAudio = nullptr;
+    tavEdit_AudioZoom_t* AudioZoom = nullptr;
+    tavEdit_CheckVideoCodec_t* CheckVideoCodec = nullptr;
+    tavEdit_GetVideoInfo_t* GetVideoInfo = nullptr;
+    bool Load();
+};
+
+bool Exists(const std::string& path);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& data);
+// Names in a folder (not recursive).
+std::vector<std::string> ListDir(const std::string& dir);
+
+} // namespace edittest
