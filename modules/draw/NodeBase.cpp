@@ -55,8 +55,11 @@ int NodeBase::MouseEnd(int x, int y)
         x2 = x;
         y2 = y;
         undoOps.emplace_back(0, std::vector<int>{}, std::vector<int>{});
-    } else if (state == 1 && QPoint(x, y) != dragStart) {
-        undoOps.emplace_back(1, std::vector<int>{dragStart.x(), dragStart.y()}, std::vector<int>{x, y});
+    } else if (state == 1) {
+        // The last step moves the node too, so the record matches the move.
+        MouseMove(x, y);
+        if (QPoint(x, y) != dragStart)
+            undoOps.emplace_back(1, std::vector<int>{dragStart.x(), dragStart.y()}, std::vector<int>{x, y});
     }
     UpdateGeometry();
     state = 0;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 QPen PencilPen(COLORREF c, int w)
 {
@@ -38,7 +40,9 @@ void Node_Pencil::Draw(QPainter& p)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(PencilPen(color, width));
     p.setBrush(Qt::NoBrush);
-    if (n == 1) {
+    const bool dot = std::all_of(points.begin(), points.end(),
+                                 [&](const PenPoint& q) { return q.x == points[0].x && q.y == points[0].y; });
+    if (dot) {
         p.drawPoint(At(points, 0));
         p.restore();
         return;
