@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "BoardCore.h"
 #include "NodeType.h"
@@ -21,11 +24,12 @@ void BoardCanvas::Resize(QSize size)
 void BoardCanvas::DrawPage(BoardCore& core)
 {
     BoardPage* page = core.CurPage();
-    QPainter p(&page_);
     if (core.lastOp == 999) {
         NodeBase* newest = page->nodes.empty() ? nullptr : page->nodes.back();
-        if (newest)
+        if (newest) {
+            QPainter p(&page_);
             newest->Draw(p);
+        }
         core.lastOp = 1000;
         return;
     }
@@ -37,13 +41,66 @@ void BoardCanvas::DrawPage(BoardCore& core)
             break;
         }
     }
-    if (!nodes.empty() && nodes[0])
-        nodes[0]->Draw(p);
-    else
-        p.fillRect(page_.rect(), Qt::white);
-    for (size_t i = static_cast<size_t>(start) + 1; i < nodes.size(); ++i)
-        if (nodes[i])
-            nodes[i]->Draw(p);
+    {
+        QPainter p(&page_);
+        if (!nodes.empty() && nodes[0])
+            nodes[0]->Draw(p);
+        else
+            p.fillRect(page_.rect(), Qt::white);
+    }
+    // Runs of nodes that may be drawn side by side go to the worker bands;
+    // the others are drawn here, in list order.
+    std::vector<NodeBase*> run;
+    for (size_t i = static_cast<size_t>(start) + 1; i < nodes.size(); ++i) {
+        NodeBase* n = nodes[i];
+        if (!n || n->hidden)
+            continue;
+        if (n->DrawsConcurrently()) {
+            run.push_back(n);
+            continue;
+        }
+        DrawRun(run);
+        run.clear();
+        QPainter p(&page_);
+        n->Draw(p);
+    }
+    DrawRun(run);
+}
+
+void BoardCanvas::DrawRun(const std::vector<NodeBase*>& run)
+{
+    if (run.empty())
+        return;
+    const int bands = std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
+    if (bands < 2 || run.size() < 32) {
+        QPainter p(&page_);
+        for (NodeBase* n : run)
+            n->Draw(p);
+        return;
+    }
+    std::vector<QRect> bounds;
+    bounds.reserve(run.size());
+    for (NodeBase* n : run)
+        bounds.push_back(n->Bounds());
+    uchar* bits = page_.bits();
+    const int w = page_.width(), h = page_.height();
+    const qsizetype bpl = page_.bytesPerLine();
+    auto drawBand = [&](int y0, int y1) {
+        QImage band(bits + y0 * bpl, w, y1 - y0, bpl, page_.format());
+        QPainter p(&band);
+        p.translate(0, -y0);
+        const QRect area(0, y0, w, y1 - y0);
+        p.setClipRect(area);
+        for (size_t i = 0; i < run.size(); ++i)
+            if (bounds[i].isEmpty() || bounds[i].intersects(area))
+                run[i]->Draw(p);
+    };
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b)
+        workers.emplace_back(drawBand, h * b / bands, h * (b + 1) / bands);
+    drawBand(0, h / bands);
+    for (std::thread& t : workers)
+        t.join();
 }
 
 void BoardCanvas::Erase(BoardCore& core)

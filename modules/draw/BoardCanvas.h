@@ -2,6 +2,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <vector>
+
 class BoardCore;
 class NodeBase;
 
@@ -25,6 +27,8 @@ public:
 
 private:
     void DrawPage(BoardCore& core);
+    // Draws nodes that allow it in horizontal bands on worker threads.
+    void DrawRun(const std::vector<NodeBase*>& run);
     void RestoreFrame(const QRect& r);
 
     QImage page_;

@@ -57,6 +57,9 @@ public:
     virtual int LiveDraw(QPainter& p, QRect* dirty) { return 0; }
     // The area Draw may paint, for partial repaints; empty when unknown.
     virtual QRect Bounds() const { return {}; }
+    // True when Draw reads only this node and may run beside other nodes'
+    // Draw on other threads (each on its own part of the picture).
+    virtual bool DrawsConcurrently() const { return false; }
 
     virtual int MouseStart(int x, int y);
     virtual int MouseMove(int x, int y);

@@ -9,6 +9,7 @@ public:
     int MouseMove(int x, int y) override;
     int MouseEnd(int x, int y) override;
     QRect Bounds() const override;
+    bool DrawsConcurrently() const override { return !pressed; }
     // Width of the point about to be added.
     virtual int PointWidth(int x, int y);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <QPainterPath>
+
 #include "NodeBase_Pen.h"
 
 // Pencil: a smooth cubic Bezier curve through the captured points. While it
@@ -9,6 +11,17 @@ public:
     int MouseEnd(int x, int y) override;
     void Draw(QPainter& p) override;
     int LiveDraw(QPainter& p, QRect* dirty) override;
+    void Offset(int dx, int dy, bool update) override;
+    bool DrawsConcurrently() const override;
 
     int drawnCount = 0;
+
+private:
+    QPainterPath CurvePath() const;
+    bool OutlineReady() const { return outlinePoints_ == points.size() && outlineWidth_ == width; }
+    void MakeOutline();
+
+    QPainterPath outline_;
+    size_t outlinePoints_ = 0;
+    int outlineWidth_ = -1;
 };

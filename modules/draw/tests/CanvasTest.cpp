@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "BoardCanvas.h"
@@ -107,6 +108,41 @@ TEST_F(CanvasTest, ResizeFollowsTheScreen)
     canvas.Erase(core);
     EXPECT_EQ(canvas.Frame().size(), QSize(300, 500));
     EXPECT_EQ(canvas.Frame().pixel(299, 499), qRgb(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasTest, BandedRedrawMatchesASingleThreadedOne)
+{
+    SetBoardScreenSize(QSize(400, 300));
+    core.SetType(kPencil);
+    for (int i = 0; i < 60; ++i) {
+        core.OnLButtonDown(10 + i * 6, 5);
+        for (int y = 15; y < 300; y += 10)
+            core.OnMouseMove(10 + i * 6 + (y / 10) % 7, y);
+        core.OnLButtonUp(10 + i * 6, 295);
+    }
+    core.lastOp = 1000;
+    canvas.Erase(core);
+
+    QImage serial(400, 300, QImage::Format_RGB32);
+    {
+        QPainter p(&serial);
+        for (NodeBase* n : core.CurPage()->nodes)
+            n->Draw(p);
+    }
+    int ink = 0, differ = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const QRgb a = canvas.Page().pixel(x, y), b = serial.pixel(x, y);
+            ink += b != qRgb(255, 255, 255);
+            differ += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8;
+        }
+    }
+    EXPECT_GT(ink, 5000);
+    EXPECT_LT(differ, ink / 1000 + 1);
 }
 
 } // namespace
