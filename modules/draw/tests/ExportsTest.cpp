@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QWidget>
 #include <dlfcn.h>
@@ -130,6 +132,13 @@ TEST(DrawExports, GateBoardAndRelease)
     EXPECT_EQ(toolbar.clicks, 1);
     EXPECT_EQ(Pixel(board, {250, 200}), qRgb(255, 0, 0));
 
+    // The board logs its presses and releases in its own log file.
+    QFile log(QCoreApplication::applicationDirPath() + "/tavDraw.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains("] : OnLButtonDown \r\n")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("] : OnLButtonUp \r\n"));
+
     // Undo acts only while the board is shown.
     show(false);
     EXPECT_FALSE(getShow());
@@ -148,6 +157,27 @@ TEST(DrawExports, GateBoardAndRelease)
     EXPECT_EQ(Pixel(board, {250, 200}), qRgb(0, 0, 255));
     setState(1);
     EXPECT_EQ(Pixel(board, {250, 200}), qRgb(255, 0, 0));
+
+    // A picture background, then a document-camera picture over it.
+    QTemporaryDir dir;
+    QImage green(64, 64, QImage::Format_RGB32), red(64, 64, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    red.fill(Qt::red);
+    ASSERT_TRUE(green.save(dir.filePath("desk.png")) && red.save(dir.filePath("cam.png")));
+    setState(0);
+    auto setBgImg = api.Get<tavDraw_SetBgImg_t>("tavDraw_SetBgImg");
+    auto gpy = api.Get<tavDraw_GpyExport_t>("tavDraw_GpyExport");
+    setBgImg(dir.filePath("desk.png"));
+    EXPECT_EQ(Pixel(board, {board->width() - 5, 5}), qRgb(0, 255, 0));
+    gpy(dir.filePath("cam.png"));
+    board->update();
+    func(4); // clear repaints the page with its background
+    EXPECT_EQ(Pixel(board, {5, 5}), qRgb(255, 0, 0));
+    EXPECT_EQ(Pixel(board, {board->width() - 5, 5}), qRgb(0, 255, 0));
+    gpy(QString());
+    func(4);
+    EXPECT_EQ(Pixel(board, {5, 5}), qRgb(0, 255, 0));
+    setState(1);
 
     // Ctrl+V needs Ctrl; other keys and messages are ignored.
     MSG key;
