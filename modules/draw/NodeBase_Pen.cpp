@@ -53,3 +53,9 @@ QRect NodeBase_Pen::Bounds() const
     const int m = w / 2 + 3;
     return QRect(QPoint(l, t), QPoint(r, b)).adjusted(-m, -m, m, m);
 }
+
+bool NodeBase_Pen::IsDot() const
+{
+    return !points.empty() && std::all_of(points.begin(), points.end(),
+                                          [&](const PenPoint& q) { return q.x == points[0].x && q.y == points[0].y; });
+}

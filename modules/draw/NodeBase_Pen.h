@@ -15,4 +15,6 @@ public:
 
 protected:
     void AddPoint(int x, int y);
+    // All points at one place: the stroke is drawn as a dot.
+    bool IsDot() const;
 };

@@ -65,6 +65,13 @@ void Node_Brush::Draw(QPainter& p)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(ToQColor(color), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (IsDot()) {
+        pen.setWidthF(points[0].width);
+        p.setPen(pen);
+        p.drawPoint(QPointF(points[0].x, points[0].y));
+        p.restore();
+        return;
+    }
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         pen.setWidthF(points[i].width);
         p.setPen(pen);

@@ -12,8 +12,13 @@ void Node_Dash::Draw(QPainter& p)
         path.lineTo(QPointF(points[i].x, points[i].y));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(ToQColor(color), static_cast<qreal>(width), Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    if (IsDot()) {
+        p.setPen(QPen(ToQColor(color), static_cast<qreal>(width), Qt::SolidLine, Qt::RoundCap));
+        p.drawPoint(path.elementAt(0));
+    } else {
+        p.setPen(QPen(ToQColor(color), static_cast<qreal>(width), Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+    }
     p.restore();
 }

@@ -16,6 +16,9 @@ void Node_Flour::Draw(QPainter& p)
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.setPen(QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(line);
+    if (IsDot())
+        p.drawPoint(line[0]);
+    else
+        p.drawPolyline(line);
     p.restore();
 }

@@ -79,9 +79,7 @@ void Node_Pencil::Draw(QPainter& p)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const bool dot = std::all_of(points.begin(), points.end(),
-                                 [&](const PenPoint& q) { return q.x == points[0].x && q.y == points[0].y; });
-    if (dot) {
+    if (IsDot()) {
         p.setPen(PencilPen(color, width));
         p.drawPoint(At(points, 0));
     } else if (pressed) {

@@ -269,3 +269,22 @@ TEST(PenStroke, BoundsCoverThePoints)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PenStroke, TapsOfEveryKindLeaveInk)
+{
+    TestApp();
+    QImage img = White();
+    {
+        QPainter p(&img);
+        Stroke<Node_Pencil>({{30, 30}}, 6)->Draw(p);
+        Stroke<Node_Brush>({{80, 30}}, 6)->Draw(p);
+        Stroke<Node_Flour>({{130, 30}}, 6, RGB(0, 0, 255))->Draw(p);
+        Stroke<Node_Dash>({{180, 30}}, 6)->Draw(p);
+    }
+    for (int x : {30, 80, 130, 180})
+        EXPECT_GT(InkPixels(img, QRect(x - 3, 27, 7, 7)), 4) << x;
+}
+
+} // namespace
