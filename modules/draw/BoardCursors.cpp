@@ -118,11 +118,12 @@ QCursor CursorForStyle(int style)
         return QCursor(Qt::PointingHandCursor);
     if (id < 0)
         return QCursor(Qt::ArrowCursor);
-    static std::map<int, QCursor> cache;
-    auto it = cache.find(id);
-    if (it == cache.end()) {
+    // Kept for the process's life: cursors must not outlive the application.
+    static auto* cache = new std::map<int, QCursor>();
+    auto it = cache->find(id);
+    if (it == cache->end()) {
         const QPoint hot = CursorHotSpot(id);
-        it = cache.emplace(id, QCursor(DrawCursor(id), hot.x(), hot.y())).first;
+        it = cache->emplace(id, QCursor(DrawCursor(id), hot.x(), hot.y())).first;
     }
     return it->second;
 }
