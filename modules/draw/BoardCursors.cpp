@@ -118,7 +118,7 @@ QCursor CursorForStyle(int style)
         return QCursor(Qt::PointingHandCursor);
     if (id < 0)
         return QCursor(Qt::ArrowCursor);
-    // Kept for the process's life: cursors must not outlive the application.
+    // Never destroyed: a cursor freed after the application ends would touch a gone platform.
     static auto* cache = new std::map<int, QCursor>();
     auto it = cache->find(id);
     if (it == cache->end()) {
