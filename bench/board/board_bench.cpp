@@ -1,0 +1,107 @@
+// Draws a page of 2,000 pencil strokes of 200 points on a 1920x1080 board
+// and times one full repaint (page rebuilt, frame composed and shown) and
+// the adding of one point to the live stroke (composed and shown).
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "BoardCanvas.h"
+#include "BoardCore.h"
+#include "BoardGlobals.h"
+#include "NodeType.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// What the window does with a changed area: copy it from the frame.
+void Show(QImage& window, const BoardCanvas& canvas, const QRect& area)
+{
+    QPainter p(&window);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(area.topLeft(), canvas.Frame(), area);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const QSize size(1920, 1080);
+    SetBoardScreenSize(size);
+    BoardCanvas canvas;
+    canvas.Resize(size);
+    QImage window(size, QImage::Format_RGB32);
+    BoardCore core;
+    core.SetType(kPencil);
+    core.SetWidth(3);
+    core.SetColor(RGB(20, 20, 160));
+    core.BoardFunc(5);
+
+    // Handwriting-like strokes: a heading that turns smoothly, 3 pixels a
+    // point, with a pixel of noise.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> step(-1, 1);
+    for (int s = 0; s < 2000; ++s) {
+        double x = unit(rng) * size.width(), y = unit(rng) * size.height();
+        double heading = unit(rng) * 6.283, turn = 0;
+        core.OnLButtonDown(int(x), int(y));
+        for (int i = 0; i < 198; ++i) {
+            turn = std::clamp(turn + (unit(rng) - 0.5) * 0.1, -0.25, 0.25);
+            heading += turn;
+            x = std::clamp(x + 3 * std::cos(heading), 0.0, size.width() - 1.0);
+            y = std::clamp(y + 3 * std::sin(heading), 0.0, size.height() - 1.0);
+            core.OnMouseMove(int(x) + step(rng), int(y) + step(rng));
+        }
+        core.OnLButtonUp(int(x), int(y));
+    }
+
+    std::vector<double> repaint;
+    for (int i = 0; i < 7; ++i) {
+        core.lastOp = 1000;
+        const auto t0 = Clock::now();
+        canvas.Erase(core);
+        Show(window, canvas, window.rect());
+        repaint.push_back(Ms(Clock::now() - t0));
+    }
+
+    // One live stroke across the screen, a point per mouse move.
+    const int points = 2000;
+    int x = 100, y = 540;
+    core.OnLButtonDown(x, y);
+    canvas.ComposeCurrent(core.Current());
+    const auto t0 = Clock::now();
+    for (int i = 0; i < points; ++i) {
+        x = 100 + (i * 1700) / points;
+        y = 540 + ((i / 50) % 2 ? 40 : -40) + step(rng);
+        core.OnMouseMove(x, y);
+        const QRect dirty = canvas.ComposeCurrent(core.Current());
+        if (!dirty.isEmpty())
+            Show(window, canvas, dirty);
+    }
+    const double addPoint = Ms(Clock::now() - t0) / points;
+    core.OnLButtonUp(x, y);
+
+    std::printf("board.repaint_ms: %.3f\n", Median(repaint));
+    std::printf("board.add_point_ms: %.4f\n", addPoint);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "BoardGlobals.h"
+
+int* PenStrengthPtr = nullptr;
+std::shared_ptr<const QImage> BackgroundImage;
+COLORREF BackgroundColor = 0;
+HWND MainWindow = nullptr;
+
+namespace {
+QSize gScreenSize(1920, 1080);
+}
+
+QSize BoardScreenSize()
+{
+    return gScreenSize;
+}
+
+void SetBoardScreenSize(QSize size)
+{
+    if (size.width() > 0 && size.height() > 0)
+        gScreenSize = size;
+}

@@ -1,0 +1,142 @@
+#include "DrawBoard.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "BoardCursors.h"
+#include "BoardGlobals.h"
+
+namespace {
+constexpr UINT WM_TEXTFONT_CHANGED = 2025;
+constexpr UINT WM_TEXTCOLOR_CHANGED = 2026;
+} // namespace
+
+DrawBoard::DrawBoard(BoardCore& core) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), core_(core)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setWindowTitle(QStringLiteral("DrawBoard"));
+    core_.SetHost(this);
+    FitScreen();
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen*) { FitScreen(); });
+    setCursor(CursorForStyle(core_.Style()));
+}
+
+DrawBoard::~DrawBoard()
+{
+    DetachHandle();
+    core_.SetHost(nullptr);
+}
+
+void DrawBoard::WatchScreen(QScreen* screen)
+{
+    if (screen == screen_)
+        return;
+    if (screen_)
+        disconnect(screen_, nullptr, this, nullptr);
+    screen_ = screen;
+    if (screen_)
+        connect(screen_, &QScreen::geometryChanged, this, [this](const QRect&) { FitScreen(); });
+}
+
+void DrawBoard::FitScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    WatchScreen(screen);
+    const QRect g = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    SetBoardScreenSize(g.size());
+    setGeometry(g);
+    canvas_.Resize(g.size());
+    Invalidate(true);
+}
+
+LRESULT DrawBoard::WindowProc(UINT msg, WPARAM, LPARAM)
+{
+    switch (msg) {
+    case plat::WM_CLOSE:
+        core_.FreeAll();
+        hide();
+        return 0;
+    case WM_TEXTFONT_CHANGED:
+    case WM_TEXTCOLOR_CHANGED:
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void DrawBoard::Capture()
+{
+    if (isVisible() && QWidget::mouseGrabber() != this)
+        grabMouse();
+}
+
+void DrawBoard::ReleaseCapture()
+{
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+}
+
+void DrawBoard::StyleChanged(int style)
+{
+    setCursor(CursorForStyle(style));
+}
+
+void DrawBoard::Invalidate(bool erase)
+{
+    if (erase) {
+        pendingErase_ = true;
+        update();
+        return;
+    }
+    if (pendingErase_) {
+        update();
+        return;
+    }
+    const QRect dirty = canvas_.ComposeCurrent(core_.Current());
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+void DrawBoard::FlushErase()
+{
+    if (!pendingErase_)
+        return;
+    pendingErase_ = false;
+    canvas_.Erase(core_);
+}
+
+void DrawBoard::paintEvent(QPaintEvent* e)
+{
+    const bool full = pendingErase_;
+    FlushErase();
+    QPainter p(this);
+    const QRect r = full ? rect() : e->rect();
+    p.drawImage(r.topLeft(), canvas_.Frame(), r);
+}
+
+void DrawBoard::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        core_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void DrawBoard::mouseMoveEvent(QMouseEvent* e)
+{
+    core_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void DrawBoard::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        core_.OnLButtonUp(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void DrawBoard::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        core_.OnLButtonDblClk(e->position().toPoint().x(), e->position().toPoint().y());
+}

@@ -1,0 +1,215 @@
+#include "NodeBase.h"
+
+#include <QColor>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cstdlib>
+
+NodeBase* SelectedNode = nullptr;
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c), 255);
+}
+
+int NodeBase::MouseStart(int x, int y)
+{
+    startAngle = angle;
+    pressed = true;
+    if (state == -999) {
+        x1 = x2 = x;
+        y1 = y2 = y;
+    } else if (state == 1) {
+        dragStart = dragLast = QPoint(x, y);
+    } else if (state == 3) {
+        hidden = true;
+        undoOps.emplace_back(3, std::vector<int>{}, std::vector<int>{});
+    }
+    SelectedNode = this;
+    return 0;
+}
+
+int NodeBase::MouseMove(int x, int y)
+{
+    SelectedNode = this;
+    if (state == -999) {
+        x2 = x;
+        y2 = y;
+    } else if (state == 1) {
+        const int dx = x - dragLast.x();
+        const int dy = y - dragLast.y();
+        x1 += dx;
+        x2 += dx;
+        y1 += dy;
+        y2 += dy;
+        dragLast = QPoint(x, y);
+    }
+    return 0;
+}
+
+int NodeBase::MouseEnd(int x, int y)
+{
+    pressed = false;
+    if (state == -999) {
+        x2 = x;
+        y2 = y;
+        undoOps.emplace_back(0, std::vector<int>{}, std::vector<int>{});
+    } else if (state == 1) {
+        // The last step moves the node too, so the record matches the move.
+        MouseMove(x, y);
+        if (QPoint(x, y) != dragStart)
+            undoOps.emplace_back(1, std::vector<int>{dragStart.x(), dragStart.y()}, std::vector<int>{x, y});
+    }
+    UpdateGeometry();
+    state = 0;
+    SelectedNode = this;
+    return 0;
+}
+
+namespace {
+void MoveCorners(NodeBase& n, const NodeOp& op, int sign)
+{
+    if (op.before.size() < 2 || op.after.size() < 2)
+        return;
+    const int dx = sign * (op.before[0] - op.after[0]);
+    const int dy = sign * (op.before[1] - op.after[1]);
+    n.x1 += dx;
+    n.x2 += dx;
+    n.y1 += dy;
+    n.y2 += dy;
+}
+} // namespace
+
+void NodeBase::Undo()
+{
+    if (undoOps.empty())
+        return;
+    const NodeOp& op = undoOps.back();
+    switch (op.kind) {
+    case 0:
+        hidden = true;
+        break;
+    case 1:
+        MoveCorners(*this, op, 1);
+        break;
+    case 3:
+        hidden = false;
+        break;
+    case 4:
+        if (!op.before.empty())
+            angle = op.before[0];
+        break;
+    default:
+        break;
+    }
+    UpdateGeometry();
+    redoOps.push_back(std::move(undoOps.back()));
+    undoOps.pop_back();
+}
+
+void NodeBase::Redo()
+{
+    if (redoOps.empty())
+        return;
+    const NodeOp& op = redoOps.back();
+    switch (op.kind) {
+    case 0:
+        hidden = false;
+        break;
+    case 1:
+        MoveCorners(*this, op, -1);
+        break;
+    case 3:
+        hidden = true;
+        break;
+    case 4:
+        if (!op.after.empty())
+            angle = op.after[0];
+        break;
+    default:
+        break;
+    }
+    UpdateGeometry();
+    undoOps.push_back(std::move(redoOps.back()));
+    redoOps.pop_back();
+}
+
+void NodeBase::Delete()
+{
+    if (hidden)
+        return;
+    hidden = true;
+    undoOps.emplace_back(3, std::vector<int>{}, std::vector<int>{});
+}
+
+void NodeBase::Deselect()
+{
+    SelectedNode = nullptr;
+}
+
+void NodeBase::Offset(int dx, int dy, bool update)
+{
+    x1 += dx;
+    x2 += dx;
+    y1 += dy;
+    y2 += dy;
+    for (PenPoint& pt : points) {
+        pt.x += dx;
+        pt.y += dy;
+    }
+    if (update)
+        UpdateGeometry();
+}
+
+void NodeBase::LineRegion(int ax, int ay, int bx, int by, int w)
+{
+    const int h = std::clamp(w + 10, 14, 40);
+    QPolygon poly;
+    if (std::abs(ay - by) < std::abs(ax - bx))
+        poly << QPoint(ax, ay - h) << QPoint(ax, ay + h) << QPoint(bx, by + h) << QPoint(bx, by - h);
+    else
+        poly << QPoint(ax - h, ay) << QPoint(ax + h, ay) << QPoint(bx + h, by) << QPoint(bx - h, by);
+    region = QRegion(poly, Qt::WindingFill);
+}
+
+void NodeBase::RingRegion(int left, int top, int right, int bottom, int)
+{
+    const int m = std::min(right - left, bottom - top) / 4;
+    const int t = std::max(std::min(m, 30), 15);
+    const int s = t / 2;
+    const QRect outer(QPoint(left - s, top - s), QPoint(right + s, bottom + s));
+    const QRect inner(QPoint(left - s + t, top - s + t), QPoint(right + s - t, bottom + s - t));
+    region = QRegion(outer.normalized(), QRegion::Ellipse).xored(QRegion(inner.normalized(), QRegion::Ellipse));
+}
+
+void NodeBase::PolygonRegion(const QPoint* pts, int count)
+{
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << pts[i];
+    region = QRegion(poly, Qt::WindingFill);
+}
+
+void NodeBase::RectRegion(int ax, int ay, int bx, int by)
+{
+    region =
+        QRegion(QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx) - 1, std::max(ay, by) - 1)));
+}
+
+void NodeBase::EllipseRegion(int ax, int ay, int bx, int by)
+{
+    region =
+        QRegion(QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx) - 1, std::max(ay, by) - 1)),
+                QRegion::Ellipse);
+}
+
+int NodeBase_Graph::HitTest(int x, int y)
+{
+    state = 0;
+    if (hidden)
+        return 0;
+    if (region && region->contains(QPoint(x, y)))
+        state = 1;
+    return state;
+}

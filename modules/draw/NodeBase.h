@@ -1,0 +1,117 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "WinTypes.h"
+
+class QPainter;
+
+// One point of a freehand stroke with the stroke width at that point.
+struct PenPoint {
+    int width = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// One undo record, of a node or of a page.
+struct NodeOp {
+    int kind = 0;
+    std::vector<int> before;
+    std::vector<int> after;
+    QString text1;
+    QString text2;
+
+    NodeOp() = default;
+    NodeOp(int k, std::vector<int> b, std::vector<int> a) : kind(k), before(std::move(b)), after(std::move(a)) {}
+    NodeOp(QString t1, QString t2) : kind(7), text1(std::move(t1)), text2(std::move(t2)) {}
+};
+
+// Base of everything drawn on a board page. The board drives a node through
+// MouseStart/MouseMove/MouseEnd, paints it with Draw (or LiveDraw while the
+// pencil is dragged), and pages undo and redo it through its own stacks.
+class NodeBase {
+public:
+    NodeBase() = default;
+    virtual ~NodeBase() = default;
+    NodeBase(const NodeBase&) = delete;
+    NodeBase& operator=(const NodeBase&) = delete;
+
+    virtual void SetType(int value) { type = value; }
+    virtual int GetType() const { return type; }
+    virtual void SetWidth(int value) { width = value; }
+    virtual int GetWidth() const { return width; }
+    virtual void SetColor(COLORREF value) { color = value; }
+    virtual COLORREF GetColor() const { return color; }
+    virtual void SetString(QString value) { text = std::move(value); }
+    virtual QString GetString() const { return text; }
+
+    virtual void Draw(QPainter& p) {}
+    // Paints what is new since the last call straight onto the target and
+    // adds the painted area to *dirty. 1 when the node paints itself live.
+    virtual int LiveDraw(QPainter& p, QRect* dirty) { return 0; }
+    // The area Draw may paint, for partial repaints; empty when unknown.
+    virtual QRect Bounds() const { return {}; }
+    // True when Draw reads only this node and may run beside other nodes'
+    // Draw on other threads (each on its own part of the picture).
+    virtual bool DrawsConcurrently() const { return false; }
+
+    virtual int MouseStart(int x, int y);
+    virtual int MouseMove(int x, int y);
+    virtual int MouseEnd(int x, int y);
+    virtual int DblClick(int x, int y) { return 0; }
+
+    virtual void Undo();
+    virtual void Redo();
+    virtual void ClearRedo() { redoOps.clear(); }
+    virtual void Delete();
+    virtual void Deselect();
+    virtual void LeavePage() {}
+    virtual void Offset(int dx, int dy, bool update);
+    virtual int HitTest(int x, int y) { return 0; }
+    virtual void Discard() {}
+    virtual void UpdateGeometry() {}
+    // Size at which a picture node is placed; (0, 0) for every other node.
+    virtual QSize GetDisplaySize() const { return {}; }
+
+    // Hit-region builders; each replaces `region`.
+    void LineRegion(int ax, int ay, int bx, int by, int w);
+    void RingRegion(int left, int top, int right, int bottom, int unused = 0);
+    void PolygonRegion(const QPoint* pts, int count);
+    void RectRegion(int ax, int ay, int bx, int by);
+    void EllipseRegion(int ax, int ay, int bx, int by);
+
+    int type = 1;
+    int width = 0;
+    COLORREF color = 0;
+    int state = -999;
+    bool hidden = false;
+    QString text;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool pressed = false;
+    int angle = 0;
+    int startAngle = 0;
+    std::optional<QRegion> region;
+    std::vector<PenPoint> points;
+    QPoint dragStart;
+    QPoint dragLast;
+    std::vector<NodeOp> undoOps;
+    std::vector<NodeOp> redoOps;
+};
+
+// Shapes picked by their hit region: a hit grabs the shape for moving.
+class NodeBase_Graph : public NodeBase {
+public:
+    int HitTest(int x, int y) override;
+};
+
+// The node whose mouse operation ran last; the board drops it as selection.
+extern NodeBase* SelectedNode;
+
+// Opaque colour of a COLORREF.
+QColor ToQColor(COLORREF c);

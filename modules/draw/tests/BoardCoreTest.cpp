@@ -1,0 +1,396 @@
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "BoardCore.h"
+#include "BoardGlobals.h"
+#include "NodeType.h"
+#include "SysMessages.h"
+#include "TestApp.h"
+#include "TestNodes.h"
+
+namespace {
+
+class FakeHost : public BoardHost {
+public:
+    void Capture() override { captured = true; }
+    void ReleaseCapture() override { captured = false; }
+    void Invalidate(bool erase) override { (erase ? erases : composes)++; }
+    bool IsBoardVisible() const override { return visible; }
+    bool captured = false;
+    bool visible = true;
+    int erases = 0;
+    int composes = 0;
+};
+
+// The program's window that WM_BOARD_CLICKED goes to.
+class Toolbar : public plat::MsgTarget {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override
+    {
+        if (msg == WM_BOARD_CLICKED)
+            ++clicks;
+        return 0;
+    }
+    int clicks = 0;
+};
+
+class BoardCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        core.SetHost(&host);
+        core.SetWidth(3);
+        MainWindow = toolbar.Hwnd();
+        core.BoardFunc(5);
+    }
+    void TearDown() override { MainWindow = nullptr; }
+
+    void Stroke(int x, int y, int len = 30)
+    {
+        core.OnLButtonDown(x, y);
+        for (int i = 1; i <= len; i += 5)
+            core.OnMouseMove(x + i, y + i / 2);
+        core.OnLButtonUp(x + len, y + len / 2);
+    }
+    BoardPage& Page() { return *core.CurPage(); }
+    int Visible()
+    {
+        int n = 0;
+        for (size_t i = 1; i < Page().nodes.size(); ++i)
+            if (Page().nodes[i] && !Page().nodes[i]->hidden)
+                ++n;
+        return n;
+    }
+
+    FakeHost host;
+    Toolbar toolbar;
+    BoardCore core;
+};
+
+TEST_F(BoardCoreTest, PencilStrokeLandsOnThePage)
+{
+    core.OnLButtonDown(10, 10);
+    EXPECT_TRUE(core.Capturing());
+    EXPECT_TRUE(host.captured);
+    ASSERT_NE(core.Current(), nullptr);
+    core.OnMouseMove(20, 15);
+    core.OnMouseMove(30, 20);
+    EXPECT_EQ(host.composes, 2);
+    core.OnLButtonUp(40, 25);
+    EXPECT_FALSE(core.Capturing());
+    EXPECT_FALSE(host.captured);
+    EXPECT_EQ(core.Current(), nullptr);
+    ASSERT_EQ(Page().nodes.size(), 2u);
+    NodeBase* s = Page().nodes[1];
+    EXPECT_EQ(s->GetType(), kPencil);
+    EXPECT_EQ(s->points.size(), 4u) << "press, two moves, release";
+    ASSERT_EQ(Page().undoOps.size(), 1u);
+    EXPECT_EQ(Page().undoOps[0].kind, kPageAppend);
+    EXPECT_EQ(Page().undoOps[0].after, std::vector<int>{1});
+    EXPECT_EQ(core.lastOp, 999);
+    EXPECT_EQ(toolbar.clicks, 1);
+}
+
+TEST_F(BoardCoreTest, EveryStrokeKindTakesTheBoardsSettings)
+{
+    for (int style : {int(kPencil), int(kBrush), int(kFlour), int(kDash)}) {
+        core.SetType(style);
+        core.SetColor(RGB(200, 10, 10));
+        Stroke(50, 50);
+        NodeBase* n = Page().nodes.back();
+        EXPECT_EQ(n->GetType(), style);
+        EXPECT_EQ(n->GetColor(), RGB(200, 10, 10));
+    }
+    EXPECT_EQ(Page().nodes.size(), 5u);
+}
+
+TEST_F(BoardCoreTest, PressDuringCaptureIsIgnored)
+{
+    core.OnLButtonDown(10, 10);
+    core.OnLButtonDown(50, 50);
+    EXPECT_EQ(toolbar.clicks, 1);
+    core.OnLButtonUp(60, 60);
+    EXPECT_EQ(Page().nodes.size(), 2u);
+    core.OnLButtonUp(60, 60);
+    EXPECT_EQ(Page().undoOps.size(), 1u) << "a second release does nothing";
+}
+
+TEST_F(BoardCoreTest, TapLeavesADotWithOneRecord)
+{
+    core.OnLButtonDown(10, 10);
+    core.OnLButtonUp(10, 10);
+    ASSERT_EQ(Page().nodes.size(), 2u);
+    EXPECT_EQ(Page().undoOps.size(), 1u);
+    host.visible = true;
+    core.BoardFunc(0);
+    EXPECT_TRUE(Page().nodes[1]->hidden);
+}
+
+TEST_F(BoardCoreTest, UndoRedoAndANewStrokeEmptiesRedo)
+{
+    Stroke(10, 10);
+    Stroke(20, 20);
+    Stroke(30, 30);
+    core.BoardFunc(0);
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 1);
+    EXPECT_FALSE(Page().nodes[1]->hidden);
+    core.BoardFunc(1);
+    EXPECT_EQ(Visible(), 2);
+    EXPECT_FALSE(Page().nodes[2]->hidden);
+    Stroke(40, 40);
+    EXPECT_TRUE(Page().redoOps.empty());
+    core.BoardFunc(1);
+    EXPECT_EQ(Visible(), 3);
+    EXPECT_TRUE(Page().nodes[3]->hidden);
+}
+
+TEST_F(BoardCoreTest, UndoOnlyWhileVisible)
+{
+    Stroke(10, 10);
+    host.visible = false;
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 1);
+    host.visible = true;
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 0);
+    core.BoardFunc(9);
+    core.BoardFunc(-1);
+    EXPECT_EQ(Visible(), 0);
+}
+
+TEST_F(BoardCoreTest, TwoIndependentPageLists)
+{
+    Stroke(10, 10);
+    BoardPage* annotation = core.CurPage();
+    core.SelectPageList(0);
+    EXPECT_EQ(core.CurPage(), nullptr) << "no whiteboard page yet";
+    const int clicks = toolbar.clicks;
+    core.OnLButtonDown(5, 5);
+    core.OnLButtonUp(9, 9);
+    EXPECT_EQ(toolbar.clicks, clicks + 1) << "a press without a page still reports the click";
+    core.BoardFunc(5);
+    BoardPage* white = core.CurPage();
+    ASSERT_NE(white, annotation);
+    Stroke(10, 10);
+    Stroke(20, 20);
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 1);
+    const int erases = host.erases;
+    core.SelectPageList(0);
+    EXPECT_EQ(host.erases, erases) << "selecting the current list does nothing";
+    core.SelectPageList(1);
+    EXPECT_EQ(core.CurPage(), annotation);
+    EXPECT_EQ(Visible(), 1);
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 0);
+    core.SelectPageList(0);
+    EXPECT_EQ(core.CurPage(), white);
+    EXPECT_EQ(Visible(), 1);
+}
+
+TEST_F(BoardCoreTest, PagesForwardAndBack)
+{
+    BoardPage* first = core.CurPage();
+    core.BoardFunc(3);
+    EXPECT_EQ(core.CurPage(), first) << "an empty last page stays";
+    Stroke(10, 10);
+    core.BoardFunc(3);
+    BoardPage* second = core.CurPage();
+    EXPECT_NE(second, first);
+    Stroke(10, 10);
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 0);
+    core.BoardFunc(2);
+    EXPECT_EQ(core.CurPage(), first);
+    EXPECT_EQ(Visible(), 1) << "undo acted on the second page only";
+    core.BoardFunc(2);
+    EXPECT_EQ(core.CurPage(), first);
+}
+
+TEST_F(BoardCoreTest, ClearAndUndoClear)
+{
+    Stroke(10, 10);
+    Stroke(20, 20);
+    core.BoardFunc(0);
+    core.BoardFunc(4);
+    EXPECT_EQ(Visible(), 0);
+    EXPECT_TRUE(Page().redoOps.empty());
+    core.BoardFunc(0);
+    EXPECT_EQ(Visible(), 1);
+}
+
+TEST_F(BoardCoreTest, GrabMoveUndoRedo)
+{
+    BoxNode* box = MakeBox(100, 100, 200, 200);
+    Page().nodes.push_back(box);
+    Stroke(10, 10);
+    core.SetType(kSelect);
+    core.OnLButtonDown(150, 150);
+    EXPECT_EQ(core.Current(), box);
+    EXPECT_EQ(Page().nodes[1], nullptr) << "a dragged node leaves the list";
+    core.OnMouseMove(170, 160);
+    core.OnLButtonUp(200, 180);
+    EXPECT_EQ(Page().nodes.back(), box);
+    EXPECT_EQ(box->x1, 150);
+    EXPECT_EQ(box->y1, 130);
+    core.BoardFunc(0);
+    EXPECT_EQ(Page().nodes[1], box);
+    EXPECT_EQ(Page().nodes.back(), nullptr);
+    EXPECT_EQ(box->x1, 100);
+    EXPECT_FALSE(box->hidden);
+    core.BoardFunc(1);
+    EXPECT_EQ(Page().nodes[1], nullptr);
+    EXPECT_EQ(Page().nodes.back(), box);
+    EXPECT_EQ(box->x1, 150);
+}
+
+TEST_F(BoardCoreTest, ClickOnAShapeLeavesNothingToUndo)
+{
+    BoxNode* box = MakeBox(100, 100, 200, 200);
+    Page().nodes.push_back(box);
+    Page().PushPageOp(kPageAppend, {1}, {1});
+    core.SetType(kSelect);
+    core.OnLButtonDown(150, 150);
+    core.OnLButtonUp(150, 150);
+    EXPECT_EQ(Page().nodes[1], box) << "back in its place";
+    EXPECT_EQ(Page().nodes.size(), 2u);
+    EXPECT_EQ(Page().undoOps.size(), 1u);
+    core.BoardFunc(0);
+    EXPECT_TRUE(box->hidden) << "the one undo undoes the creation";
+}
+
+TEST_F(BoardCoreTest, SelectOnEmptyBoardDropsTheSelection)
+{
+    BoxNode* box = MakeBox(100, 100, 200, 200);
+    Page().nodes.push_back(box);
+    core.SetType(kSelect);
+    SelectedNode = nullptr;
+    int erases = host.erases;
+    core.OnLButtonDown(500, 500);
+    core.OnLButtonUp(500, 500);
+    EXPECT_EQ(host.erases, erases) << "nothing selected: no repaint";
+    SelectedNode = box;
+    core.OnLButtonDown(500, 500);
+    EXPECT_EQ(SelectedNode, nullptr);
+    EXPECT_GT(host.erases, erases);
+}
+
+TEST_F(BoardCoreTest, PanMovesEverythingAndUndoMovesBack)
+{
+    Stroke(10, 10);
+    NodeBase* s = Page().nodes[1];
+    const int x0 = s->points[0].x, y0 = s->points[0].y;
+    core.SetType(kPan);
+    core.OnLButtonDown(100, 100);
+    core.OnMouseMove(120, 90);
+    core.OnLButtonUp(130, 80);
+    EXPECT_EQ(s->points[0].x, x0 + 30);
+    EXPECT_EQ(s->points[0].y, y0 - 20);
+    EXPECT_EQ(Page().undoOps.back().kind, kPagePan);
+    core.BoardFunc(0);
+    EXPECT_EQ(s->points[0].x, x0);
+    EXPECT_EQ(s->points[0].y, y0);
+    const size_t records = Page().undoOps.size();
+    core.OnLButtonDown(100, 100);
+    core.OnLButtonUp(100, 100);
+    EXPECT_EQ(Page().undoOps.size(), records) << "a pan without movement records nothing";
+}
+
+TEST_F(BoardCoreTest, DroppingTheNodeEndsTheGestureWithoutLosingInk)
+{
+    core.OnLButtonDown(10, 10);
+    core.OnMouseMove(20, 20);
+    core.DropSelection();
+    EXPECT_FALSE(core.Capturing());
+    EXPECT_FALSE(host.captured);
+    EXPECT_EQ(core.Current(), nullptr);
+    ASSERT_EQ(Page().nodes.size(), 2u) << "the stroke was finished, not lost";
+    core.OnLButtonDown(30, 30);
+    EXPECT_NE(core.Current(), nullptr) << "the next press draws";
+    core.OnLButtonUp(35, 35);
+    EXPECT_EQ(Page().nodes.size(), 3u);
+}
+
+TEST_F(BoardCoreTest, ADraggedShapeSurvivesClearAndPageChange)
+{
+    BoxNode* box = MakeBox(100, 100, 200, 200);
+    Page().nodes.push_back(box);
+    core.SetType(kSelect);
+    core.OnLButtonDown(150, 150);
+    core.OnMouseMove(160, 150);
+    BoardPage* first = core.CurPage();
+    core.BoardFunc(3); // next page while dragging
+    EXPECT_FALSE(core.Capturing());
+    EXPECT_EQ(first->nodes.back(), box) << "finished on its own page";
+    core.BoardFunc(2);
+    core.OnLButtonDown(160, 150);
+    core.OnMouseMove(170, 150);
+    core.BoardFunc(4);
+    EXPECT_TRUE(box->hidden);
+    core.BoardFunc(0);
+    EXPECT_FALSE(box->hidden);
+    EXPECT_EQ(std::count(Page().nodes.begin(), Page().nodes.end(), box), 1);
+}
+
+TEST_F(BoardCoreTest, StylesWithoutANodeDrawNothing)
+{
+    for (int style : {int(kLine), int(kRuler), 27, -5}) {
+        core.SetType(style);
+        core.OnLButtonDown(10, 10);
+        EXPECT_FALSE(core.Capturing());
+        core.OnLButtonUp(20, 20);
+    }
+    EXPECT_EQ(Page().nodes.size(), 1u);
+    EXPECT_EQ(toolbar.clicks, 4);
+}
+
+TEST_F(BoardCoreTest, DoubleClickWithThePencilStartsAStroke)
+{
+    Stroke(10, 10, 0);
+    core.OnLButtonDblClk(10, 10);
+    EXPECT_TRUE(core.Capturing());
+    core.OnLButtonUp(10, 10);
+    EXPECT_EQ(Page().nodes.size(), 3u);
+    core.SetType(kBrush);
+    core.OnLButtonDblClk(10, 10);
+    EXPECT_FALSE(core.Capturing());
+}
+
+TEST_F(BoardCoreTest, PictureInsertKeepsTheStyleWhenUnreadable)
+{
+    QTemporaryDir dir;
+    core.SetType(kPencil);
+    core.InsertPicture(dir.filePath("missing.png"), false);
+    EXPECT_EQ(core.Style(), kPencil);
+    core.InsertPicture(dir.filePath("notes.txt"), true);
+    EXPECT_EQ(core.Style(), kPencil);
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString path = dir.filePath("p.PNG");
+    ASSERT_TRUE(img.save(path, "PNG"));
+    core.InsertPicture(path, true);
+    EXPECT_EQ(core.Style(), kPicture);
+    EXPECT_EQ(core.GetString(), path);
+    core.copyImagePath = dir.filePath("missing.png");
+    core.PasteCopyImage(100, 100);
+    EXPECT_EQ(Page().nodes.size(), 1u);
+}
+
+TEST_F(BoardCoreTest, FreeAllLeavesNoPage)
+{
+    Stroke(10, 10);
+    core.OnLButtonDown(10, 10);
+    core.FreeAll();
+    EXPECT_EQ(core.CurPage(), nullptr);
+    EXPECT_FALSE(core.Capturing());
+    core.BoardFunc(0);
+    core.BoardFunc(4);
+    core.OnLButtonDown(10, 10);
+    core.OnLButtonUp(10, 10);
+    EXPECT_EQ(core.CurPage(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "BoardCanvas.h"
+#include "BoardCore.h"
+#include "BoardGlobals.h"
+#include "NodeFactory.h"
+#include "NodeType.h"
+#include "TestApp.h"
+
+namespace {
+
+bool Ink(const QImage& img, QRect area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        SetBoardScreenSize(QSize(400, 300));
+        canvas.Resize(QSize(400, 300));
+        core.SetWidth(4);
+        core.SetType(kBrush);
+        core.BoardFunc(5);
+    }
+    void Line(int y)
+    {
+        core.OnLButtonDown(50, y);
+        core.OnMouseMove(150, y);
+        core.OnLButtonUp(250, y);
+    }
+    BoardCanvas canvas;
+    BoardCore core;
+};
+
+TEST_F(CanvasTest, NewestNodeOnlyAfterAnAppendThenFullRedraw)
+{
+    Line(50);
+    canvas.Erase(core);
+    EXPECT_EQ(core.lastOp, 1000);
+    EXPECT_TRUE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
+    EXPECT_TRUE(Ink(canvas.Frame(), QRect(140, 48, 20, 5)));
+    core.CurPage()->nodes[1]->hidden = true;
+    canvas.Erase(core);
+    EXPECT_FALSE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
+}
+
+TEST_F(CanvasTest, WipeMarkerHidesWhatCameBefore)
+{
+    Line(50);
+    BoardPage* page = core.CurPage();
+    NodeBase* wipe = CreateNode(0, {}, kWipe, 1);
+    page->nodes.push_back(wipe);
+    Line(150);
+    canvas.Erase(core);
+    EXPECT_FALSE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
+    EXPECT_TRUE(Ink(canvas.Page(), QRect(140, 148, 20, 5)));
+    wipe->hidden = true;
+    canvas.Erase(core);
+    EXPECT_TRUE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
+}
+
+TEST_F(CanvasTest, LivePencilPaintsOnlyItsNewSegment)
+{
+    canvas.Erase(core);
+    core.SetType(kPencil);
+    core.OnLButtonDown(20, 200);
+    QRect all;
+    for (int x = 30; x <= 120; x += 10) {
+        core.OnMouseMove(x, 200);
+        const QRect dirty = canvas.ComposeCurrent(core.Current());
+        EXPECT_LT(dirty.width(), 60);
+        all |= dirty;
+    }
+    EXPECT_TRUE(Ink(canvas.Frame(), QRect(60, 198, 10, 5)));
+    EXPECT_FALSE(Ink(canvas.Page(), QRect(0, 0, 400, 300))) << "the page waits for the release";
+    EXPECT_TRUE(all.contains(QPoint(100, 200)));
+}
+
+TEST_F(CanvasTest, OtherStrokesComposeOverThePageAndLeaveNoTrace)
+{
+    canvas.Erase(core);
+    core.OnLButtonDown(20, 100);
+    core.OnMouseMove(200, 100);
+    QRect dirty = canvas.ComposeCurrent(core.Current());
+    EXPECT_TRUE(dirty.contains(QPoint(100, 100)));
+    EXPECT_FALSE(dirty.contains(QPoint(100, 250)));
+    EXPECT_TRUE(Ink(canvas.Frame(), QRect(100, 98, 5, 5)));
+    dirty = canvas.ComposeCurrent(nullptr);
+    EXPECT_TRUE(dirty.contains(QPoint(100, 100)));
+    EXPECT_FALSE(Ink(canvas.Frame(), QRect(0, 0, 400, 300)));
+    core.OnLButtonUp(200, 100);
+}
+
+TEST_F(CanvasTest, ResizeFollowsTheScreen)
+{
+    canvas.Resize(QSize(300, 500));
+    EXPECT_EQ(canvas.Size(), QSize(300, 500));
+    SetBoardScreenSize(QSize(300, 500));
+    canvas.Erase(core);
+    EXPECT_EQ(canvas.Frame().size(), QSize(300, 500));
+    EXPECT_EQ(canvas.Frame().pixel(299, 499), qRgb(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasTest, BandedRedrawMatchesASingleThreadedOne)
+{
+    SetBoardScreenSize(QSize(400, 300));
+    core.SetType(kPencil);
+    for (int i = 0; i < 60; ++i) {
+        core.OnLButtonDown(10 + i * 6, 5);
+        for (int y = 15; y < 300; y += 10)
+            core.OnMouseMove(10 + i * 6 + (y / 10) % 7, y);
+        core.OnLButtonUp(10 + i * 6, 295);
+    }
+    core.lastOp = 1000;
+    canvas.Erase(core);
+
+    QImage serial(400, 300, QImage::Format_RGB32);
+    {
+        QPainter p(&serial);
+        for (NodeBase* n : core.CurPage()->nodes)
+            n->Draw(p);
+    }
+    int ink = 0, differ = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const QRgb a = canvas.Page().pixel(x, y), b = serial.pixel(x, y);
+            ink += b != qRgb(255, 255, 255);
+            differ += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8;
+        }
+    }
+    EXPECT_GT(ink, 5000);
+    EXPECT_LT(differ, ink / 1000 + 1);
+}
+
+} // namespace
