@@ -306,6 +306,9 @@ bool Draw(const QString& rel, QImage& img)
                 p.setPen(QColor(0x9A, 0xA6, 0xB4));
                 p.drawRect(img.rect().adjusted(0, 0, -1, -1));
             }
+        } else if (rel == "SecDlg/Camera/Camera.bmp") {
+            // Shared with the toolbar's slide-show column.
+            DrawButton(img, key, true);
         } else if (dir == "SecDlg/PPT" && img.width() == 32)
             DrawSwatch(img, key);
         else
