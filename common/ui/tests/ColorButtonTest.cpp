@@ -65,11 +65,11 @@ TEST(PaletteButtonTest, PickScalesByTheStretchRatio)
         QPoint pixel; // expected picture pixel, or (-1, -1) for none
     };
     const Case cases[] = {
-        {{190, 40}, {17, 9}, {17, 9}},      // same size: the pixel clicked
-        {{95, 20}, {10, 5}, {20, 10}},      // picture twice the size
-        {{95, 20}, {94, 19}, {188, 38}},    // right edge takes the right edge
-        {{380, 80}, {379, 79}, {189, 39}},  // picture half the size
-        {{190, 40}, {190, 5}, {-1, -1}},    // outside the control
+        {{190, 40}, {17, 9}, {17, 9}},     // same size: the pixel clicked
+        {{95, 20}, {10, 5}, {20, 10}},     // picture twice the size
+        {{95, 20}, {94, 19}, {188, 38}},   // right edge takes the right edge
+        {{380, 80}, {379, 79}, {189, 39}}, // picture half the size
+        {{190, 40}, {190, 5}, {-1, -1}},   // outside the control
         {{190, 40}, {-1, 5}, {-1, -1}},
     };
     for (const Case& c : cases) {

@@ -32,17 +32,17 @@ TEST(VerDlgTest, PlacesBesideTheAnchor)
 // stay on screens of both sizes.
 TEST(VerDlgTest, PanelsStayOnTheScreen)
 {
-    const QSize panels[] = {{50, 175}, {50, 285}, {50, 340}, {50, 560}, {216, 310},
+    const QSize panels[] = {{50, 175}, {50, 285},  {50, 340},  {50, 560}, {216, 310},
                             {140, 96}, {216, 245}, {217, 167}, {42, 298}, {178, 374}};
     for (const QSize screenSize : {QSize(1366, 768), QSize(1920, 1080)}) {
         const int cx = screenSize.width(), cy = screenSize.height();
         const RECT screen{0, 0, cx, cy};
         const RECT anchors[] = {
-            {cx - 120, 30, cx - 28, 676},     // docked, expanded
-            {cx - 60, 50, cx - 10, 735},      // docked, slide-show column
-            {0, 30, 92, 676},                 // dragged to the left edge
-            {400, cy - 100, 492, cy + 546},   // dragged down, partly off the screen
-            {cx - 92, -200, cx, 446},         // dragged up
+            {cx - 120, 30, cx - 28, 676},   // docked, expanded
+            {cx - 60, 50, cx - 10, 735},    // docked, slide-show column
+            {0, 30, 92, 676},               // dragged to the left edge
+            {400, cy - 100, 492, cy + 546}, // dragged down, partly off the screen
+            {cx - 92, -200, cx, 446},       // dragged up
         };
         for (const RECT& a : anchors) {
             for (const QSize p : panels) {

@@ -16,7 +16,10 @@ QString WritePicture(const QTemporaryDir& dir, const char* name, QColor color, Q
     return path;
 }
 
-QColor Darker(QColor c) { return QColor(int(c.red() * 0.8), int(c.green() * 0.8), int(c.blue() * 0.8)); }
+QColor Darker(QColor c)
+{
+    return QColor(int(c.red() * 0.8), int(c.green() * 0.8), int(c.blue() * 0.8));
+}
 
 class ImgButtonTest : public ::testing::Test {
 protected:

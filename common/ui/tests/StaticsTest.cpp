@@ -38,9 +38,12 @@ TEST(LinkStaticTest, OnlyWebAddressesOpen)
         bool open;
     };
     const Case cases[] = {
-        {"https://example.org/download", true}, {"http://example.org", true},
-        {"file:///etc/passwd", false},          {"/usr/bin/xterm", false},
-        {"javascript:alert(1)", false},         {"ftp://example.org/x", false},
+        {"https://example.org/download", true},
+        {"http://example.org", true},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org/x", false},
         {"https://", false},
     };
     for (const Case& c : cases)

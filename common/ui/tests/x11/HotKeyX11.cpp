@@ -83,8 +83,7 @@ TEST_F(HotKeyX11, GrabbedKeysReachTheirWindow)
 {
     Sink sink;
     ASSERT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 7, 0, plat::VK_F1 + 10), plat::HotKeyResult::Ok); // F11
-    ASSERT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 8, plat::MOD_CONTROL | plat::MOD_ALT, 'Y'),
-              plat::HotKeyResult::Ok);
+    ASSERT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 8, plat::MOD_CONTROL | plat::MOD_ALT, 'Y'), plat::HotKeyResult::Ok);
     EXPECT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 7, 0, plat::VK_F1 + 11), plat::HotKeyResult::DuplicateId);
 
     Press(XK_F11);
