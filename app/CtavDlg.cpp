@@ -101,6 +101,8 @@ bool CtavDlg::OnInitDialog()
     CalcDockRects();
     Layout();
     BindModules();
+    FollowScreenArea();
+    OpenPens();
     StartPadHost();
     InitSecDlg();
     setWindowTitle(QStringLiteral("duda"));

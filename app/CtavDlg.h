@@ -49,6 +49,8 @@ public:
     void SaveDockRect();
     void InitSecDlg();
     void BindModules();
+    void FollowScreenArea();
+    void OpenPens();
     void StartPadHost();
     void RegisterHotKeys();
     void UnregisterHotKeys();

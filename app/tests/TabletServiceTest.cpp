@@ -23,7 +23,8 @@ TEST(TabletServiceTest, StartsAnInstalledServiceOnce)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    ASSERT_FALSE(IsPadHostRunning()) << "a tablet service already runs on this machine";
+    if (IsPadHostRunning())
+        GTEST_SKIP() << "a tablet service already runs for this user";
     EXPECT_EQ(StartPadHostIn(folder), PadHostStart::NotInstalled);
 
     // Not executable: not installed.
