@@ -19,7 +19,7 @@ export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # A plain desktop behind the toolbar.
 convert -size "$size" gradient:'#6b8cae-#2c3e50' "$out/desktop.png"
-display -window root "$out/desktop.png"
+display -window root "$out/desktop.png" || true
 
 for shape in expanded slideshow collapsed tray; do
   QT_QPA_PLATFORM=xcb "$root/build/app/tests/toolbar_shot" "$shape" 4 >"$out/toolbar-$shape.txt" &
