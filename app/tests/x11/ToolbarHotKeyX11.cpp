@@ -17,6 +17,13 @@
 
 namespace {
 
+int lastError = 0;
+int CatchError(Display*, XErrorEvent* e)
+{
+    lastError = e->error_code;
+    return 0;
+}
+
 class ToolbarHotKeys : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,10 +75,14 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
     dlg.show();
     ASSERT_EQ(dlg.HotKeysGrabbed(), 3);
 
-    // Another client cannot take a key the toolbar holds.
+    // The keys are held on the root window: another client cannot take them.
     const Window root = DefaultRootWindow(other);
+    lastError = 0;
+    XErrorHandler previous = XSetErrorHandler(CatchError);
     XGrabKey(other, XKeysymToKeycode(other, XK_F9), 0, root, True, GrabModeAsync, GrabModeAsync);
     XSync(other, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(lastError, BadAccess);
 
     Press(XK_F9);
     ASSERT_TRUE(WaitFor(dlg, 1));
