@@ -334,8 +334,10 @@ plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
     return 0;
 }
 
-plat::LRESULT CtavDlg::OnTimer(plat::WPARAM, plat::LPARAM)
+plat::LRESULT CtavDlg::OnTimer(plat::WPARAM wp, plat::LPARAM)
 {
+    if (wp == SlideShowTimerId)
+        ++slideShowPolls_;
     return 0;
 }
 

@@ -70,6 +70,7 @@ public:
     int HotKeyCount() const { return hotKeyCount_; }
     int LastHotKey() const { return lastHotKey_; }
     int HotKeysGrabbed() const { return hotKeysGrabbed_; }
+    int SlideShowPolls() const { return slideShowPolls_; }
 
     // Members with their start values.
     QImage BackgroundImage;
@@ -134,5 +135,6 @@ private:
     int hotKeyCount_ = 0;
     int lastHotKey_ = 0;
     int hotKeysGrabbed_ = 0;
+    int slideShowPolls_ = 0;
     bool ending_ = false;
 };

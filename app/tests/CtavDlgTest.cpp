@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -223,6 +224,23 @@ TEST_F(CtavDlgTest, EscEnterAndCloseDoNotEndTheToolbar)
     dlg.EndProgram();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(CtavDlgTest, SlideShowTimerEveryHalfSecondUntilTheEnd)
+{
+    CtavDlg dlg;
+    QElapsedTimer t;
+    t.start();
+    while (dlg.SlideShowPolls() < 2 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(dlg.SlideShowPolls(), 2);
+    EXPECT_GE(t.elapsed(), 900);
+    dlg.EndProgram();
+    const int polls = dlg.SlideShowPolls();
+    t.restart();
+    while (t.elapsed() < 700)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(dlg.SlideShowPolls(), polls);
 }
 
 TEST_F(CtavDlgTest, HotKeyMessagesReachTheHandler)
