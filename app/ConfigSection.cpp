@@ -30,12 +30,24 @@ void ConfigSection::WriteString(QString key, QString value) const
     plat::WriteProfileString(SetIniPath.toStdString(), section_.toStdString(), key.toStdString(), value.toStdString());
 }
 
-void ConfigSection::WriteInt(QString key, int value) const { WriteString(key, QString::number(value)); }
+void ConfigSection::WriteInt(QString key, int value) const
+{
+    WriteString(key, QString::number(value));
+}
 
-QString ConfigSection::GetVersion() const { return SoftSection.ReadString(QStringLiteral("version")); }
-void ConfigSection::SetVersion(QString value) const { SoftSection.WriteString(QStringLiteral("version"), value); }
+QString ConfigSection::GetVersion() const
+{
+    return SoftSection.ReadString(QStringLiteral("version"));
+}
+void ConfigSection::SetVersion(QString value) const
+{
+    SoftSection.WriteString(QStringLiteral("version"), value);
+}
 
-QString ConfigSection::ReadCustomKey(int index) const { return ReadString(QStringLiteral("CustomKey%1").arg(index)); }
+QString ConfigSection::ReadCustomKey(int index) const
+{
+    return ReadString(QStringLiteral("CustomKey%1").arg(index));
+}
 void ConfigSection::WriteCustomKey(int index, QString value) const
 {
     WriteString(QStringLiteral("CustomKey%1").arg(index), value);

@@ -60,12 +60,10 @@ TEST_F(Config, RecordRectMustLieOnTheScreen)
         RECT stored;
         RECT want;
     } cases[] = {
-        {{100, 50, 900, 650}, {100, 50, 900, 650}},
-        {{0, 0, 1366, 768}, {0, 0, 1366, 768}},
+        {{100, 50, 900, 650}, {100, 50, 900, 650}}, {{0, 0, 1366, 768}, {0, 0, 1366, 768}},
         {{100, 50, 1400, 650}, {0, 0, 1366, 768}}, // wider than the screen now
         {{100, 50, 100, 650}, {0, 0, 1366, 768}},  // empty
-        {{-1, 0, 200, 200}, {0, 0, 1366, 768}},
-        {{10, 10, 200, 769}, {0, 0, 1366, 768}},
+        {{-1, 0, 200, 200}, {0, 0, 1366, 768}},     {{10, 10, 200, 769}, {0, 0, 1366, 768}},
     };
     for (const auto& c : cases) {
         RecordSection.WriteRecordRect(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom);

@@ -1,0 +1,123 @@
+// The toolbar under a real X server: its hot keys are grabbed on the root
+// window and an XTest key press reaches its handler.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "CtavDlg.h"
+#include "LogWriter.h"
+#include "Skin.h"
+
+namespace {
+
+int lastError = 0;
+int CatchError(Display*, XErrorEvent* e)
+{
+    lastError = e->error_code;
+    return 0;
+}
+
+class ToolbarHotKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        static QApplication* app = [] {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            static int argc = 1;
+            static char name[] = "toolbar_x11_tests";
+            static char* argv[] = {name, nullptr};
+            return new QApplication(argc, argv);
+        }();
+        (void)app;
+        LogFileName = QStringLiteral("toolbar_x11.log");
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+    void TearDown() override
+    {
+        if (other)
+            XCloseDisplay(other);
+    }
+    void Press(KeySym key, std::vector<KeySym> mods = {})
+    {
+        for (KeySym m : mods)
+            XTestFakeKeyEvent(other, XKeysymToKeycode(other, m), True, 0);
+        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), True, 0);
+        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), False, 0);
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+            XTestFakeKeyEvent(other, XKeysymToKeycode(other, *it), False, 0);
+        XSync(other, False);
+    }
+    bool WaitFor(const CtavDlg& dlg, int count)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (dlg.HotKeyCount() < count && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return dlg.HotKeyCount() >= count;
+    }
+    Display* other = nullptr;
+};
+
+TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
+{
+    CtavDlg dlg;
+    dlg.show();
+    ASSERT_EQ(dlg.HotKeysGrabbed(), 3);
+
+    // The keys are held on the root window: another client cannot take them.
+    const Window root = DefaultRootWindow(other);
+    lastError = 0;
+    XErrorHandler previous = XSetErrorHandler(CatchError);
+    XGrabKey(other, XKeysymToKeycode(other, XK_F9), 0, root, True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(lastError, BadAccess);
+
+    Press(XK_F9);
+    ASSERT_TRUE(WaitFor(dlg, 1));
+    EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyRecord);
+    Press(XK_F10);
+    ASSERT_TRUE(WaitFor(dlg, 2));
+    EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyStop);
+    Press(XK_x, {XK_Control_L, XK_Alt_L});
+    ASSERT_TRUE(WaitFor(dlg, 3));
+    EXPECT_EQ(dlg.LastHotKey(), 101);
+
+    dlg.EndProgram();
+    EXPECT_EQ(dlg.HotKeysGrabbed(), 0);
+    Press(XK_F9);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(dlg.HotKeyCount(), 3) << "released with the end of the main loop";
+}
+
+// A key another program holds is logged and the rest still work.
+TEST_F(ToolbarHotKeys, KeyHeldElsewhereLeavesTheOthers)
+{
+    const Window root = DefaultRootWindow(other);
+    const KeyCode f10 = XKeysymToKeycode(other, XK_F10);
+    XGrabKey(other, f10, 0, root, True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    CtavDlg dlg;
+    EXPECT_EQ(dlg.HotKeysGrabbed(), 2);
+    Press(XK_F9);
+    ASSERT_TRUE(WaitFor(dlg, 1));
+    EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyRecord);
+    XUngrabKey(other, f10, 0, root);
+    XSync(other, False);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Global hot keys under a real X server: grabbed on the root window, reached
+// by XTest key presses, refused when another client holds the key.
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "x11/HotKey.h"
+
+namespace {
+
+QGuiApplication* App()
+{
+    static QGuiApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "hotkey_x11_tests";
+        static char* argv[] = {name, nullptr};
+        return new QGuiApplication(argc, argv);
+    }();
+    return app;
+}
+
+class Sink : public plat::MsgTarget {
+public:
+    plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override
+    {
+        if (msg == plat::WM_HOTKEY)
+            keys.push_back({static_cast<int>(wp), lp});
+        return 0;
+    }
+    struct Key {
+        int id;
+        plat::LPARAM lp;
+    };
+    std::vector<Key> keys;
+};
+
+class HotKeyX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        App();
+        other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+    void TearDown() override
+    {
+        if (other)
+            XCloseDisplay(other);
+    }
+    // Presses and releases a key, with modifiers held, from another client.
+    void Press(KeySym key, std::vector<KeySym> mods = {})
+    {
+        for (KeySym m : mods)
+            XTestFakeKeyEvent(other, XKeysymToKeycode(other, m), True, 0);
+        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), True, 0);
+        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), False, 0);
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+            XTestFakeKeyEvent(other, XKeysymToKeycode(other, *it), False, 0);
+        XSync(other, False);
+    }
+    bool WaitFor(Sink& sink, std::size_t count, int ms = 3000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (sink.keys.size() < count && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return sink.keys.size() >= count;
+    }
+    Display* other = nullptr;
+};
+
+TEST_F(HotKeyX11, GrabbedKeysReachTheirWindow)
+{
+    Sink sink;
+    ASSERT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 7, 0, plat::VK_F1 + 10), plat::HotKeyResult::Ok); // F11
+    ASSERT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 8, plat::MOD_CONTROL | plat::MOD_ALT, 'Y'), plat::HotKeyResult::Ok);
+    EXPECT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 7, 0, plat::VK_F1 + 11), plat::HotKeyResult::DuplicateId);
+
+    Press(XK_F11);
+    ASSERT_TRUE(WaitFor(sink, 1));
+    EXPECT_EQ(sink.keys[0].id, 7);
+    EXPECT_EQ(sink.keys[0].lp, static_cast<plat::LPARAM>((plat::VK_F1 + 10) << 16));
+
+    Press(XK_y, {XK_Control_L, XK_Alt_L});
+    ASSERT_TRUE(WaitFor(sink, 2));
+    EXPECT_EQ(sink.keys[1].id, 8);
+
+    Press(XK_y); // without the modifiers: not the hot key
+    Press(XK_F11, {XK_Shift_L});
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(sink.keys.size(), 2u);
+
+    EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 7));
+    EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 8));
+    EXPECT_FALSE(plat::UnregisterHotKey(sink.Hwnd(), 8));
+    Press(XK_F11);
+    t.restart();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(sink.keys.size(), 2u);
+}
+
+TEST_F(HotKeyX11, KeyHeldByAnotherClientIsRefused)
+{
+    const Window root = DefaultRootWindow(other);
+    const KeyCode f12 = XKeysymToKeycode(other, XK_F12);
+    XGrabKey(other, f12, 0, root, True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    Sink sink;
+    EXPECT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 1, 0, plat::VK_F1 + 11), plat::HotKeyResult::Taken);
+    EXPECT_FALSE(plat::UnregisterHotKey(sink.Hwnd(), 1)) << "nothing was kept";
+
+    XUngrabKey(other, f12, 0, root);
+    XSync(other, False);
+    EXPECT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 1, 0, plat::VK_F1 + 11), plat::HotKeyResult::Ok);
+    EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 1));
+}
+
+TEST(HotKeyKeys, VirtualKeysMapToKeySyms)
+{
+    EXPECT_EQ(plat::VirtualKeyToKeySym(plat::VK_F9), static_cast<unsigned long>(XK_F9));
+    EXPECT_EQ(plat::VirtualKeyToKeySym(plat::VK_F10), static_cast<unsigned long>(XK_F10));
+    EXPECT_EQ(plat::VirtualKeyToKeySym('X'), static_cast<unsigned long>(XK_x));
+    EXPECT_EQ(plat::VirtualKeyToKeySym('5'), static_cast<unsigned long>(XK_5));
+    EXPECT_EQ(plat::VirtualKeyToKeySym(0x01), 0ul);
+}
+
+} // namespace
