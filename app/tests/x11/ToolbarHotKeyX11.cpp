@@ -42,6 +42,9 @@ protected:
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         other = XOpenDisplay(nullptr);
         ASSERT_NE(other, nullptr);
+        // A focus left on None by an earlier client would drop every key.
+        XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(other, False);
     }
     void TearDown() override
     {

@@ -51,6 +51,9 @@ protected:
         App();
         other = XOpenDisplay(nullptr);
         ASSERT_NE(other, nullptr);
+        // A focus left on None by an earlier client would drop every key.
+        XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(other, False);
     }
     void TearDown() override
     {
