@@ -11,6 +11,7 @@ started=()
 cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   pulseaudio --kill 2>/dev/null || true
+  rm -rf "$XDG_RUNTIME_DIR" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -24,9 +25,9 @@ export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A sound server whose default sink is a null sink: its monitor records what is played.
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/tav-runtime-$(id -u)}"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio --kill 2>/dev/null || true
+# A runtime folder of our own keeps this server apart from any other on the machine.
+export XDG_RUNTIME_DIR="$(mktemp -d /tmp/tav-test-XXXXXX)"
+chmod 700 "$XDG_RUNTIME_DIR"
 pulseaudio -D --exit-idle-time=-1 --system=false -n \
   --load="module-native-protocol-unix" \
   --load="module-null-sink sink_name=tav_null" \
