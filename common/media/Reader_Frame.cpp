@@ -1,0 +1,160 @@
+#include "Reader_Frame.h"
+
+Reader_Frame::Reader_Frame() : frames{av_frame_alloc(), av_frame_alloc()} {}
+
+Reader_Frame::~Reader_Frame()
+{
+    Reader_Frame::Close();
+    av_frame_free(&frames[0]);
+    av_frame_free(&frames[1]);
+}
+
+int Reader_Frame::Open(std::string p)
+{
+    const int r = Reader::Open(std::move(p));
+    if (!fmtCtx)
+        return r;
+    const int d = OpenDecoders();
+    if (r < 0)
+        return r;
+    return d;
+}
+
+int Reader_Frame::OpenDecoders()
+{
+    int result = 0;
+    for (int k = 0; k < 2; ++k) {
+        decoders[k].Close();
+        AVStream* st = StreamOf(k);
+        if (!st)
+            continue;
+        const int r = decoders[k].Open(st->codecpar, st->time_base);
+        if (r < 0 && result == 0)
+            result = r;
+    }
+    info.pixFmt = decoders[0].IsOpen() ? decoders[0].GetPixFmt() : 0;
+    info.sampleFmt = decoders[1].IsOpen() ? decoders[1].GetSampleFmt() : 0;
+    ClearState();
+    return result;
+}
+
+void Reader_Frame::ClearState()
+{
+    for (int k = 0; k < 2; ++k) {
+        drained[k] = ready[k] = false;
+        lastMs[k] = 0;
+        if (frames[k])
+            av_frame_unref(frames[k]);
+    }
+    lastVideo = nullptr;
+    lastFed_ = -1;
+}
+
+void Reader_Frame::ResetDecoders()
+{
+    OpenDecoders();
+}
+
+int Reader_Frame::Seek(int ms)
+{
+    const int r = Reader::Seek(ms);
+    for (Decoder& d : decoders)
+        d.Flush();
+    ClearState();
+    return r;
+}
+
+int Reader_Frame::Rewind()
+{
+    const int r = Reader::Rewind();
+    for (Decoder& d : decoders)
+        d.Flush();
+    ClearState();
+    return r;
+}
+
+void Reader_Frame::Close()
+{
+    decoders[0].Close();
+    decoders[1].Close();
+    ClearState();
+    audioChunks.clear();
+    Reader::Close();
+}
+
+int Reader_Frame::DecodePacket(AVPacket* pkt, AVFrame** out, int index)
+{
+    const int k = pkt ? pkt->stream_index : index;
+    if (k < 0 || k > 1 || !decoders[k].IsOpen()) {
+        if (pkt)
+            av_packet_unref(pkt);
+        if (!pkt && k >= 0 && k <= 1)
+            drained[k] = true;
+        return CODE_END;
+    }
+    const int r = decoders[k].Decode(pkt, frames[k]);
+    if (pkt)
+        av_packet_unref(pkt);
+    if (r == CODE_FRAME) {
+        lastMs[k] = TimestampMs(frames[k]->best_effort_timestamp, StreamOf(k)->time_base);
+        if (out)
+            *out = frames[k];
+        return r;
+    }
+    if (!pkt) {
+        drained[k] = true;
+        return CODE_END;
+    }
+    return r;
+}
+
+void Reader_Frame::Take(int k, AVFrame** out)
+{
+    ready[k] = false;
+    frameMs = static_cast<int>(lastMs[k]);
+    if (k == 0)
+        lastVideo = frames[k];
+    *out = frames[k];
+}
+
+int Reader_Frame::ReadFrame(AVFrame** out)
+{
+    if (!out)
+        return 0;
+    *out = nullptr;
+    if (!fmtCtx)
+        return 0;
+    AVFrame* f = nullptr;
+    while (!(ended[0] && ended[1])) {
+        // A packet may hold more than one frame: take them before reading on.
+        if (lastFed_ >= 0 && decoders[lastFed_].Receive(frames[lastFed_]) == CODE_FRAME) {
+            lastMs[lastFed_] = TimestampMs(frames[lastFed_]->best_effort_timestamp, StreamOf(lastFed_)->time_base);
+            Take(lastFed_, out);
+            return 1;
+        }
+        AVPacket* p = nullptr;
+        if (ReadPacket(&p) < 0)
+            break;
+        lastFed_ = p->stream_index;
+        if (DecodePacket(p, &f, lastFed_) == CODE_FRAME) {
+            Take(lastFed_, out);
+            return 1;
+        }
+    }
+    // End of file: drain both decoders, the earlier frame first.
+    for (int k = 0; k < 2; ++k) {
+        if (!ready[k] && !drained[k] && DecodePacket(nullptr, &f, k) == CODE_FRAME)
+            ready[k] = true;
+    }
+    int k = -1;
+    if (ready[0] && ready[1])
+        k = lastMs[0] > lastMs[1] ? 1 : 0;
+    else if (ready[0])
+        k = 0;
+    else if (ready[1])
+        k = 1;
+    if (k < 0)
+        return 0;
+    Take(k, out);
+    return 1;
+}

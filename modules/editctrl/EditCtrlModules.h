@@ -1,0 +1,18 @@
+#pragma once
+#include "ModuleLoaders.h"
+
+// The modules that the editing dialogs use: the engine and the recorder,
+// opened by the same absolute paths as the program's own loaders, so each is
+// one instance in the process. Bound engine first, released engine first.
+class ExModule : public ModuleLoad {
+public:
+    ExModule();
+    ~ExModule() override;
+    void Load() override;
+    void Unload() override;
+
+    TavEditLoader tavEditLoad;
+    TavRecordLoader tavReocrdLoad;
+};
+
+extern ExModule theExModule;

@@ -1,0 +1,56 @@
+#pragma once
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "process/Process.h"
+
+// A module of the program's bin folder, opened by its absolute path as the
+// program's loaders open it. For the modules' own tests.
+class LoadedModule {
+public:
+    explicit LoadedModule(const std::string& fileName) : path_(std::string(TAV_BIN_DIR) + "/" + fileName)
+    {
+        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~LoadedModule()
+    {
+        if (handle_)
+            dlclose(handle_);
+    }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    const std::string& Path() const { return path_; }
+    template <class F> F* Get(const char* name) const { return reinterpret_cast<F*>(dlsym(handle_, name)); }
+
+    // The defined dynamic symbols whose names start with prefix.
+    std::set<std::string> ExportedWith(const std::string& prefix) const
+    {
+        std::set<std::string> names;
+        plat::ChildProcess child;
+        if (!plat::SpawnProcess({TAV_NM, "-D", "--defined-only", "--format=just-symbols", path_}, true, &child))
+            return names;
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<size_t>(n));
+        close(child.outputFd);
+        plat::WaitProcess(child.pid);
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string name = text.substr(start, end - start);
+            if (name.rfind(prefix, 0) == 0)
+                names.insert(name);
+        }
+        return names;
+    }
+
+private:
+    std::string path_;
+    void* handle_ = nullptr;
+};
