@@ -165,8 +165,10 @@ int VideoPick::Stop()
     for (auto& t : threads_)
         if (t.joinable())
             t.join();
-    for (auto& s : slots_)
+    for (auto& s : slots_) {
+        s.ready.store(false);
         s.data = nullptr;
+    }
     return 0;
 }
 

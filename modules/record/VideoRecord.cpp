@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -42,21 +43,35 @@ public:
     bool Valid() const { return sws_ != nullptr; }
     FramePtr Convert(const std::uint8_t* pic)
     {
-        FramePtr f(av_frame_alloc());
-        f->format = AV_PIX_FMT_YUV420P;
-        f->width = w_;
-        f->height = h_;
-        if (av_frame_get_buffer(f.get(), 32) < 0)
-            return nullptr;
+        FramePtr f;
+        if (!spare_.empty()) {
+            f = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            f.reset(av_frame_alloc());
+            f->format = AV_PIX_FMT_YUV420P;
+            f->width = w_;
+            f->height = h_;
+            if (av_frame_get_buffer(f.get(), 32) < 0)
+                return nullptr;
+        }
         const std::uint8_t* in[4] = {pic, nullptr, nullptr, nullptr};
         const int inStride[4] = {w_ * 4, 0, 0, 0};
         sws_scale(sws_, in, inStride, 0, h_, f->data, f->linesize);
         return f;
     }
 
+    // A frame no longer needed; reused when the encoder holds no reference.
+    void Recycle(FramePtr f)
+    {
+        if (f && av_frame_is_writable(f.get()) && spare_.size() < 4)
+            spare_.push_back(std::move(f));
+    }
+
 private:
     int w_, h_;
     SwsContext* sws_ = nullptr;
+    std::vector<FramePtr> spare_;
 };
 
 // Interleaved 16-bit stereo blocks to the encoder's planar float frames.
@@ -213,6 +228,7 @@ int VideoRecord::Run()
             const double tv = videoFrames * period;
             FramePtr pick;
             while (!queue.empty() && queue.front().first <= tv + period / 2) {
+                pictures.Recycle(std::move(pick));
                 pick = std::move(queue.front().second);
                 queue.pop_front();
             }
@@ -220,8 +236,10 @@ int VideoRecord::Run()
                 pick = std::move(queue.front().second);
                 queue.pop_front();
             }
-            if (pick)
+            if (pick) {
+                pictures.Recycle(std::move(last));
                 last = std::move(pick);
+            }
             else if (!last || !(finishing || now > tv + 1.5 * period))
                 return false;
             write(last.get()); // a picture late from the grabber: the last one again
@@ -269,16 +287,16 @@ int VideoRecord::Run()
         while (n < 8 && step(now, false))
             ++n;
         if (n == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     // Finish: everything up to the moment of the stop goes into the file.
     const double end = clock.Started() ? clock.Now() : 0.0;
+    takePictures(); // pictures live in the grab threads' memory
     grabber->Stop();
     if (sound)
         sound->Stop();
     if (clock.Started() && !writeFailed) {
-        takePictures();
         while (!writeFailed && (videoFrames * period < end || soundBlocks * blockSeconds < end))
             step(end, true);
     }
