@@ -10,7 +10,10 @@
 
 AudioPick::AudioPick() = default;
 
-AudioPick::~AudioPick() { Stop(); }
+AudioPick::~AudioPick()
+{
+    Stop();
+}
 
 int AudioPick::Start()
 {

@@ -15,7 +15,10 @@ AudioPick_Mix::AudioPick_Mix(std::unique_ptr<AudioPick> system, std::unique_ptr<
 {
 }
 
-AudioPick_Mix::~AudioPick_Mix() { Stop(); }
+AudioPick_Mix::~AudioPick_Mix()
+{
+    Stop();
+}
 
 int AudioPick_Mix::Run()
 {
@@ -63,8 +66,7 @@ int AudioPick_Mix::Run()
             auto block = [&](AudioPick* c, bool have) {
                 return have ? reinterpret_cast<const std::int16_t*>(c->CurrentBlock()) : silence.data();
             };
-            MixSamples16(block(system_.get(), haveSys), block(microphone_.get(), haveMic), mixed.data(),
-                         mixed.size());
+            MixSamples16(block(system_.get(), haveSys), block(microphone_.get(), haveMic), mixed.data(), mixed.size());
             AppendAtFrame(mixed.data(), kBlockBytes, next * kBlockFrames);
             if (haveSys)
                 system_->Release();

@@ -27,7 +27,10 @@ void Report(const char* text)
 }
 } // namespace
 
-AudioRecord::~AudioRecord() { Stop(); }
+AudioRecord::~AudioRecord()
+{
+    Stop();
+}
 
 void AudioRecord::NameSet(const std::string& name)
 {

@@ -17,9 +17,7 @@ RECT ZoomStepRect(const RECT& from, const RECT& to, int step, int steps)
 {
     if (steps < 2 || step >= steps)
         return to;
-    auto edge = [&](long long p, long long r) {
-        return static_cast<int>(((steps - step) * p + step * r) / steps);
-    };
+    auto edge = [&](long long p, long long r) { return static_cast<int>(((steps - step) * p + step * r) / steps); };
     return RECT{edge(from.left, to.left), edge(from.top, to.top), edge(from.right, to.right),
                 edge(from.bottom, to.bottom)};
 }
@@ -55,8 +53,7 @@ bool Intersects(const RECT& a, const RECT& b)
 
 RECT Intersect(const RECT& a, const RECT& b)
 {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.right <= r.left || r.bottom <= r.top)
         return RECT{};
     return r;

@@ -26,8 +26,8 @@ void FillBlack(std::uint8_t* pic, int stride, int x, int y, int w, int h)
 }
 
 // Scales (or copies) a BGRX picture into an area of another.
-void Place(SwsContext** sws, const ScreenGrab::Image& src, std::uint8_t* dst, int dstStride, int dstW, int dstH,
-           int x, int y, int w, int h)
+void Place(SwsContext** sws, const ScreenGrab::Image& src, std::uint8_t* dst, int dstStride, int dstW, int dstH, int x,
+           int y, int w, int h)
 {
     // Clip the target to the picture; a scaled part is cut proportionally.
     if (w <= 0 || h <= 0 || x >= dstW || y >= dstH || x + w <= 0 || y + h <= 0)
@@ -122,7 +122,10 @@ void VideoPick::Zoom::Reset()
 
 VideoPick::VideoPick(const RecordClock* clock, double fps) : clock_(clock), fps_(fps > 0 ? fps : 25.0) {}
 
-VideoPick::~VideoPick() { Stop(); }
+VideoPick::~VideoPick()
+{
+    Stop();
+}
 
 int VideoPick::Start()
 {
@@ -191,7 +194,10 @@ void VideoPick::Release()
     hasData = false;
 }
 
-double VideoPick::CurrentTime() const { return slots_[readIndex_].time; }
+double VideoPick::CurrentTime() const
+{
+    return slots_[readIndex_].time;
+}
 
 std::string VideoPick::Failure()
 {

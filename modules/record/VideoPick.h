@@ -59,8 +59,7 @@ private:
     };
 
     void GrabLoop(int index);
-    const std::uint8_t* Grab(plat::x11::ScreenGrab& g, const RECT& r, std::vector<std::uint8_t>& own,
-                             SwsContext** sws);
+    const std::uint8_t* Grab(plat::x11::ScreenGrab& g, const RECT& r, std::vector<std::uint8_t>& own, SwsContext** sws);
 
     const RecordClock* clock_;
     double fps_;

@@ -122,9 +122,15 @@ std::unique_ptr<AudioPick> MakeSource(const RecordSettings& st)
 
 } // namespace
 
-VideoRecord::~VideoRecord() { Stop(); }
+VideoRecord::~VideoRecord()
+{
+    Stop();
+}
 
-const char* VideoRecord::ErrorText() { return g_errorText; }
+const char* VideoRecord::ErrorText()
+{
+    return g_errorText;
+}
 
 void VideoRecord::Report(const std::string& text)
 {
@@ -239,8 +245,7 @@ int VideoRecord::Run()
             if (pick) {
                 pictures.Recycle(std::move(last));
                 last = std::move(pick);
-            }
-            else if (!last || !(finishing || now > tv + 1.5 * period))
+            } else if (!last || !(finishing || now > tv + 1.5 * period))
                 return false;
             write(last.get()); // a picture late from the grabber: the last one again
             ++videoFrames;

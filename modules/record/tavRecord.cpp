@@ -24,8 +24,14 @@ AudioRecord& Audio()
     return audio;
 }
 
-RecordSettings& S() { return RecordSettings::Get(); }
-bool Open() { return S().initialised.load(); }
+RecordSettings& S()
+{
+    return RecordSettings::Get();
+}
+bool Open()
+{
+    return S().initialised.load();
+}
 
 // The region starts as the whole screen.
 __attribute__((constructor)) void LoadScreenSize()
@@ -43,7 +49,8 @@ int tavRecord_Init(const char* token)
 {
     if (!token || std::strcmp(token, tav_token::kRecord) != 0)
         return 1;
-    S().initialised.store(true);
+    if (!S().initialised.exchange(true))
+        plat::x11::KeepWindowPictures();
     return 0;
 }
 
@@ -133,7 +140,10 @@ int tavRecord_SetVolume(int volume)
     return S().volume.load();
 }
 
-int tavRecord_GetSoundSize() { return Open() ? S().soundLevel.load() : 0; }
+int tavRecord_GetSoundSize()
+{
+    return Open() ? S().soundLevel.load() : 0;
+}
 
 void tavRecord_SetName(const char* path)
 {

@@ -142,7 +142,10 @@ struct PulseCapture::Impl {
 
 PulseCapture::PulseCapture() : impl_(std::make_unique<Impl>()) {}
 
-PulseCapture::~PulseCapture() { Close(); }
+PulseCapture::~PulseCapture()
+{
+    Close();
+}
 
 bool PulseCapture::Open(Device device, unsigned rate, unsigned channels, DataFn onData, std::string* error,
                         int timeoutMs)
@@ -211,7 +214,10 @@ void PulseCapture::Close()
     SharedLoop::Get().Release();
 }
 
-bool PulseCapture::Failed() const { return impl_->failed.load(); }
+bool PulseCapture::Failed() const
+{
+    return impl_->failed.load();
+}
 
 std::string PulseCapture::FailureText() const
 {

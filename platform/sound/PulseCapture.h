@@ -19,8 +19,8 @@ public:
     enum class Device { Microphone, SystemSound };
     // Called on the server's client thread for each piece of data; `first`
     // is the steady time of its first frame. Keep it short.
-    using DataFn = std::function<void(const void* data, std::size_t bytes,
-                                      std::chrono::steady_clock::time_point first)>;
+    using DataFn =
+        std::function<void(const void* data, std::size_t bytes, std::chrono::steady_clock::time_point first)>;
 
     PulseCapture();
     ~PulseCapture();
@@ -29,8 +29,7 @@ public:
 
     // Opens the stream and waits until it records (at most timeoutMs).
     // False with a text when there is no sound server or no such device.
-    bool Open(Device device, unsigned rate, unsigned channels, DataFn onData, std::string* error,
-              int timeoutMs = 5000);
+    bool Open(Device device, unsigned rate, unsigned channels, DataFn onData, std::string* error, int timeoutMs = 5000);
     void Close();
     // The stream ended with an error after it had started.
     bool Failed() const;

@@ -11,13 +11,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <chrono>
 #include <unordered_map>
 
 namespace plat::x11 {
 namespace {
 
-template <class T>
-struct Reply {
+template <class T> struct Reply {
     T* p = nullptr;
     explicit Reply(T* r) : p(r) {}
     ~Reply() { std::free(p); }
@@ -56,7 +58,7 @@ struct ScreenGrab::Impl {
     xcb_shm_seg_t seg = 0;
     std::uint8_t* shmAddr = nullptr;
     std::size_t half = 0;
-    std::vector<std::uint8_t> plain; // without shared memory
+    std::vector<std::uint8_t> plain;                          // without shared memory
     std::unordered_map<xcb_window_t, xcb_window_t> ownClient; // top-level -> own client (0: not ours)
     Cursor cursor;
     bool cursorStale = true;
@@ -133,8 +135,8 @@ struct ScreenGrab::Impl {
             if (r->depth < 24 || len < w * 4 * bh)
                 return false;
             for (int i = 0; i < bh; ++i)
-                std::memcpy(dst + static_cast<std::size_t>(row + i) * dstStride, src + static_cast<std::size_t>(i) * w * 4,
-                            static_cast<std::size_t>(w) * 4);
+                std::memcpy(dst + static_cast<std::size_t>(row + i) * dstStride,
+                            src + static_cast<std::size_t>(i) * w * 4, static_cast<std::size_t>(w) * 4);
         }
         return true;
     }
@@ -162,8 +164,8 @@ struct ScreenGrab::Impl {
     {
         if (pidAtom == XCB_ATOM_NONE)
             return false;
-        Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
-            conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        Reply<xcb_get_property_reply_t> p(
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
         if (!p || xcb_get_property_value_length(p.p) < 4)
             return false;
         std::uint32_t pid = 0;
@@ -205,8 +207,8 @@ struct ScreenGrab::Impl {
     // Paints an area of the picture (screen coordinates `area`, picture
     // origin at screen (ox, oy)) from the top-level windows that are not
     // left out, bottom to top; what none covers is black.
-    void Repaint(const Area& area, int ox, int oy, std::uint8_t* pic, int stride,
-                 const std::vector<xcb_window_t>& tops, const std::vector<bool>& leftOut)
+    void Repaint(const Area& area, int ox, int oy, std::uint8_t* pic, int stride, const std::vector<xcb_window_t>& tops,
+                 const std::vector<bool>& leftOut)
     {
         for (int row = 0; row < area.h; ++row)
             std::memset(pic + static_cast<std::size_t>(area.y - oy + row) * stride + (area.x - ox) * 4, 0,
@@ -229,7 +231,8 @@ struct ScreenGrab::Impl {
             if (GetInto(pm, a.x - r.x, a.y - r.y, a.w, a.h, part.data(), a.w * 4)) {
                 for (int row = 0; row < a.h; ++row)
                     std::memcpy(pic + static_cast<std::size_t>(a.y - oy + row) * stride + (a.x - ox) * 4,
-                                part.data() + static_cast<std::size_t>(row) * a.w * 4, static_cast<std::size_t>(a.w) * 4);
+                                part.data() + static_cast<std::size_t>(row) * a.w * 4,
+                                static_cast<std::size_t>(a.w) * 4);
             }
             xcb_free_pixmap(conn, pm);
         }
@@ -238,13 +241,27 @@ struct ScreenGrab::Impl {
 
 ScreenGrab::ScreenGrab() : impl_(std::make_unique<Impl>()) {}
 
-ScreenGrab::~ScreenGrab() { impl_->Close(); }
+ScreenGrab::~ScreenGrab()
+{
+    impl_->Close();
+}
 
 bool ScreenGrab::Open(std::string* error)
 {
     int screenNum = 0;
-    impl_->conn = xcb_connect(nullptr, &screenNum);
-    if (!impl_->conn || xcb_connection_has_error(impl_->conn)) {
+    // A server busy undoing another client's redirection may refuse a
+    // connection for a moment.
+    for (int i = 0; i < 10; ++i) {
+        impl_->conn = xcb_connect(nullptr, &screenNum);
+        if (!xcb_connection_has_error(impl_->conn))
+            break;
+        xcb_disconnect(impl_->conn);
+        impl_->conn = nullptr;
+        if (!std::getenv("DISPLAY"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!impl_->conn) {
         if (error)
             *error = "no X11 display";
         impl_->Close();
@@ -270,10 +287,13 @@ bool ScreenGrab::Open(std::string* error)
 
     const xcb_query_extension_reply_t* comp = xcb_get_extension_data(impl_->conn, &xcb_composite_id);
     if (comp && comp->present) {
-        Reply<xcb_composite_query_version_reply_t> v(xcb_composite_query_version_reply(
-            impl_->conn, xcb_composite_query_version(impl_->conn, 0, 2), nullptr));
+        Reply<xcb_composite_query_version_reply_t> v(
+            xcb_composite_query_version_reply(impl_->conn, xcb_composite_query_version(impl_->conn, 0, 2), nullptr));
         impl_->composite = v && (v->major_version > 0 || v->minor_version >= 2);
     }
+    // Redirected before the program's own windows come over others, the
+    // server keeps every window's picture whole.
+    impl_->Redirect();
     const xcb_query_extension_reply_t* fx = xcb_get_extension_data(impl_->conn, &xcb_xfixes_id);
     if (fx && fx->present) {
         Reply<xcb_xfixes_query_version_reply_t> v(
@@ -291,9 +311,18 @@ bool ScreenGrab::Open(std::string* error)
     return true;
 }
 
-int ScreenGrab::ScreenWidth() const { return impl_->width; }
-int ScreenGrab::ScreenHeight() const { return impl_->height; }
-bool ScreenGrab::HasComposite() const { return impl_->composite; }
+int ScreenGrab::ScreenWidth() const
+{
+    return impl_->width;
+}
+int ScreenGrab::ScreenHeight() const
+{
+    return impl_->height;
+}
+bool ScreenGrab::HasComposite() const
+{
+    return impl_->composite;
+}
 
 ScreenGrab::Image ScreenGrab::GrabScreen(int x, int y, int w, int h, const std::vector<std::uint32_t>& keep)
 {
@@ -383,8 +412,8 @@ ScreenGrab::Image ScreenGrab::GrabWindow(std::uint32_t window, int x, int y, int
         int border = 0;
         if (!d.OuterRect(top, &outer, &border))
             return Image{};
-        Reply<xcb_translate_coordinates_reply_t> tr(xcb_translate_coordinates_reply(
-            d.conn, xcb_translate_coordinates(d.conn, window, top, 0, 0), nullptr));
+        Reply<xcb_translate_coordinates_reply_t> tr(
+            xcb_translate_coordinates_reply(d.conn, xcb_translate_coordinates(d.conn, window, top, 0, 0), nullptr));
         if (!tr)
             return Image{};
         const int ox = tr->dst_x + border + x, oy = tr->dst_y + border + y;
@@ -447,8 +476,7 @@ const ScreenGrab::Cursor& ScreenGrab::GetCursor()
         d.cursor.y = r->y;
         d.cursorStale = false;
     } else {
-        Reply<xcb_query_pointer_reply_t> p(
-            xcb_query_pointer_reply(d.conn, xcb_query_pointer(d.conn, d.root), nullptr));
+        Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(d.conn, xcb_query_pointer(d.conn, d.root), nullptr));
         if (p) {
             d.cursor.x = p->root_x;
             d.cursor.y = p->root_y;
@@ -473,6 +501,40 @@ bool ScreenSize(int* width, int* height)
     *width = it.data->width_in_pixels;
     *height = it.data->height_in_pixels;
     xcb_disconnect(conn);
+    return true;
+}
+
+} // namespace plat::x11
+
+namespace plat::x11 {
+
+bool KeepWindowPictures()
+{
+    static std::mutex mutex;
+    static xcb_connection_t* keeper = nullptr;
+    std::lock_guard<std::mutex> lk(mutex);
+    if (keeper)
+        return true;
+    int screenNum = 0;
+    xcb_connection_t* conn = xcb_connect(nullptr, &screenNum);
+    if (!conn || xcb_connection_has_error(conn)) {
+        if (conn)
+            xcb_disconnect(conn);
+        return false;
+    }
+    const xcb_query_extension_reply_t* comp = xcb_get_extension_data(conn, &xcb_composite_id);
+    if (!comp || !comp->present) {
+        xcb_disconnect(conn);
+        return false;
+    }
+    Reply<xcb_composite_query_version_reply_t> v(
+        xcb_composite_query_version_reply(conn, xcb_composite_query_version(conn, 0, 2), nullptr));
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNum && it.rem; ++i)
+        xcb_screen_next(&it);
+    xcb_composite_redirect_subwindows(conn, it.data->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(conn);
+    keeper = conn; // kept for the process's life: the redirection ends with it
     return true;
 }
 

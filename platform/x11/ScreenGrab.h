@@ -71,6 +71,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Has the server keep the picture of every top-level window from now on
+// (Composite, automatic redirection) for the rest of the process's life, so
+// that the areas under the program's own windows can be painted from the
+// windows below them. False without a display or the extension.
+PLAT_API bool KeepWindowPictures();
+
 // Width and height of the primary screen of $DISPLAY; false without one.
 PLAT_API bool ScreenSize(int* width, int* height);
 

@@ -31,7 +31,10 @@ public:
     }
 };
 
-Clock::time_point At(const RecordClock& c, double line) { return c.FromLine(line); }
+Clock::time_point At(const RecordClock& c, double line)
+{
+    return c.FromLine(line);
+}
 
 std::int16_t FirstSample(AudioPick& p)
 {

@@ -77,7 +77,7 @@ TEST(ProcessPre, PrepareThenGo)
     EXPECT_TRUE(w.IsRunning());
     EXPECT_TRUE(w.GoPending());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(w.passes.load(), 0); // waits for go
+    EXPECT_EQ(w.passes.load(), 0);  // waits for go
     EXPECT_EQ(w.StartAndWait(), 1); // already running: nothing else happens
     w.Go();
     EXPECT_FALSE(w.GoPending());

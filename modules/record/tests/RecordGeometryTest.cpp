@@ -28,7 +28,7 @@ TEST(ZoomStepRect, RunsFromTheOldRegionToTheNewOne)
         int step;
         RECT want;
     } cases[] = {
-        {2, {21, 12, 1258, 708}},  // ((30-2)*P + 2*R) / 30 per edge
+        {2, {21, 12, 1258, 708}},   // ((30-2)*P + 2*R) / 30 per edge
         {15, {160, 90, 1120, 630}}, // half way
         {29, {309, 174, 970, 546}},
         {30, {320, 180, 960, 540}}, // the last one is the target itself
@@ -46,10 +46,10 @@ TEST(FitInto, KeepsTheAspectRatioAndCentres)
         int w, h, pw, ph;
         int x, y, fw, fh;
     } cases[] = {
-        {1280, 720, 1280, 720, 0, 0, 1280, 720},    // no zoom
-        {640, 360, 1280, 720, 0, 0, 1280, 720},     // same shape, scaled up
-        {1000, 720, 1280, 720, 140, 0, 1000, 720},  // narrower: strips left and right
-        {1280, 500, 1280, 720, 0, 110, 1280, 500},  // wider: strips above and below
+        {1280, 720, 1280, 720, 0, 0, 1280, 720},   // no zoom
+        {640, 360, 1280, 720, 0, 0, 1280, 720},    // same shape, scaled up
+        {1000, 720, 1280, 720, 140, 0, 1000, 720}, // narrower: strips left and right
+        {1280, 500, 1280, 720, 0, 110, 1280, 500}, // wider: strips above and below
         {1920, 1080, 640, 480, 0, 60, 640, 360},
     };
     for (const auto& c : cases) {
@@ -71,10 +71,10 @@ TEST(PlaceOverlay, ClipsTheWindowToTheRegion)
         bool visible;
         int srcX, srcY, srcW, srcH, dstX, dstY;
     } cases[] = {
-        {{200, 150, 300, 250}, true, 0, 0, 100, 100, 100, 50},    // inside
-        {{50, 80, 150, 180}, true, 50, 20, 50, 80, 0, 0},         // over the top-left corner
-        {{700, 500, 900, 700}, true, 0, 0, 40, 80, 600, 400},     // over the bottom-right corner
-        {{800, 100, 900, 200}, false, 0, 0, 0, 0, 0, 0},          // outside
+        {{200, 150, 300, 250}, true, 0, 0, 100, 100, 100, 50}, // inside
+        {{50, 80, 150, 180}, true, 50, 20, 50, 80, 0, 0},      // over the top-left corner
+        {{700, 500, 900, 700}, true, 0, 0, 40, 80, 600, 400},  // over the bottom-right corner
+        {{800, 100, 900, 200}, false, 0, 0, 0, 0, 0, 0},       // outside
     };
     for (const auto& c : cases) {
         const rec::OverlayPlace p = rec::PlaceOverlay(c.win, region, same);
@@ -100,7 +100,10 @@ TEST(PlaceOverlay, ClipsTheWindowToTheRegion)
 }
 
 namespace {
-HWND W(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
+HWND W(std::uintptr_t n)
+{
+    return reinterpret_cast<HWND>(n);
+}
 } // namespace
 
 TEST(OverlayWindowList, InsertMoveRemove)
