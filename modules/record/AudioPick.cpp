@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "RecordClock.h"
 #include "RecordSettings.h"
@@ -63,6 +64,20 @@ long long AudioPick::BlockIndex()
 {
     std::lock_guard<std::mutex> lk(lock_);
     return baseFrame_ / kBlockFrames;
+}
+
+long long AudioPick::EndFrame()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return baseFrame_ + filled_ / kFrameBytes;
+}
+
+void AudioPick::AwaitLine(double seconds, int maxMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (EndFrame() < static_cast<long long>(seconds * kRate) && std::chrono::steady_clock::now() < until &&
+           running.load() && !HasFailed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void AudioPick::DiscardBefore(long long block)

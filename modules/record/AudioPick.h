@@ -44,6 +44,12 @@ public:
 
     // Index on the time line of the block offered next.
     long long BlockIndex();
+    // Index on the time line of the frame after the last one collected.
+    long long EndFrame();
+    // Waits (at most maxMs) until the sound up to `seconds` on the time line
+    // has arrived: the sound of the last moments before a stop is still on
+    // its way from the device.
+    void AwaitLine(double seconds, int maxMs);
     // Drops every block before index `block`, now and when it arrives later.
     void DiscardBefore(long long block);
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,17 @@ int AudioRecord::Run()
     long long next = 0;
     bool wasPaused = false, keeping = !Target().empty();
     std::vector<std::uint8_t> silence(AudioPick::kBlockBytes, 0);
+    // The array doubles whenever a block does not fit.
+    auto keep = [&](const std::uint8_t* block) {
+        const std::size_t size = AudioPick::kBlockBytes;
+        if (length + size > data.size()) {
+            std::vector<std::uint8_t> bigger(data.size() * 2, 0);
+            std::memcpy(bigger.data(), data.data(), length);
+            data.swap(bigger);
+        }
+        std::memcpy(data.data() + length, block, size);
+        length += size;
+    };
     while (!stopRequested.load() && clock.Started()) {
         const bool p = paused.load();
         if (p != wasPaused) {
@@ -121,6 +133,7 @@ int AudioRecord::Run()
                 nameChanged_ = false;
                 keeping = !name_.empty();
                 length = 0; // kept from the moment the name is set
+                next = std::max(next, static_cast<long long>(clock.Now() / blockSeconds));
             }
         }
         source->DiscardBefore(next);
@@ -129,19 +142,19 @@ int AudioRecord::Run()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        if (keeping) {
-            const std::size_t size = AudioPick::kBlockBytes;
-            if (length + size > data.size()) {
-                std::vector<std::uint8_t> bigger(data.size() * 2, 0);
-                std::memcpy(bigger.data(), data.data(), length);
-                data.swap(bigger);
-            }
-            std::memcpy(data.data() + length, block ? block : silence.data(), size);
-            length += size;
-        }
+        if (keeping)
+            keep(block ? block : silence.data());
         if (block)
             source->Release();
         ++next;
+    }
+    if (clock.Started())
+        source->AwaitLine(clock.Now(), 300);
+    // What arrived for the time before the stop is still kept.
+    source->DiscardBefore(next);
+    while (keeping && source->TryTake()) {
+        keep(source->CurrentBlock());
+        source->Release();
     }
     const bool lost = source->HasFailed();
     const std::string why = source->Failure();

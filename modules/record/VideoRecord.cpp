@@ -299,6 +299,8 @@ int VideoRecord::Run()
     const double end = clock.Started() ? clock.Now() : 0.0;
     takePictures(); // pictures live in the grab threads' memory
     grabber->Stop();
+    if (sound && !soundLost && clock.Started())
+        sound->AwaitLine(end, 300);
     if (sound)
         sound->Stop();
     if (clock.Started() && !writeFailed) {
