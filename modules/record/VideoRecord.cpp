@@ -11,11 +11,11 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
-#include <libswscale/swscale.h>
 }
 
 #include "AudioPick_Capture.h"
 #include "AudioPick_Mix.h"
+#include "PictureConverter.h"
 #include "RecordClock.h"
 #include "RecordSettings.h"
 #include "SysMessages.h"
@@ -25,54 +25,6 @@ extern "C" {
 namespace {
 
 char g_errorText[512];
-
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-
-// BGRX pictures of the recording size to YUV 4:2:0 frames (32-byte aligned
-// rows, bicubic), each picture into a frame of its own.
-class PictureConverter {
-public:
-    PictureConverter(int w, int h) : w_(w), h_(h)
-    {
-        sws_ = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    }
-    ~PictureConverter() { sws_freeContext(sws_); }
-    bool Valid() const { return sws_ != nullptr; }
-    FramePtr Convert(const std::uint8_t* pic)
-    {
-        FramePtr f;
-        if (!spare_.empty()) {
-            f = std::move(spare_.back());
-            spare_.pop_back();
-        } else {
-            f.reset(av_frame_alloc());
-            f->format = AV_PIX_FMT_YUV420P;
-            f->width = w_;
-            f->height = h_;
-            if (av_frame_get_buffer(f.get(), 32) < 0)
-                return nullptr;
-        }
-        const std::uint8_t* in[4] = {pic, nullptr, nullptr, nullptr};
-        const int inStride[4] = {w_ * 4, 0, 0, 0};
-        sws_scale(sws_, in, inStride, 0, h_, f->data, f->linesize);
-        return f;
-    }
-
-    // A frame no longer needed; reused when the encoder holds no reference.
-    void Recycle(FramePtr f)
-    {
-        if (f && av_frame_is_writable(f.get()) && spare_.size() < 4)
-            spare_.push_back(std::move(f));
-    }
-
-private:
-    int w_, h_;
-    SwsContext* sws_ = nullptr;
-    std::vector<FramePtr> spare_;
-};
 
 // Interleaved 16-bit stereo blocks to the encoder's planar float frames.
 class SoundConverter {
