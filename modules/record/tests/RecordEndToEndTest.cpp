@@ -186,13 +186,13 @@ Api RecordEndToEnd::api;
 
 TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
 {
-    const auto w = windows.Create(64, 64, 320, 240, 0x20C040, false);
+    const auto w = windows.Create(1500, 760, 320, 240, 0x20C040, false);
     Tone tone(1000);
     const std::string out = Path("tone.mp4");
     api.tavRecord_SetAudioEnable(true);
     api.tavRecord_SetAudioType(1); // system sound: the null sink's monitor
     api.tavRecord_SetFps(15);
-    api.tavRecord_SetRect(RECT{64, 64, 384, 304}, false);
+    api.tavRecord_SetRect(RECT{1500, 760, 1820, 1000}, false);
     api.tavRecord_SetName(out.c_str());
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     // The program counts down between prepare and start; an idle null sink's
@@ -338,4 +338,42 @@ TEST_F(RecordEndToEnd, SoundOnlyMeterAndWaveOfWhatWasKept)
     api.tavRecord_Audio_SetState(4);
     api.tavRecord_SetAudioEnable(true);
     EXPECT_EQ(Stream(mp4, "v:0").at("codec_name"), "h264");
+}
+
+TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevice)
+{
+    // No sound server for this process from here on.
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string saved = server ? server : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/tav-no-sound", 1);
+    main.errors.clear();
+    const std::string out = Path("nosound.mp4");
+    api.tavRecord_SetAudioEnable(true);
+    api.tavRecord_SetAudioType(0);
+    api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
+    api.tavRecord_SetName(out.c_str());
+    EXPECT_EQ(api.tavRecord_Video_SetState(1), -1);
+    Pump(200);
+    ASSERT_EQ(main.errors.size(), 1u);
+    EXPECT_EQ(main.errors[0].rfind("无法启动录音设备", 0), 0u) << main.errors[0];
+    api.tavRecord_Video_SetState(4);
+
+    // With the sound switched off the recording works without the server.
+    main.errors.clear();
+    api.tavRecord_SetAudioEnable(false);
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    api.tavRecord_Video_SetState(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    api.tavRecord_Video_SetState(4);
+    api.tavRecord_SetAudioEnable(true);
+    if (saved.empty())
+        unsetenv("PULSE_SERVER");
+    else
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    Pump(50);
+    EXPECT_TRUE(main.errors.empty());
+    const auto a = Stream(out, "a:0");
+    EXPECT_EQ(a.at("codec_name"), "aac");
+    EXPECT_NEAR(Num(a, "duration"), 1.2, 0.2);
+    EXPECT_NEAR(Num(Stream(out, "v:0"), "duration"), 1.2, 0.2);
 }

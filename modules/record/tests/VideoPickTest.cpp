@@ -59,9 +59,9 @@ protected:
 
 TEST_F(VideoPickTest, PicturesAlternateOnTheTimeLineAndPauseStopsThem)
 {
-    const auto w = windows.Create(200, 200, 320, 240, 0x3060A0, false);
+    const auto w = windows.Create(1400, 700, 320, 240, 0x3060A0, false);
     windows.WarpPointer(5, 5); // the cursor away from the region
-    RecordSettings::Get().SetRect(RECT{200, 200, 520, 440}, false);
+    RecordSettings::Get().SetRect(RECT{1400, 700, 1720, 940}, false);
     RecordClock clock;
     VideoPick pick(&clock, 25);
     ASSERT_EQ(pick.StartAndWait(), 0);
@@ -100,16 +100,16 @@ TEST_F(VideoPickTest, PicturesAlternateOnTheTimeLineAndPauseStopsThem)
 
 TEST_F(VideoPickTest, BoardModeCompositesCamerasButNotOtherWindowsAndDrawsTheCursor)
 {
-    const auto board = windows.Create(0, 0, 640, 480, 0x0000FF, true);
-    const auto camera = windows.Create(100, 100, 80, 60, 0x00FF00, true);
-    const auto toolbar = windows.Create(300, 100, 80, 60, 0xFF0000, true); // ours, not registered
+    const auto board = windows.Create(1200, 560, 640, 480, 0x0000FF, true);
+    const auto camera = windows.Create(1300, 660, 80, 60, 0x00FF00, true);
+    const auto toolbar = windows.Create(1500, 660, 80, 60, 0xFF0000, true); // ours, not registered
     Handle boardH(board), cameraH(camera);
     auto& s = RecordSettings::Get();
     s.captureWindow = boardH.Hwnd();
     s.captureMode = 1;
     s.cameraWindows.Apply(cameraH.Hwnd(), 0);
-    s.SetRect(RECT{0, 0, 640, 480}, false);
-    windows.WarpPointer(500, 400);
+    s.SetRect(RECT{1200, 560, 1840, 1040}, false);
+    windows.WarpPointer(1700, 960);
 
     RecordClock clock;
     VideoPick pick(&clock, 25);
@@ -119,15 +119,25 @@ TEST_F(VideoPickTest, BoardModeCompositesCamerasButNotOtherWindowsAndDrawsTheCur
     ASSERT_TRUE(Next(pick));
     const std::uint8_t* pic = pick.CurrentBlock();
     const int stride = 640 * 4;
+    // Another test on the same display may move the pointer: take pictures
+    // until one shows the cursor where it was put.
+    auto cursorPixels = [&] {
+        int n = 0;
+        for (int y = 385; y < 415; ++y)
+            for (int x = 485; x < 515; ++x)
+                n += PixelAt(pick.CurrentBlock(), stride, x, y) != 0x0000FFu;
+        return n;
+    };
+    for (int i = 0; i < 5 && cursorPixels() <= 5; ++i) {
+        pick.Release();
+        windows.WarpPointer(1700, 960);
+        ASSERT_TRUE(Next(pick));
+        pic = pick.CurrentBlock();
+    }
     EXPECT_EQ(PixelAt(pic, stride, 20, 20), 0x0000FFu);   // the board's own picture
     EXPECT_EQ(PixelAt(pic, stride, 140, 130), 0x00FF00u); // the camera composited over it
     EXPECT_EQ(PixelAt(pic, stride, 340, 130), 0x0000FFu); // the toolbar is not in the board's picture
-    // The cursor: some pixel near the pointer differs from the board.
-    int cursorPixels = 0;
-    for (int y = 385; y < 415; ++y)
-        for (int x = 485; x < 515; ++x)
-            cursorPixels += PixelAt(pic, stride, x, y) != 0x0000FFu;
-    EXPECT_GT(cursorPixels, 5);
+    EXPECT_GT(cursorPixels(), 5);                         // the cursor is drawn near the pointer
     pick.Release();
     pick.Stop();
     windows.Destroy(toolbar);
