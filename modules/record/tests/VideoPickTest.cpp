@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -143,4 +144,46 @@ TEST_F(VideoPickTest, BoardModeCompositesCamerasButNotOtherWindowsAndDrawsTheCur
     windows.Destroy(toolbar);
     windows.Destroy(camera);
     windows.Destroy(board);
+}
+
+TEST_F(VideoPickTest, ZoomKeepsThePictureSizeAndFitsTheRegionWithBlackStrips)
+{
+    const auto w = windows.Create(1400, 700, 320, 240, 0x3060A0, false);
+    windows.WarpPointer(5, 5);
+    auto& s = RecordSettings::Get();
+    s.zoomFrames = 6;
+    s.SetRect(RECT{1400, 700, 1720, 940}, false);
+    RecordClock clock;
+    VideoPick pick(&clock, 25);
+    ASSERT_EQ(pick.StartAndWait(), 0);
+    clock.Start();
+    pick.Go();
+    ASSERT_TRUE(Next(pick));
+    pick.Release();
+
+    // To a region half as wide: fitted into 320 x 240, centred.
+    s.SetRect(RECT{1400, 700, 1560, 940}, true);
+    ASSERT_TRUE(s.zoomActive.load());
+    std::vector<int> widths;
+    for (int i = 0; i < 20 && (s.zoomActive.load() || widths.size() < 8); ++i) {
+        ASSERT_TRUE(Next(pick));
+        const std::uint8_t* pic = pick.CurrentBlock();
+        int coloured = 0; // the width of the window's colour on the middle row
+        for (int x = 0; x < 320; ++x)
+            coloured += PixelAt(pic, 320 * 4, x, 120) != 0u;
+        widths.push_back(coloured);
+        EXPECT_EQ(PixelAt(pic, 320 * 4, 160, 120), 0x3060A0u);
+        pick.Release();
+    }
+    EXPECT_FALSE(s.zoomActive.load());
+    EXPECT_EQ(pick.Width(), 320); // the picture size never changes
+    // The coloured part shrinks step by step to the new region's 160 pixels,
+    // with black strips beside it.
+    EXPECT_GT(widths.front(), 160);
+    EXPECT_EQ(widths.back(), 160);
+    EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend()));
+    EXPECT_EQ(s.ShownRect(), (RECT{1400, 700, 1560, 940}));
+    pick.Stop();
+    s.zoomFrames = 30;
+    windows.Destroy(w);
 }
