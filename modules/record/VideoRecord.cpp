@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@ extern "C" {
 #include "AudioPick_Capture.h"
 #include "AudioPick_Mix.h"
 #include "PictureConverter.h"
+#include "PictureQueue.h"
 #include "RecordClock.h"
 #include "RecordSettings.h"
 #include "SysMessages.h"
@@ -157,8 +157,7 @@ int VideoRecord::Run()
     const double period = 1.0 / fps;
     const double blockSeconds = double(AudioPick::kBlockFrames) / AudioPick::kRate;
     long long videoFrames = 0, soundBlocks = 0;
-    std::deque<std::pair<double, FramePtr>> queue; // converted pictures by time
-    FramePtr last;
+    PictureQueue queue(&pictures);
     bool soundLost = false, writeFailed = false, wasPaused = false;
 
     auto takePictures = [&] {
@@ -166,8 +165,7 @@ int VideoRecord::Run()
             const double t = grabber->CurrentTime();
             FramePtr f = pictures.Convert(grabber->CurrentBlock());
             grabber->Release();
-            if (f)
-                queue.emplace_back(t, std::move(f));
+            queue.Push(t, std::move(f));
         }
     };
     auto write = [&](AVFrame* f) {
@@ -183,23 +181,10 @@ int VideoRecord::Run()
     // missing sound is silence.
     auto step = [&](double now, bool finishing) {
         if (writer->NeedVideo()) {
-            const double tv = videoFrames * period;
-            FramePtr pick;
-            while (!queue.empty() && queue.front().first <= tv + period / 2) {
-                pictures.Recycle(std::move(pick));
-                pick = std::move(queue.front().second);
-                queue.pop_front();
-            }
-            if (!pick && !last && !queue.empty() && (finishing || now > tv + 1.5 * period)) {
-                pick = std::move(queue.front().second);
-                queue.pop_front();
-            }
-            if (pick) {
-                pictures.Recycle(std::move(last));
-                last = std::move(pick);
-            } else if (!last || !(finishing || now > tv + 1.5 * period))
+            AVFrame* f = queue.For(videoFrames * period, period, now, finishing);
+            if (!f)
                 return false;
-            write(last.get()); // a picture late from the grabber: the last one again
+            write(f); // a picture late from the grabber: the last one again
             ++videoFrames;
             return true;
         }
@@ -257,15 +242,15 @@ int VideoRecord::Run()
         sound->Stop();
     if (clock.Started() && !writeFailed) {
         while (!writeFailed && (videoFrames * period < end || soundBlocks * blockSeconds < end))
-            step(end, true);
+            if (!step(end, true))
+                break; // not a single picture was grabbed
     }
-    queue.clear();
+    queue.Clear();
     const int t = writer->WriteTrailer();
     if (t < 0 && !writeFailed) {
         std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n请重试！", t);
         Report(text);
     }
-    last.reset();
     writer.reset();
     return 0;
 }
