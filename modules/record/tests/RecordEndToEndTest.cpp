@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -376,4 +377,41 @@ TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevi
     EXPECT_EQ(a.at("codec_name"), "aac");
     EXPECT_NEAR(Num(a, "duration"), 1.2, 0.2);
     EXPECT_NEAR(Num(Stream(out, "v:0"), "duration"), 1.2, 0.2);
+}
+
+TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
+{
+    struct Case {
+        const char* name;
+        rlim_t limit; // file size limit while recording
+        const char* text;
+    } cases[] = {
+        {"full.mp4", RLIM_INFINITY, "打开录制文件失败"}, // /dev/full takes not even the header
+        {"small.mp4", 1024, "写入录制文件失败"},         // the disk fills up while recording
+    };
+    ASSERT_EQ(symlink("/dev/full", Path("full.mp4").c_str()), 0);
+    signal(SIGXFSZ, SIG_IGN); // a write over the limit fails instead of ending the process
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    for (const auto& c : cases) {
+        main.errors.clear();
+        const std::string out = Path(c.name);
+        api.tavRecord_SetAudioEnable(false);
+        api.tavRecord_SetFps(25);
+        api.tavRecord_SetRect(RECT{0, 0, 640, 480}, false);
+        api.tavRecord_SetName(out.c_str());
+        rlimit lim = saved;
+        lim.rlim_cur = std::min(c.limit, saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &lim);
+        if (api.tavRecord_Video_SetState(1) == 0) {
+            api.tavRecord_Video_SetState(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+        api.tavRecord_Video_SetState(4); // the trailer cannot be written either
+        setrlimit(RLIMIT_FSIZE, &saved);
+        Pump(100);
+        ASSERT_EQ(main.errors.size(), 1u) << c.name;
+        EXPECT_EQ(main.errors[0].rfind(c.text, 0), 0u) << main.errors[0];
+    }
+    api.tavRecord_SetAudioEnable(true);
 }
