@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "BoardCursors.h"
+#include "x11/NativeWindow.h"
 #include "BoardGlobals.h"
 
 namespace {
@@ -23,10 +24,13 @@ DrawBoard::DrawBoard(BoardCore& core) : QWidget(nullptr, Qt::Window | Qt::Framel
     FitScreen();
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen*) { FitScreen(); });
     setCursor(CursorForStyle(core_.Style()));
+    // The recorder finds the board's picture through its X11 window.
+    plat::x11::SetNativeWindow(Hwnd(), static_cast<std::uint32_t>(winId()));
 }
 
 DrawBoard::~DrawBoard()
 {
+    plat::x11::SetNativeWindow(Hwnd(), 0);
     DetachHandle();
     core_.SetHost(nullptr);
 }
