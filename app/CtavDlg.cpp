@@ -45,6 +45,7 @@ const plat::MsgEntry<CtavDlg> kMessageMap[] = {
     {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},
     {plat::WM_TIMER, &CtavDlg::OnTimer},
     {plat::WM_HOTKEY, &CtavDlg::OnHotKey},
+    {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
 };
 
 QRect ToQRect(const RECT& r)
@@ -118,6 +119,7 @@ void CtavDlg::CreateButtons()
     for (int id : toolbar::ButtonIds()) {
         auto* b = new ImgButton(this, id);
         b->setGeometry(0, 0, 40, 55);
+        connect(b, &QAbstractButton::clicked, this, [this, id]() { OnCommand(id); });
         buttons_[id] = b;
     }
     CreateTrayIcon();
