@@ -310,6 +310,19 @@ void CtavDlg::EndProgram()
     done(QDialog::Accepted);
 }
 
+void CtavDlg::setVisible(bool visible)
+{
+    // The main loop runs the toolbar as a dialog, but it blocks no other
+    // window of the program: the board and the modules' windows take input.
+    if (visible)
+        setAttribute(Qt::WA_ShowModal, false);
+    if (!visible && !ending_) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
+}
+
 plat::LRESULT CtavDlg::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)
 {
     plat::LRESULT result = 0;

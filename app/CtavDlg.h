@@ -39,6 +39,9 @@ public:
     // Ends the main loop the way the exit button does, without asking.
     void EndProgram();
     plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override;
+    // Hiding the toolbar (tray, desktop picture, editing tools) keeps its loop
+    // running; only the program's end closes it. Never modal.
+    void setVisible(bool visible) override;
 
     void CreateButtons();
     void CalcDockRects();
