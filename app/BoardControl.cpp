@@ -203,13 +203,11 @@ void CtavDlg::OnDeskButton()
 
 void CtavDlg::OnWhiteBoardButton()
 {
-    if (SlideShowLayout) {
+    // The button command has already dropped the board's selection.
+    if (SlideShowLayout)
         OnWhiteBoardFromShow();
-        return;
-    }
-    if (Draw().tavDraw_ClickTavDlg)
-        Draw().tavDraw_ClickTavDlg();
-    ShowWhiteBoard();
+    else
+        ShowWhiteBoard();
 }
 
 void CtavDlg::OnWhiteBoardFromShow()

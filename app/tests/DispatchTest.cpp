@@ -390,6 +390,7 @@ TEST_F(DispatchTest, ButtonCommands)
         {34, false, {"ppt 9"}},
         {18, true, {"target board 1", "show 1", "style 22"}},
         {13, false, {"click"}},
+        {22, true, {"click", "state 0", "func 5", "target board 1", "show 1"}},
         {20, false, {"click"}},
         {12,
          false,
