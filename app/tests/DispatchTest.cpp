@@ -468,6 +468,26 @@ TEST_F(DispatchTest, ExitAsksFirst)
     dlg->Button(3)->click();
     EXPECT_EQ(calls, (Calls{"click", "ask 是否退出程序？"}));
     EXPECT_EQ(dlg->result(), 0);
+    answerYes = true;
+    dlg->Button(3)->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+}
+
+TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
+{
+    const struct {
+        bool layout;
+        int kind;
+        const char* target;
+    } cases[] = {{false, 0, "target null 0"}, {true, 0, "target show 2"}, {false, 2, "target show 2"}};
+    for (const auto& c : cases) {
+        dlg->SlideShowLayout = c.layout;
+        dlg->SlideShowKind = c.kind;
+        boardShown = true;
+        calls.clear();
+        dlg->ShowDesk();
+        EXPECT_EQ(calls, (Calls{c.target, "show 0"})) << c.layout << c.kind;
+    }
 }
 
 // Board control: when a page and a desktop picture are made, and the desk button.
