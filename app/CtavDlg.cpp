@@ -307,6 +307,12 @@ void CtavDlg::EndProgram()
     plat::KillTimer(Hwnd(), SlideShowTimerId);
     plat::KillTimer(Hwnd(), ZoomTimerId);
     UnregisterHotKeys();
+    if (isHidden()) {
+        // The dialog's loop ends only when a shown dialog is hidden: a
+        // toolbar hidden to the tray is first shown off the screen.
+        setAttribute(Qt::WA_DontShowOnScreen, true);
+        QWidget::setVisible(true);
+    }
     done(QDialog::Accepted);
 }
 

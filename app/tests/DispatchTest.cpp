@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -589,4 +590,28 @@ TEST_F(DispatchTest, PreviousPageBringsTheBoardBackOnlyAfterItWasShown)
     EXPECT_EQ(dlg->Button(23)->state, 0);
 }
 
+} // namespace
+
+namespace {
+// Hiding the toolbar (desktop picture, tray) must not end the program's loop,
+// and the toolbar must not block the board's input.
+TEST_F(DispatchTest, HiddenToolbarKeepsTheLoopAndIsNotModal)
+{
+    bool endedByUs = false;
+    bool modal = true;
+    QTimer::singleShot(0, dlg, [&] {
+        modal = dlg->isModal() || QApplication::activeModalWidget() != nullptr;
+        dlg->ShowBoard(); // hides the toolbar for the picture
+        dlg->SetTrayAvailable(true);
+        dlg->ToolbarMode = toolbar::Tray;
+        dlg->Layout();
+        QTimer::singleShot(50, dlg, [&] {
+            endedByUs = true;
+            dlg->EndProgram();
+        });
+    });
+    dlg->exec();
+    EXPECT_TRUE(endedByUs);
+    EXPECT_FALSE(modal);
+}
 } // namespace
