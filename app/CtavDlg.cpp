@@ -45,6 +45,7 @@ const plat::MsgEntry<CtavDlg> kMessageMap[] = {
     {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},
     {plat::WM_TIMER, &CtavDlg::OnTimer},
     {plat::WM_HOTKEY, &CtavDlg::OnHotKey},
+    {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
 };
 
 QRect ToQRect(const RECT& r)
@@ -118,6 +119,7 @@ void CtavDlg::CreateButtons()
     for (int id : toolbar::ButtonIds()) {
         auto* b = new ImgButton(this, id);
         b->setGeometry(0, 0, 40, 55);
+        connect(b, &QAbstractButton::clicked, this, [this, id]() { OnCommand(id); });
         buttons_[id] = b;
     }
     CreateTrayIcon();
@@ -305,7 +307,26 @@ void CtavDlg::EndProgram()
     plat::KillTimer(Hwnd(), SlideShowTimerId);
     plat::KillTimer(Hwnd(), ZoomTimerId);
     UnregisterHotKeys();
+    if (isHidden()) {
+        // The dialog's loop ends only when a shown dialog is hidden: a
+        // toolbar hidden to the tray is first shown off the screen.
+        setAttribute(Qt::WA_DontShowOnScreen, true);
+        QWidget::setVisible(true);
+    }
     done(QDialog::Accepted);
+}
+
+void CtavDlg::setVisible(bool visible)
+{
+    // The main loop runs the toolbar as a dialog, but it blocks no other
+    // window of the program: the board and the modules' windows take input.
+    if (visible)
+        setAttribute(Qt::WA_ShowModal, false);
+    if (!visible && !ending_) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
 }
 
 plat::LRESULT CtavDlg::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)

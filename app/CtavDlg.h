@@ -39,6 +39,9 @@ public:
     // Ends the main loop the way the exit button does, without asking.
     void EndProgram();
     plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override;
+    // Hiding the toolbar (tray, desktop picture, editing tools) keeps its loop
+    // running; only the program's end closes it. Never modal.
+    void setVisible(bool visible) override;
 
     void CreateButtons();
     void CalcDockRects();
@@ -59,6 +62,69 @@ public:
     plat::LRESULT OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp);
     plat::LRESULT OnHotKey(plat::WPARAM wp, plat::LPARAM lp);
     plat::LRESULT OnTimer(plat::WPARAM wp, plat::LPARAM lp);
+
+    // Button commands and tool-panel choices (CtavDlgCommands.cpp).
+    void OnCommand(int id);
+    plat::LRESULT OnToolPanel(plat::WPARAM wp, plat::LPARAM lp);
+    void TogglePanel(A_Dlg* panel);
+    void ToggleSlideShowPanel(A_Dlg* panel, int func);
+    void Minimize();
+    void ExitProgram();
+    void InsertFile();
+    void InsertMedia(QString path, bool deferred);
+    void ShowSettings();
+    void ShowHelp();
+    void RunEditTool(int item);
+    void SelectTeachTool(int item);
+    void ShowTimer();
+    void StartCalculator();
+    void ShowSpotLight();
+    void ShowCurtains();
+    void SelectPen(int item);
+    void SelectShape(int item);
+    void SelectPointEraser();
+    void SelectAreaEraser();
+    void Logout();
+    void UploadVideo();
+    void ShowMyVideos();
+    void SelectMove();
+    void SelectPan();
+    void OpenDocCamera();
+    void SetBoardColor(COLORREF color);
+    void SetBoardImage(QString path);
+    // Board pen calls, mirrored into CurrentStyle, CurrentWidth and CurrentColor.
+    void SetPenStyle(int style);
+    void SetPenWidth(int width);
+    void SetPenColor(COLORREF color);
+    // Asks a yes/no question owned by the toolbar; tests answer it.
+    static bool (*AskYesNo)(QWidget* owner, const QString& text, const QString& caption);
+
+    // Board control (BoardControl.cpp).
+    void ShowBoard();
+    void ShowWhiteBoard();
+    void ShowDesk();
+    void BackToBoard();
+    void BackToSlideShow();
+    void OnDeskButton();
+    void OnWhiteBoardButton();
+    void OnWhiteBoardFromShow();
+    void PreviousPage();
+    void TargetBoard();
+    void ReturnTarget();
+    bool BoardShown() const;
+    void ShowDeskPicture(int k);
+    // The picture file of the last annotation page opened from hidden.
+    QString LastDesktopPicture;
+
+    // Recording control (CtavDlgRecordStubs.cpp).
+    void OnBnClickedRecord();
+    void OnBnClickedStop();
+    void OnBnClickedZoom();
+    void RegionShot();
+    void FullScreenShot();
+    bool RecordFrameVisible() const;
+    void ShowRecordFrame(bool show);
+    void SetFrameHideWhenFullScreen(bool hide);
 
     ImgButton* Button(int id) const;
     // The tool panels in the order they are created and hidden.
@@ -109,6 +175,7 @@ public:
     bool WhiteboardFromShow = false;
     int SlideShowKind = 0;
     bool BoardShownOnce = false;
+    bool WhiteboardPageMade = false;
     int HotKeyRecord = 0;
     int HotKeyStop = 0;
     int HotKeyShot = 0;

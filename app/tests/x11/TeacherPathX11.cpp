@@ -1,0 +1,276 @@
+// The program under a real X display, driven with XTest as a teacher would:
+// open the pen panel, pick red, draw on the desktop annotation, switch to the
+// whiteboard, draw, undo, next and previous page, back to the desk.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ToolbarLayout.h"
+#include "VerDlg.h"
+#include "process/Process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDir = TAV_E2E_DIR;
+constexpr int kW = 1920, kH = 1080;
+constexpr unsigned long kTeal = 0x208080;
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pred();
+}
+
+std::string LastLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line;
+    return last;
+}
+
+class TeacherPath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        root = DefaultRootWindow(d);
+        XWindowAttributes ra;
+        XGetWindowAttributes(d, root, &ra);
+        if (ra.width != kW || ra.height != kH)
+            GTEST_SKIP() << "needs a 1920x1080 screen";
+        ASSERT_TRUE(fs::exists(kDir + "/tav"));
+        fs::remove(kDir + "/record_targets.txt");
+        fs::remove_all(kDir + "/Temp");
+        shots = fs::path(kDir).parent_path() / "x11";
+    }
+    void TearDown() override
+    {
+        if (child > 0) {
+            kill(child, SIGTERM);
+            if (!WaitFor([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 15000)) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+            }
+        }
+        if (d) {
+            if (desktop)
+                XDestroyWindow(d, desktop);
+            XTestFakeButtonEvent(d, 1, False, 0);
+            XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+            XSync(d, False);
+            XCloseDisplay(d);
+        }
+    }
+    // A plain window of a known colour standing for what is on the desktop.
+    void MakeDesktopContent()
+    {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = kTeal;
+        desktop = XCreateWindow(d, root, 100, 150, 500, 300, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel, &a);
+        XMapWindow(d, desktop);
+        XSync(d, False);
+        ASSERT_TRUE(WaitFor([&] { return Pixel(200, 200) == kTeal; }));
+    }
+    unsigned long Pixel(int x, int y)
+    {
+        XImage* img = XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img)
+            return ~0ul;
+        const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
+    }
+    // Red pixels on the row band y-4..y+4 between x0 and x1.
+    int RedOnRow(int y, int x0 = 300, int x1 = 900)
+    {
+        XImage* img = XGetImage(d, root, x0, y - 4, x1 - x0, 9, AllPlanes, ZPixmap);
+        if (!img)
+            return 0;
+        int n = 0;
+        for (int yy = 0; yy < 9; ++yy)
+            for (int xx = 0; xx < x1 - x0; ++xx) {
+                const unsigned long p = XGetPixel(img, xx, yy);
+                const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                if (r > 120 && r - g > 70 && r - b > 70)
+                    ++n;
+            }
+        XDestroyImage(img);
+        return n;
+    }
+    bool Viewable(int w, int h)
+    {
+        Window r, parent, *kids = nullptr;
+        unsigned n = 0;
+        bool found = false;
+        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
+            return false;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (kids[i] != desktop && XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
+                a.width == w && a.height == h)
+                found = true;
+        }
+        if (kids)
+            XFree(kids);
+        return found;
+    }
+    void Click(QPoint p)
+    {
+        XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, 1, False, 20);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    void Drag(int y, int x0 = 320, int x1 = 880)
+    {
+        XTestFakeMotionEvent(d, -1, x0, y, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int x = x0; x <= x1; x += 20) {
+            XTestFakeMotionEvent(d, -1, x, y, 0);
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeButtonEvent(d, 1, False, 0);
+        XSync(d, False);
+        // The board holds the pointer until it has handled the release.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    QPoint ButtonCentre(int id) const
+    {
+        const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
+        const RECT win = rects.expanded;
+        for (const toolbar::ButtonPlace& b : toolbar::LayoutButtons(toolbar::Expanded, false, win.Width()))
+            if (b.id == id)
+                return QPoint(win.left + (b.rect.left + b.rect.right) / 2, win.top + (b.rect.top + b.rect.bottom) / 2);
+        ADD_FAILURE() << "no button " << id;
+        return QPoint();
+    }
+    QPoint PenPanelOrigin() const
+    {
+        VerDlg place(nullptr);
+        place.anchor = toolbar::CalcDockRects(kW, kH).expanded;
+        const RECT r = place.PlaceRect(RECT{0, 0, 216, 245}, RECT{0, 0, kW, kH});
+        return QPoint(r.left, r.top);
+    }
+    void Shot(const char* name)
+    {
+        if (access("/usr/bin/import", X_OK) != 0)
+            return;
+        plat::ChildProcess c;
+        if (plat::SpawnProcess({"/usr/bin/import", "-window", "root", (shots / name).string()}, false, &c))
+            plat::WaitProcess(c.pid);
+    }
+    std::string Targets() { return LastLine(kDir + "/record_targets.txt"); }
+
+    Display* d = nullptr;
+    Window root = 0;
+    Window desktop = 0;
+    pid_t child = 0;
+    fs::path shots;
+};
+
+TEST_F(TeacherPath, DrawOnDesktopAndWhiteboardThenBackToTheDesk)
+{
+    MakeDesktopContent();
+    const QPoint toolbarCentre = ButtonCentre(12) + QPoint(0, 80);
+    const unsigned long underToolbar = Pixel(toolbarCentre.x(), toolbarCentre.y());
+    const QPoint panel = PenPanelOrigin();
+    const unsigned long underPanel = Pixel(panel.x() + 100, panel.y() + 180);
+
+    plat::ChildProcess c;
+    std::string error;
+    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+    child = c.pid;
+    const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
+        << "the toolbar did not appear";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The pen button opens the panel and the annotation board over a fresh
+    // picture of the desktop.
+    Click(ButtonCentre(12));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(kW, kH) && Viewable(216, 245); })) << "no board or pen panel";
+    EXPECT_EQ(Targets(), "1 1 0");
+    ASSERT_TRUE(WaitFor([&] { return Pixel(200, 200) == kTeal; })) << "the board does not show the desktop";
+    std::vector<fs::path> pictures;
+    for (const auto& e : fs::directory_iterator(kDir + "/Temp"))
+        if (e.path().extension() == ".bmp")
+            pictures.push_back(e.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    const QImage picture(QString::fromStdString(pictures[0].string()));
+    ASSERT_EQ(picture.size(), QSize(kW, kH));
+    EXPECT_EQ(picture.pixel(200, 200) & 0xFFFFFF, kTeal);
+    // Neither the toolbar nor the panel is in the picture.
+    EXPECT_EQ(picture.pixel(toolbarCentre.x(), toolbarCentre.y()) & 0xFFFFFF, underToolbar);
+    EXPECT_EQ(picture.pixel(panel.x() + 100, panel.y() + 180) & 0xFFFFFF, underPanel);
+
+    // Red from the swatches (second swatch of the first row), then a stroke.
+    Click(panel + QPoint(68, 93));
+    Drag(800);
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(800) > 300; })) << "no red stroke on the annotation page";
+    Shot("teacher_1_annotation.png");
+
+    // The whiteboard: its own page, the same red pencil.
+    Click(ButtonCentre(22));
+    ASSERT_TRUE(WaitFor([&] { return Pixel(200, 200) != kTeal && RedOnRow(800) == 0; })) << "no whiteboard";
+    EXPECT_EQ(Targets(), "1 1 0");
+    Drag(600);
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(600) > 300; })) << "no stroke on the whiteboard";
+    Shot("teacher_2_whiteboard.png");
+    Click(ButtonCentre(8));
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(600) == 0; })) << "undo left the stroke";
+
+    // Next page is blank; the previous page holds the stroke drawn again.
+    Drag(600);
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(600) > 300; }));
+    Click(ButtonCentre(11));
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(600) == 0; })) << "next page not blank";
+    Click(ButtonCentre(10));
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(600) > 300; })) << "previous page lost its stroke";
+    Shot("teacher_3_previous_page.png");
+
+    // Back to the desk: the board leaves, the recorder captures the desktop.
+    Click(ButtonCentre(23));
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(kW, kH); })) << "the board stayed";
+    EXPECT_TRUE(WaitFor([&] { return Pixel(200, 200) == kTeal && RedOnRow(600) == 0 && RedOnRow(800) == 0; }));
+    EXPECT_EQ(Targets(), "0 0 0");
+    Shot("teacher_4_desk.png");
+}
+
+} // namespace
