@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Recorder benchmark: 20 s of a 1920x1080 virtual screen with moving content
+# at 15 and 25 frames per second, through bin/libtavRecord.so and through
+# the ffmpeg tool (x11grab + pulse, the same codecs, rates and settings).
+#   bench/record.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build="$1"
+seconds="${2:-20}"
+driver="$build/bench/record/record_driver"
+mover="$build/bench/record/record_mover"
+ninja -C "$build" record_driver record_mover tavRecord >/dev/null
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  XDG_RUNTIME_DIR="$work/run" pulseaudio --kill 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display and a sound server of our own.
+for n in $(seq 130 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp +extension Composite >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pulseaudio -D --exit-idle-time=-1 --system=false -n \
+  --load="module-native-protocol-unix" \
+  --load="module-null-sink sink_name=tav_null" \
+  --load="module-null-source source_name=tav_mic" >"$work/pulse.log" 2>&1
+pactl set-default-sink tav_null && pactl set-default-source tav_mic
+
+"$mover" $((seconds * 5 + 30)) &
+pids+=($!)
+sleep 1
+
+# Processor seconds (user + system) of a whole run.
+cpu_of() { /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1; awk '{print $1 + $2}' "$work/time"; }
+frames_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
+
+for fps in 15 25; do
+  ours=$(cpu_of "$driver" "$work/ours$fps.mp4" "$seconds" "$fps" 0 0 1920 1080 0)
+  tool=$(cpu_of ffmpeg -nostdin -y -loglevel error \
+    -video_size 1920x1080 -framerate "$fps" -f x11grab -i "$display+0,0" \
+    -f pulse -i default -t "$seconds" \
+    -c:v libx264 -preset veryfast -g 250 -keyint_min 20 -b:v 600k -pix_fmt yuv420p \
+    -c:a aac -b:a 64k -ar 22050 -ac 2 "$work/tool$fps.mp4")
+  written=$(frames_of "$work/ours$fps.mp4")
+  toolFrames=$(frames_of "$work/tool$fps.mp4")
+  awk -v w="$written" -v t="$toolFrames" -v f="$fps" -v s="$seconds" -v o="$ours" -v c="$tool" 'BEGIN {
+    printf "record.frames_ratio_%d: %.4f\n", f, w / (f * s)
+    printf "record.tool_frames_ratio_%d: %.4f\n", f, t / (f * s)
+    printf "record.cpu_per_second_%d: %.3f\n", f, o / s
+    printf "record.tool_cpu_per_second_%d: %.3f\n", f, c / s
+    printf "record.cpu_ratio_%d: %.3f\n", f, o / c
+  }'
+done

@@ -1,0 +1,200 @@
+#include "AudioPick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "RecordClock.h"
+#include "RecordSettings.h"
+#include "SoundMath.h"
+
+AudioPick::AudioPick() = default;
+
+AudioPick::~AudioPick()
+{
+    Stop();
+}
+
+int AudioPick::Start()
+{
+    if (IsRunning())
+        return 1;
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        buffer_.assign(kBufferBytes, 0);
+        filled_ = 0;
+        baseFrame_ = 0;
+        discardFrame_ = 0;
+        failure_.clear();
+        failed_ = false;
+    }
+    current = nullptr;
+    hasData = false;
+    return ProcessPre::Start();
+}
+
+bool AudioPick::TryTake()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    hasData = filled_ >= kBlockBytes;
+    current = hasData ? buffer_.data() : nullptr;
+    return hasData;
+}
+
+void AudioPick::Release()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    if (filled_ >= kBlockBytes) {
+        std::memmove(buffer_.data(), buffer_.data() + kBlockBytes, filled_ - kBlockBytes);
+        filled_ -= kBlockBytes;
+        baseFrame_ += kBlockFrames;
+    }
+    current = nullptr;
+    hasData = false;
+}
+
+int AudioPick::FilledBytes()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return filled_;
+}
+
+long long AudioPick::BlockIndex()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return baseFrame_ / kBlockFrames;
+}
+
+long long AudioPick::EndFrame()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return baseFrame_ + filled_ / kFrameBytes;
+}
+
+void AudioPick::AwaitLine(double seconds, int maxMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (EndFrame() < static_cast<long long>(seconds * kRate) && std::chrono::steady_clock::now() < until &&
+           running.load() && !HasFailed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void AudioPick::DiscardBefore(long long block)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    const long long frame = block * kBlockFrames;
+    discardFrame_ = std::max(discardFrame_, frame);
+    if (frame <= baseFrame_)
+        return;
+    const long long drop = std::min<long long>(frame - baseFrame_, filled_ / kFrameBytes);
+    const int bytes = static_cast<int>(drop * kFrameBytes);
+    std::memmove(buffer_.data(), buffer_.data() + bytes, filled_ - bytes);
+    filled_ -= bytes;
+    baseFrame_ = frame; // anything still missing before it arrives later and is dropped
+}
+
+void AudioPick::Append(const void* data, int bytes, int volume, std::chrono::steady_clock::time_point at)
+{
+    if (bytes <= 0 || paused.load() || !running.load())
+        return;
+    if (!clock_) {
+        std::lock_guard<std::mutex> lk(lock_);
+        AppendLocked(data, bytes, baseFrame_ + filled_ / kFrameBytes);
+        return;
+    }
+    if (!clock_->Started())
+        return; // before go
+    const long long frame = std::llround(clock_->ToLine(at) * kRate);
+    std::lock_guard<std::mutex> lk(lock_);
+    AppendLocked(data, bytes, frame);
+}
+
+void AudioPick::AppendAtFrame(const void* data, int bytes, long long frame)
+{
+    if (bytes <= 0 || paused.load() || !running.load())
+        return;
+    std::lock_guard<std::mutex> lk(lock_);
+    AppendLocked(data, bytes, frame);
+}
+
+void AudioPick::AppendLocked(const void* data, int bytes, long long frame)
+{
+    bytes -= bytes % kFrameBytes;
+    auto src = static_cast<const std::uint8_t*>(data);
+    long long end = baseFrame_ + filled_ / kFrameBytes;
+    // Data before what was dropped or already taken: cut its front.
+    const long long floor = std::max(discardFrame_, baseFrame_);
+    if (frame < floor) {
+        const long long skip = std::min<long long>(floor - frame, bytes / kFrameBytes);
+        src += skip * kFrameBytes;
+        bytes -= static_cast<int>(skip * kFrameBytes);
+        frame += skip;
+    }
+    if (bytes <= 0)
+        return;
+    if (frame > end + kToleranceFrames) {
+        // A gap in the capture: silence up to the data's time.
+        const long long pad = frame - end;
+        if (filled_ + pad * kFrameBytes + bytes > kBufferBytes)
+            return;
+        std::memset(buffer_.data() + filled_, 0, static_cast<std::size_t>(pad * kFrameBytes));
+        filled_ += static_cast<int>(pad * kFrameBytes);
+        end = frame;
+    } else if (frame < end - kToleranceFrames) {
+        // Earlier than the end by more than the jitter: the part already
+        // covered is dropped so the source cannot run ahead of the clock.
+        const long long skip = std::min<long long>(end - frame, bytes / kFrameBytes);
+        src += skip * kFrameBytes;
+        bytes -= static_cast<int>(skip * kFrameBytes);
+    }
+    if (bytes <= 0 || filled_ + bytes > kBufferBytes)
+        return;
+    if (enabled_ && src)
+        std::memcpy(buffer_.data() + filled_, src, bytes);
+    else
+        std::memset(buffer_.data() + filled_, 0, bytes);
+    filled_ += bytes;
+}
+
+void AudioPick::GetFormat(WAVEFORMATEX* out) const
+{
+    if (!out)
+        return;
+    out->wFormatTag = WAVE_FORMAT_PCM;
+    out->nChannels = kChannels;
+    out->nSamplesPerSec = kRate;
+    out->nAvgBytesPerSec = kRate * kFrameBytes;
+    out->nBlockAlign = kFrameBytes;
+    out->wBitsPerSample = 16;
+    out->cbSize = 0;
+}
+
+void AudioPick::SetFailure(const std::string& text)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    failure_ = text;
+    failed_ = true;
+}
+
+std::string AudioPick::Failure()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return failure_;
+}
+
+bool AudioPick::HasFailed()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return failed_;
+}
+
+void AudioPick::UpdateMeter(const void* data, int bytes)
+{
+    auto& settings = RecordSettings::Get();
+    if (!meter_ || settings.videoActive.load() || !data)
+        return;
+    const int level = SoundLevel(static_cast<const std::int16_t*>(data), bytes / 2);
+    if (level >= 0)
+        settings.soundLevel.store(level);
+}

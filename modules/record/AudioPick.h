@@ -1,0 +1,87 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PickBase.h"
+#include "ProcessPre.h"
+#include "WavFile.h"
+
+class RecordClock;
+
+// A sound source: captures on its own thread(s) and collects PCM (16-bit
+// stereo at 22050 Hz) in a buffer from which the recorder takes blocks of
+// 1024 frames. The buffer follows the recording's time line: a block with
+// index k holds the sound from k * 1024 / 22050 s after go, and gaps in the
+// capture (a stream that starts late, lost data) become silence, so picture
+// and sound stay in step by time, not by counting blocks.
+class AudioPick : public PickBase, public ProcessPre {
+public:
+    static constexpr int kRate = 22050;
+    static constexpr int kChannels = 2;
+    static constexpr int kFrameBytes = 4;
+    static constexpr int kBlockFrames = 1024;
+    static constexpr int kBlockBytes = kBlockFrames * kFrameBytes;
+    static constexpr int kBufferBytes = 0xA00000;
+
+    AudioPick();
+    ~AudioPick() override;
+
+    int Start() override;
+
+    bool TryTake() override;
+    void Release() override;
+    virtual int FilledBytes();
+    // Appends captured data that started at steady time `at`: placed on the
+    // time line when a clock is set, else at the end.
+    virtual void Append(const void* data, int bytes, int volume, std::chrono::steady_clock::time_point at);
+    // Appends data whose first frame has index `frame` on the time line.
+    void AppendAtFrame(const void* data, int bytes, long long frame);
+    void GetFormat(WAVEFORMATEX* out) const;
+    int BlockSize() const { return kBlockBytes; }
+
+    // Index on the time line of the block offered next.
+    long long BlockIndex();
+    // Index on the time line of the frame after the last one collected.
+    long long EndFrame();
+    // Waits (at most maxMs) until the sound up to `seconds` on the time line
+    // has arrived: the sound of the last moments before a stop is still on
+    // its way from the device.
+    void AwaitLine(double seconds, int maxMs);
+    // Drops every block before index `block`, now and when it arrives later.
+    void DiscardBefore(long long block);
+
+    // Silence in place of the data (the sound is switched off).
+    void SetEnabled(bool on) { enabled_ = on; }
+    void SetClock(const RecordClock* clock) { clock_ = clock; }
+    // Sources compute the meter from what they capture.
+    void SetMeter(bool on) { meter_ = on; }
+
+    // Why the source could not start, or stopped capturing (empty: none).
+    std::string Failure();
+    bool HasFailed();
+
+protected:
+    void SetFailure(const std::string& text);
+    void UpdateMeter(const void* data, int bytes);
+
+    // Jitter tolerated between a block's time and the buffer's end.
+    static constexpr long long kToleranceFrames = kRate / 10;
+
+    const RecordClock* clock_ = nullptr;
+    bool meter_ = true;
+
+private:
+    void AppendLocked(const void* data, int bytes, long long frame);
+
+    std::mutex lock_;
+    std::vector<std::uint8_t> buffer_;
+    int filled_ = 0;
+    long long baseFrame_ = 0;    // time-line index of buffer_[0]
+    long long discardFrame_ = 0; // frames before this are dropped
+    bool enabled_ = true;
+    std::string failure_;
+    bool failed_ = false;
+};

@@ -1,0 +1,180 @@
+#include "AudioRecord.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "AudioPick_Capture.h"
+#include "AudioPick_Mix.h"
+#include "RecordClock.h"
+#include "RecordSettings.h"
+#include "SysMessages.h"
+#include "WavFile.h"
+
+namespace {
+char g_audioError[512];
+
+void Report(const char* text)
+{
+    std::snprintf(g_audioError, sizeof g_audioError, "%s", text);
+    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, 0,
+                      reinterpret_cast<LPARAM>(g_audioError));
+}
+} // namespace
+
+AudioRecord::~AudioRecord()
+{
+    Stop();
+}
+
+void AudioRecord::NameSet(const std::string& name)
+{
+    std::lock_guard<std::mutex> lk(nameMutex_);
+    if (!IsRunning())
+        return;
+    if (name.empty() || name_.empty()) {
+        name_ = name; // kept from now on, or no longer kept
+        nameChanged_ = true;
+    }
+}
+
+void AudioRecord::NameTaken(const std::string& name)
+{
+    std::lock_guard<std::mutex> lk(nameMutex_);
+    if (!name.empty() && name_ == name) {
+        name_.clear();
+        nameChanged_ = true;
+    }
+}
+
+std::string AudioRecord::Target()
+{
+    std::lock_guard<std::mutex> lk(nameMutex_);
+    return name_;
+}
+
+int AudioRecord::Run()
+{
+    auto& st = RecordSettings::Get();
+    st.soundLevel.store(0);
+    {
+        std::lock_guard<std::mutex> lk(nameMutex_);
+        name_ = st.OutputName();
+        nameChanged_ = false;
+    }
+    std::unique_ptr<AudioPick> source;
+    switch (st.audioType.load()) {
+    case 1:
+        source = std::make_unique<AudioPick_SpeakerStandard>();
+        break;
+    case 2:
+        source = std::make_unique<AudioPick_Mix>();
+        break;
+    default:
+        source = std::make_unique<AudioPick_Microphone>();
+        break;
+    }
+    RecordClock clock;
+    source->SetClock(&clock);
+    if (source->StartAndWait() != 0) {
+        // A meter without a device shows nothing; a recording says why.
+        if (!Target().empty()) {
+            char text[512];
+            std::snprintf(text, sizeof text, "无法启动录音设备（%s）\n请检查声音设备后重试！",
+                          source->Failure().c_str());
+            Report(text);
+        }
+        return 0;
+    }
+    WAVEFORMATEX format{};
+    source->GetFormat(&format);
+    std::vector<std::uint8_t> data(10240, 0);
+    std::size_t length = 0;
+
+    if (ReportReadyAndWaitGo()) {
+        clock.Start();
+        source->Go();
+    }
+    const double blockSeconds = double(AudioPick::kBlockFrames) / AudioPick::kRate;
+    long long next = 0;
+    bool wasPaused = false, keeping = !Target().empty();
+    std::vector<std::uint8_t> silence(AudioPick::kBlockBytes, 0);
+    // The array doubles whenever a block does not fit.
+    auto keep = [&](const std::uint8_t* block) {
+        const std::size_t size = AudioPick::kBlockBytes;
+        if (length + size > data.size()) {
+            std::vector<std::uint8_t> bigger(data.size() * 2, 0);
+            std::memcpy(bigger.data(), data.data(), length);
+            data.swap(bigger);
+        }
+        std::memcpy(data.data() + length, block, size);
+        length += size;
+    };
+    while (!stopRequested.load() && clock.Started()) {
+        const bool p = paused.load();
+        if (p != wasPaused) {
+            p ? clock.Pause() : clock.Resume();
+            wasPaused = p;
+        }
+        source->SetPause(p);
+        if (p) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lk(nameMutex_);
+            if (nameChanged_) {
+                nameChanged_ = false;
+                keeping = !name_.empty();
+                length = 0; // kept from the moment the name is set
+                next = std::max(next, static_cast<long long>(clock.Now() / blockSeconds));
+            }
+        }
+        source->DiscardBefore(next);
+        const std::uint8_t* block = source->TryTake() ? source->CurrentBlock() : nullptr;
+        if (!block && clock.Now() < (next + 1) * blockSeconds + 0.6) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        if (keeping)
+            keep(block ? block : silence.data());
+        if (block)
+            source->Release();
+        ++next;
+    }
+    if (clock.Started())
+        source->AwaitLine(clock.Now(), 300);
+    // What arrived for the time before the stop is still kept.
+    source->DiscardBefore(next);
+    while (keeping && source->TryTake()) {
+        keep(source->CurrentBlock());
+        source->Release();
+    }
+    const bool lost = source->HasFailed();
+    const std::string why = source->Failure();
+    source->Stop();
+    source.reset();
+
+    const std::string name = Target();
+    if (!name.empty()) {
+        const int e = SaveWavFile(QString::fromUtf8(name.c_str()), static_cast<UINT>(length),
+                                  static_cast<DWORD>(length / format.nBlockAlign), &format, data.data());
+        char text[512];
+        if (e != 0) {
+            std::snprintf(text, sizeof text, "保存录音文件失败，失败代码 %d\n请重试！", e);
+            Report(text);
+        } else if (lost) {
+            std::snprintf(text, sizeof text, "录音设备已停止工作（%s）\n之后的录音为静音。", why.c_str());
+            Report(text);
+        }
+    }
+    std::lock_guard<std::mutex> lk(nameMutex_);
+    name_.clear();
+    return 0;
+}

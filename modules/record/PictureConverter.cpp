@@ -1,0 +1,87 @@
+#include "PictureConverter.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+PictureConverter::PictureConverter(int width, int height) : width_(width), height_(height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (width % 2 || height % 2) {
+        sws_ = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
+                              nullptr, nullptr);
+        valid_ = sws_ != nullptr;
+        return;
+    }
+    valid_ = true;
+}
+
+PictureConverter::~PictureConverter()
+{
+    sws_freeContext(sws_);
+}
+
+void PictureConverter::ConvertPlanes(const std::uint8_t* src, int width, int height, std::uint8_t* y, int yStride,
+                                     std::uint8_t* u, int uStride, std::uint8_t* v, int vStride)
+{
+    for (int row = 0; row + 1 < height; row += 2) {
+        const auto* s0 = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(row) * width * 4);
+        const std::uint32_t* s1 = s0 + width;
+        std::uint8_t* y0 = y + static_cast<std::size_t>(row) * yStride;
+        std::uint8_t* y1 = y0 + yStride;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = s0[x], q = s1[x];
+            y0[x] = static_cast<std::uint8_t>(
+                ((66 * ((p >> 16) & 255) + 129 * ((p >> 8) & 255) + 25 * (p & 255) + 128) >> 8) + 16);
+            y1[x] = static_cast<std::uint8_t>(
+                ((66 * ((q >> 16) & 255) + 129 * ((q >> 8) & 255) + 25 * (q & 255) + 128) >> 8) + 16);
+        }
+        std::uint8_t* ur = u + static_cast<std::size_t>(row / 2) * uStride;
+        std::uint8_t* vr = v + static_cast<std::size_t>(row / 2) * vStride;
+        for (int x = 0; x < width / 2; ++x) {
+            const std::uint32_t a = s0[2 * x], b = s0[2 * x + 1], c = s1[2 * x], d = s1[2 * x + 1];
+            const int r = static_cast<int>(
+                (((a >> 16) & 255) + ((b >> 16) & 255) + ((c >> 16) & 255) + ((d >> 16) & 255) + 2) >> 2);
+            const int g =
+                static_cast<int>((((a >> 8) & 255) + ((b >> 8) & 255) + ((c >> 8) & 255) + ((d >> 8) & 255) + 2) >> 2);
+            const int bl = static_cast<int>(((a & 255) + (b & 255) + (c & 255) + (d & 255) + 2) >> 2);
+            // Chroma coefficients in 16 bits: a closer match than 8 bits.
+            ur[x] = static_cast<std::uint8_t>(((-9714 * r - 19070 * g + 28784 * bl + 32768) >> 16) + 128);
+            vr[x] = static_cast<std::uint8_t>(((28784 * r - 24103 * g - 4681 * bl + 32768) >> 16) + 128);
+        }
+    }
+}
+
+FramePtr PictureConverter::Convert(const std::uint8_t* picture)
+{
+    if (!valid_ || !picture)
+        return nullptr;
+    FramePtr f;
+    if (!spare_.empty()) {
+        f = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        f.reset(av_frame_alloc());
+        f->format = AV_PIX_FMT_YUV420P;
+        f->width = width_;
+        f->height = height_;
+        if (av_frame_get_buffer(f.get(), 32) < 0)
+            return nullptr;
+    }
+    if (sws_) {
+        const std::uint8_t* in[4] = {picture, nullptr, nullptr, nullptr};
+        const int inStride[4] = {width_ * 4, 0, 0, 0};
+        sws_scale(sws_, in, inStride, 0, height_, f->data, f->linesize);
+    } else {
+        ConvertPlanes(picture, width_, height_, f->data[0], f->linesize[0], f->data[1], f->linesize[1], f->data[2],
+                      f->linesize[2]);
+    }
+    return f;
+}
+
+void PictureConverter::Recycle(FramePtr frame)
+{
+    if (frame && av_frame_is_writable(frame.get()) && spare_.size() < 4)
+        spare_.push_back(std::move(frame));
+}

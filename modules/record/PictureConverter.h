@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+struct SwsContext;
+
+struct AVFrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+using FramePtr = std::unique_ptr<AVFrame, AVFrameFree>;
+
+// The recorder's picture converter: 32-bit BGRX pictures of the recording
+// size (rows of width * 4 bytes) to YUV 4:2:0 frames for the encoder (rows
+// aligned to 32 bytes), BT.601 limited range as the library converts. The
+// size does not change, so only the colour is converted: luma per pixel and
+// chroma from the average of each 2 x 2 block, in one pass that the compiler
+// vectorises. Odd sizes go through the library (bicubic).
+class PictureConverter {
+public:
+    PictureConverter(int width, int height);
+    ~PictureConverter();
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+
+    bool Valid() const { return valid_; }
+    // A frame of its own for each picture (reused once given back).
+    FramePtr Convert(const std::uint8_t* picture);
+    // A frame no longer needed; kept for reuse when nothing else holds it.
+    void Recycle(FramePtr frame);
+
+    static void ConvertPlanes(const std::uint8_t* src, int width, int height, std::uint8_t* y, int yStride,
+                              std::uint8_t* u, int uStride, std::uint8_t* v, int vStride);
+
+private:
+    int width_;
+    int height_;
+    bool valid_ = false;
+    SwsContext* sws_ = nullptr;
+    std::vector<FramePtr> spare_;
+};

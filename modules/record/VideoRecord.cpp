@@ -1,0 +1,256 @@
+#include "VideoRecord.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+}
+
+#include "AudioPick_Capture.h"
+#include "AudioPick_Mix.h"
+#include "PictureConverter.h"
+#include "PictureQueue.h"
+#include "RecordClock.h"
+#include "RecordSettings.h"
+#include "SysMessages.h"
+#include "VideoPick.h"
+#include "Writer_Frame.h"
+
+namespace {
+
+char g_errorText[512];
+
+// Interleaved 16-bit stereo blocks to the encoder's planar float frames.
+class SoundConverter {
+public:
+    SoundConverter()
+    {
+        frame_.reset(av_frame_alloc());
+        frame_->format = AV_SAMPLE_FMT_FLTP;
+        frame_->nb_samples = AudioPick::kBlockFrames;
+        frame_->sample_rate = AudioPick::kRate;
+        av_channel_layout_default(&frame_->ch_layout, AudioPick::kChannels);
+        av_frame_get_buffer(frame_.get(), 0);
+    }
+    AVFrame* Convert(const std::uint8_t* block)
+    {
+        if (av_frame_make_writable(frame_.get()) < 0)
+            return nullptr;
+        auto* l = reinterpret_cast<float*>(frame_->data[0]);
+        auto* r = reinterpret_cast<float*>(frame_->data[1]);
+        for (int i = 0; i < AudioPick::kBlockFrames; ++i) {
+            std::int16_t s[2] = {0, 0};
+            if (block)
+                std::memcpy(s, block + i * 4, 4);
+            l[i] = s[0] * (1.0f / 32768.0f);
+            r[i] = s[1] * (1.0f / 32768.0f);
+        }
+        return frame_.get();
+    }
+
+private:
+    FramePtr frame_;
+};
+
+std::unique_ptr<AudioPick> MakeSource(const RecordSettings& st)
+{
+    if (!st.audioEnabled.load())
+        return nullptr; // the silent track follows the clock, no device needed
+    switch (st.audioType.load()) {
+    case 1:
+        return std::make_unique<AudioPick_SpeakerStandard>();
+    case 2:
+        return std::make_unique<AudioPick_Mix>();
+    default:
+        return std::make_unique<AudioPick_Microphone>();
+    }
+}
+
+} // namespace
+
+VideoRecord::~VideoRecord()
+{
+    Stop();
+}
+
+const char* VideoRecord::ErrorText()
+{
+    return g_errorText;
+}
+
+void VideoRecord::Report(const std::string& text)
+{
+    if (reported_)
+        return; // the first failure of a recording is the one the user sees
+    reported_ = true;
+    std::snprintf(g_errorText, sizeof g_errorText, "%s", text.c_str());
+    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, 0,
+                      reinterpret_cast<LPARAM>(g_errorText));
+}
+
+int VideoRecord::Run()
+{
+    reported_ = false;
+    auto& st = RecordSettings::Get();
+    char text[512];
+    auto openFailed = [&](int code) {
+        std::snprintf(text, sizeof text, "打开录制文件失败，失败代码 %d\n请重试！", code);
+        Report(text);
+    };
+
+    auto writer = std::make_unique<Writer_Frame>();
+    int e = writer->Open(st.OutputName());
+    if (e < 0) {
+        openFailed(e);
+        return 0;
+    }
+    const double fps = st.fps.load() > 0 ? st.fps.load() : 25;
+    RecordClock clock;
+    auto grabber = std::make_unique<VideoPick>(&clock, fps);
+    std::unique_ptr<AudioPick> sound = MakeSource(st);
+    if (sound) {
+        sound->SetClock(&clock);
+        if (sound->StartAndWait() != 0) {
+            std::snprintf(text, sizeof text, "无法启动录音设备（%s）\n请检查声音设备后重试！",
+                          sound->Failure().c_str());
+            Report(text);
+            return 0;
+        }
+    }
+    auto stopSources = [&] {
+        if (sound)
+            sound->Stop();
+        grabber->Stop();
+    };
+    if (grabber->StartAndWait() != 0) {
+        std::snprintf(text, sizeof text, "无法截取屏幕（%s）\n请重试！", grabber->Failure().c_str());
+        Report(text);
+        stopSources();
+        return 0;
+    }
+    const int width = grabber->Width(), height = grabber->Height();
+    e = writer->OpenEncoders(Writer_Frame::kVideoBitRate, fps, width, height, Writer_Frame::kAudioBitRate,
+                             AudioPick::kRate, static_cast<int>(AV_CH_LAYOUT_STEREO));
+    if (e >= 0)
+        e = writer->WriteHeader(nullptr);
+    PictureConverter pictures(width, height);
+    SoundConverter blocks;
+    if (e < 0 || !pictures.Valid()) {
+        openFailed(e < 0 ? e : AVERROR(EINVAL));
+        stopSources();
+        return 0;
+    }
+
+    if (ReportReadyAndWaitGo()) {
+        clock.Start();
+        if (sound)
+            sound->Go();
+        grabber->Go();
+    }
+
+    const double period = 1.0 / fps;
+    const double blockSeconds = double(AudioPick::kBlockFrames) / AudioPick::kRate;
+    long long videoFrames = 0, soundBlocks = 0;
+    PictureQueue queue(&pictures);
+    bool soundLost = false, writeFailed = false, wasPaused = false;
+
+    auto takePictures = [&] {
+        while (grabber->TryTake()) {
+            const double t = grabber->CurrentTime();
+            FramePtr f = pictures.Convert(grabber->CurrentBlock());
+            grabber->Release();
+            queue.Push(t, std::move(f));
+        }
+    };
+    auto write = [&](AVFrame* f) {
+        const int r = writer->WriteFrame(f);
+        if (r < 0 && !writeFailed) {
+            writeFailed = true;
+            std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n已录制的内容已保存。", r);
+            Report(text);
+        }
+    };
+    // One frame or block of the stream that is behind; false when it has to
+    // wait. Finishing, nothing waits: missing pictures repeat the last one,
+    // missing sound is silence.
+    auto step = [&](double now, bool finishing) {
+        if (writer->NeedVideo()) {
+            AVFrame* f = queue.For(videoFrames * period, period, now, finishing);
+            if (!f)
+                return false;
+            write(f); // a picture late from the grabber: the last one again
+            ++videoFrames;
+            return true;
+        }
+        const std::uint8_t* block = nullptr;
+        if (sound && !soundLost) {
+            sound->DiscardBefore(soundBlocks);
+            if (sound->TryTake())
+                block = sound->CurrentBlock();
+        }
+        const double wait = (sound && !soundLost) ? kSoundWaitSeconds : 0.0;
+        if (!block && !finishing && now < (soundBlocks + 1) * blockSeconds + wait)
+            return false;
+        write(blocks.Convert(block)); // null: silence
+        if (block)
+            sound->Release();
+        ++soundBlocks;
+        return true;
+    };
+
+    while (!stopRequested.load() && !writeFailed && clock.Started()) {
+        const bool p = paused.load();
+        if (p != wasPaused) {
+            p ? clock.Pause() : clock.Resume();
+            wasPaused = p;
+        }
+        if (sound)
+            sound->SetPause(p);
+        grabber->SetPause(p);
+        if (p) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (sound && !soundLost && sound->HasFailed()) {
+            soundLost = true; // from here on the track is silence
+            std::snprintf(text, sizeof text, "录音设备已停止工作（%s）\n之后的录音为静音，请停止录制并检查声音设备。",
+                          sound->Failure().c_str());
+            Report(text);
+        }
+        takePictures();
+        const double now = clock.Now();
+        int n = 0;
+        while (n < 8 && step(now, false))
+            ++n;
+        if (n == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    // Finish: everything up to the moment of the stop goes into the file.
+    const double end = clock.Started() ? clock.Now() : 0.0;
+    takePictures(); // pictures live in the grab threads' memory
+    grabber->Stop();
+    if (sound && !soundLost && clock.Started())
+        sound->AwaitLine(end, 300);
+    if (sound)
+        sound->Stop();
+    if (clock.Started() && !writeFailed) {
+        while (!writeFailed && (videoFrames * period < end || soundBlocks * blockSeconds < end))
+            if (!step(end, true))
+                break; // not a single picture was grabbed
+    }
+    queue.Clear();
+    const int t = writer->WriteTrailer();
+    if (t < 0 && !writeFailed) {
+        std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n请重试！", t);
+        Report(text);
+    }
+    writer.reset();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "ProcessPre.h"
+
+// One video recording: opens the output, starts a sound source and the
+// screen grabber, writes the header, reports ready, and after go encodes
+// pictures and sound blocks, always serving the stream that is behind on the
+// recording's time line, until it is stopped; then it finishes the file.
+// Failures are posted as WM_RECORD_ERROR to the main window with a text
+// that stays valid until the next recording reports one.
+class VideoRecord : public ProcessPre {
+public:
+    ~VideoRecord() override;
+    int Run() override;
+
+    // The text of the last WM_RECORD_ERROR.
+    static const char* ErrorText();
+
+    // How long after its time a sound block may be missing before silence
+    // takes its place (a source with latency, or one that starts late).
+    static constexpr double kSoundWaitSeconds = 0.6;
+
+private:
+    void Report(const std::string& text);
+    bool reported_ = false;
+};

@@ -1,0 +1,239 @@
+#include <cstring>
+
+#include "AudioRecord.h"
+#include "CallerTokens.h"
+#include "RecordGeometry.h"
+#include "RecordSettings.h"
+#include "VideoRecord.h"
+#include "tavRecordApi.h"
+#include "x11/ScreenGrab.h"
+
+// The recorder module: settings written by the exports, a video recorder and
+// an audio-only recorder that live as long as the module.
+namespace {
+
+VideoRecord& Video()
+{
+    static VideoRecord video;
+    return video;
+}
+
+AudioRecord& Audio()
+{
+    static AudioRecord audio;
+    return audio;
+}
+
+RecordSettings& S()
+{
+    return RecordSettings::Get();
+}
+bool Open()
+{
+    return S().initialised.load();
+}
+
+// The region starts as the whole screen.
+__attribute__((constructor)) void LoadScreenSize()
+{
+    int w = 0, h = 0;
+    if (plat::x11::ScreenSize(&w, &h))
+        S().SetScreenSize(w, h);
+}
+
+} // namespace
+
+extern "C" {
+
+int tavRecord_Init(const char* token)
+{
+    if (!token || std::strcmp(token, tav_token::kRecord) != 0)
+        return 1;
+    if (!S().initialised.exchange(true))
+        plat::x11::KeepWindowPictures();
+    return 0;
+}
+
+void tavRecord_Release()
+{
+    if (!Open())
+        return;
+    Video().SetPause(false);
+    Video().Stop();
+    S().videoActive.store(false);
+    // The sound server and the display may be gone by the time the library
+    // is unloaded: the audio-only recorder stops here too.
+    Audio().Stop();
+}
+
+HWND tavRecord_SetMainHwnd(HWND hwnd)
+{
+    if (Open())
+        S().mainWindow.store(hwnd);
+    return S().mainWindow.load();
+}
+
+void tavRecord_SetHwnd(HWND window, int type, int op)
+{
+    if (!Open())
+        return;
+    switch (type) {
+    case 0:
+    case 1:
+    case 2:
+        S().captureWindow.store(window);
+        S().captureMode.store(type);
+        break;
+    case 3:
+        S().extraWindow.store(window);
+        S().extraOverlayOn.store(op == 0);
+        break;
+    case 4:
+        S().cameraWindows.Apply(window, op);
+        break;
+    case 5:
+        S().playerWindows.Apply(window, op);
+        break;
+    default:
+        break;
+    }
+}
+
+void tavRecord_SetPlayers(HWND* windows, int count)
+{
+    if (Open())
+        S().presetWindows.Assign(windows, count);
+}
+
+int tavRecord_SetFps(int fps)
+{
+    if (Open())
+        S().fps.store(fps);
+    return S().fps.load();
+}
+
+int tavRecord_SetZoomFrames(int frames)
+{
+    if (Open())
+        S().zoomFrames.store(frames);
+    return S().zoomFrames.load();
+}
+
+int tavRecord_SetAudioType(int type)
+{
+    if (Open() && type >= 0 && type <= 2)
+        S().audioType.store(type);
+    return S().audioType.load();
+}
+
+bool tavRecord_SetAudioEnable(bool enable)
+{
+    if (Open())
+        S().audioEnabled.store(enable);
+    return enable;
+}
+
+int tavRecord_SetVolume(int volume)
+{
+    if (Open())
+        S().volume.store(volume);
+    return S().volume.load();
+}
+
+int tavRecord_GetSoundSize()
+{
+    return Open() ? S().soundLevel.load() : 0;
+}
+
+void tavRecord_SetName(const char* path)
+{
+    if (!Open())
+        return;
+    S().SetOutputName(path);
+    Audio().NameSet(path ? path : "");
+}
+
+void tavRecord_CheckRect(RECT region, RECT* out)
+{
+    if (out)
+        *out = rec::CheckRect(region);
+}
+
+void tavRecord_SetRect(RECT region, bool zoom)
+{
+    if (Open())
+        S().SetRect(region, zoom);
+}
+
+void tavRecord_Recover()
+{
+    if (Open())
+        S().Recover();
+}
+
+void tavRecord_GetRect(RECT* out)
+{
+    if (Open() && out)
+        *out = S().ShownRect();
+}
+
+int tavRecord_Video_SetState(int state)
+{
+    if (!Open())
+        return 0;
+    switch (state) {
+    case 0:
+        if (Video().GoPending()) {
+            Video().Go();
+        } else {
+            Audio().NameTaken(S().OutputName());
+            Video().Start();
+        }
+        // After a failed prepare nothing runs: the meter keeps working.
+        S().videoActive.store(Video().IsRunning());
+        return 0;
+    case 1:
+        Audio().NameTaken(S().OutputName());
+        return Video().StartAndWait();
+    case 2:
+        Video().SetPause(true);
+        return 0;
+    case 3:
+        Video().SetPause(false);
+        return 0;
+    case 4:
+        Video().SetPause(false);
+        Video().Stop();
+        S().videoActive.store(false);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void tavRecord_Audio_SetState(int state)
+{
+    if (!Open())
+        return;
+    S().videoActive.store(false);
+    switch (state) {
+    case 0:
+        if (Audio().StartAndWait() == 0)
+            Audio().Go();
+        break;
+    case 2:
+        Audio().SetPause(true);
+        break;
+    case 3:
+        Audio().SetPause(false);
+        break;
+    case 4:
+        Audio().SetPause(false);
+        Audio().Stop();
+        break;
+    default:
+        break;
+    }
+}
+
+} // extern "C"

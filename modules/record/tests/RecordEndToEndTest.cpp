@@ -1,0 +1,417 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CallerTokens.h"
+#include "SysMessages.h"
+#include "TestWindows.h"
+#include "messages/Messages.h"
+#include "process/Process.h"
+#include "tavRecordApi.h"
+
+// Whole recordings through the module's exports, checked with the ffmpeg
+// tool: an X display and a sound server whose default sink is a null sink.
+namespace {
+
+struct Api {
+    void* lib = nullptr;
+#define M(name) name##_t* name = nullptr;
+    M(tavRecord_Init)
+    M(tavRecord_Release)
+    M(tavRecord_SetMainHwnd)
+    M(tavRecord_Video_SetState)
+    M(tavRecord_Audio_SetState)
+    M(tavRecord_SetFps)
+    M(tavRecord_SetAudioType)
+    M(tavRecord_SetRect)
+    M(tavRecord_SetName)
+    M(tavRecord_SetAudioEnable)
+    M(tavRecord_GetSoundSize)
+#undef M
+    bool Load()
+    {
+        lib = dlopen(TAV_BIN_DIR "/libtavRecord.so", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return false;
+#define B(name) name = reinterpret_cast<name##_t*>(dlsym(lib, #name));
+        B(tavRecord_Init)
+        B(tavRecord_Release)
+        B(tavRecord_SetMainHwnd)
+        B(tavRecord_Video_SetState)
+        B(tavRecord_Audio_SetState)
+        B(tavRecord_SetFps)
+        B(tavRecord_SetAudioType)
+        B(tavRecord_SetRect)
+        B(tavRecord_SetName)
+        B(tavRecord_SetAudioEnable)
+        B(tavRecord_GetSoundSize)
+#undef B
+        return tavRecord_Init && tavRecord_GetSoundSize;
+    }
+};
+
+// Receives the recorder's error reports.
+class MainWindow : public plat::MsgTarget {
+public:
+    std::vector<std::string> errors;
+    LRESULT WindowProc(UINT msg, WPARAM, LPARAM lp) override
+    {
+        if (msg == WM_RECORD_ERROR)
+            errors.emplace_back(reinterpret_cast<const char*>(lp));
+        return 0;
+    }
+};
+
+// Runs the ffmpeg tool or ffprobe and returns what it printed.
+std::string RunTool(const std::vector<std::string>& argv)
+{
+    plat::ChildProcess child;
+    if (!plat::SpawnProcess(argv, true, &child))
+        return {};
+    std::string out;
+    char buf[65536];
+    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    close(child.outputFd);
+    plat::WaitProcess(child.pid);
+    return out;
+}
+
+// "key=value" lines of one ffprobe stream.
+std::map<std::string, std::string> Stream(const std::string& file, const char* which)
+{
+    std::map<std::string, std::string> m;
+    std::istringstream in(
+        RunTool({FFPROBE_PATH, "-v", "error", "-select_streams", which, "-count_packets", "-show_entries",
+                 "stream=codec_name,width,height,r_frame_rate,duration,nb_read_packets,sample_rate,"
+                 "channels",
+                 "-of", "default=nw=1", file}));
+    for (std::string line; std::getline(in, line);)
+        if (auto eq = line.find('='); eq != std::string::npos)
+            m[line.substr(0, eq)] = line.substr(eq + 1);
+    return m;
+}
+
+double Num(const std::map<std::string, std::string>& m, const char* key)
+{
+    auto it = m.find(key);
+    return it == m.end() ? -1 : std::atof(it->second.c_str());
+}
+
+// Plays a sine tone into the default sink until stopped.
+class Tone {
+public:
+    explicit Tone(int hz)
+    {
+        plat::SpawnProcess({FFMPEG_PATH, "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                            "sine=frequency=" + std::to_string(hz) + ":sample_rate=44100:duration=30", "-f", "pulse",
+                            "tone"},
+                           false, &child_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    ~Tone()
+    {
+        if (child_.pid > 0) {
+            kill(child_.pid, SIGTERM);
+            plat::WaitProcess(child_.pid);
+        }
+    }
+
+private:
+    plat::ChildProcess child_;
+};
+
+void Pump(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+class RecordEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "record_e2e_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !std::getenv("TAV_TEST_SOUND"))
+            GTEST_SKIP() << "needs an X11 display and the test sound server (TAV_TEST_SOUND)";
+        ASSERT_TRUE(api.Load());
+        ASSERT_EQ(api.tavRecord_Init(tav_token::kRecord), 0);
+        api.tavRecord_SetMainHwnd(main.Hwnd());
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(windows.Ok());
+        windows.WarpPointer(2, 2);
+    }
+    void TearDown() override
+    {
+        if (api.tavRecord_Release)
+            api.tavRecord_Release();
+    }
+    std::string Path(const char* name) const { return QDir(dir.path()).filePath(name).toStdString(); }
+
+    static Api api;
+    MainWindow main;
+    QTemporaryDir dir;
+    TestWindows windows;
+};
+Api RecordEndToEnd::api;
+
+} // namespace
+
+TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
+{
+    const auto w = windows.Create(1500, 760, 320, 240, 0x20C040, false);
+    Tone tone(1000);
+    const std::string out = Path("tone.mp4");
+    api.tavRecord_SetAudioEnable(true);
+    api.tavRecord_SetAudioType(1); // system sound: the null sink's monitor
+    api.tavRecord_SetFps(15);
+    api.tavRecord_SetRect(RECT{1500, 760, 1820, 1000}, false);
+    api.tavRecord_SetName(out.c_str());
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    // The program counts down between prepare and start; an idle null sink's
+    // monitor needs a second or two to deliver.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    api.tavRecord_Video_SetState(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    api.tavRecord_Video_SetState(4);
+    EXPECT_TRUE(main.errors.empty());
+
+    const auto v = Stream(out, "v:0");
+    const auto a = Stream(out, "a:0");
+    EXPECT_EQ(v.at("codec_name"), "h264");
+    EXPECT_EQ(Num(v, "width"), 320);
+    EXPECT_EQ(Num(v, "height"), 240);
+    EXPECT_EQ(v.at("r_frame_rate"), "15/1");
+    EXPECT_NEAR(Num(v, "duration"), 2.5, 0.3);
+    EXPECT_NEAR(Num(v, "nb_read_packets"), 2.5 * 15, 5);
+    EXPECT_EQ(a.at("codec_name"), "aac");
+    EXPECT_EQ(Num(a, "sample_rate"), 22050);
+    EXPECT_EQ(Num(a, "channels"), 2);
+    EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.15);
+
+    // The picture: the window's colour in the middle of a frame.
+    const std::string rgb = RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-ss", "1", "-i", out, "-frames:v", "1",
+                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(rgb.size(), 320u * 240 * 3);
+    const auto* px = reinterpret_cast<const unsigned char*>(rgb.data()) + (120 * 320 + 160) * 3;
+    EXPECT_NEAR(px[0], 0x20, 12);
+    EXPECT_NEAR(px[1], 0xC0, 12);
+    EXPECT_NEAR(px[2], 0x40, 12);
+
+    // The sound: not silent, and the tone's frequency by zero crossings.
+    const std::string pcm =
+        RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
+    const auto* s = reinterpret_cast<const std::int16_t*>(pcm.data());
+    const std::size_t n = pcm.size() / 2;
+    ASSERT_GT(n, 22050u);
+    const std::size_t from = n / 3, to = 2 * n / 3;
+    double energy = 0;
+    int crossings = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        energy += double(s[i]) * s[i];
+        crossings += (s[i - 1] < 0) != (s[i] < 0);
+    }
+    const double seconds = double(to - from) / 22050;
+    EXPECT_GT(std::sqrt(energy / (to - from)), 1000.0);
+    EXPECT_NEAR(crossings / 2.0 / seconds, 1000.0, 30.0);
+    windows.Destroy(w);
+}
+
+TEST_F(RecordEndToEnd, PauseAndResumeLeaveNoGap)
+{
+    const std::string out = Path("pause.mp4");
+    api.tavRecord_SetAudioEnable(false); // a silent track, paced by the clock
+    api.tavRecord_SetFps(15);
+    api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
+    api.tavRecord_SetName(out.c_str());
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    api.tavRecord_Video_SetState(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    api.tavRecord_Video_SetState(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    api.tavRecord_Video_SetState(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    api.tavRecord_Video_SetState(4);
+    api.tavRecord_SetAudioEnable(true);
+
+    const auto v = Stream(out, "v:0");
+    const auto a = Stream(out, "a:0");
+    EXPECT_NEAR(Num(v, "duration"), 2.0, 0.25); // the paused second is not in the file
+    EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.15);
+    // Picture times run on without a jump.
+    std::istringstream in(RunTool({FFPROBE_PATH, "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                   "packet=pts_time", "-of", "csv=p=0", out}));
+    std::vector<double> pts;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            pts.push_back(std::atof(line.c_str()));
+    std::sort(pts.begin(), pts.end());
+    ASSERT_GT(pts.size(), 20u);
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        EXPECT_LT(pts[i] - pts[i - 1], 0.1) << "at " << pts[i];
+}
+
+TEST_F(RecordEndToEnd, OutputThatCannotBeOpenedPostsTheError)
+{
+    struct Case {
+        std::string name;
+    } cases[] = {{Path("missing/folder/x.mp4")}, {Path("x.unknownext")}};
+    for (const auto& c : cases) {
+        main.errors.clear();
+        api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
+        api.tavRecord_SetName(c.name.c_str());
+        EXPECT_EQ(api.tavRecord_Video_SetState(1), -1) << c.name;
+        Pump(200);
+        ASSERT_EQ(main.errors.size(), 1u) << c.name;
+        EXPECT_EQ(main.errors[0].rfind("打开录制文件失败，失败代码 -", 0), 0u) << main.errors[0];
+        // Start and stop after the failed prepare do nothing harmful.
+        EXPECT_EQ(api.tavRecord_Video_SetState(0), 0);
+        EXPECT_EQ(api.tavRecord_Video_SetState(4), 0);
+        Pump(50);
+        EXPECT_EQ(main.errors.size(), 1u);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("missing"))));
+}
+
+TEST_F(RecordEndToEnd, SoundOnlyMeterAndWaveOfWhatWasKept)
+{
+    Tone tone(440);
+    api.tavRecord_SetAudioType(1);
+    api.tavRecord_SetName(nullptr);
+    api.tavRecord_Audio_SetState(0); // the meter
+    // An idle null sink's monitor may start a second or two late.
+    int level = 0;
+    for (int i = 0; i < 60 && level <= 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        level = api.tavRecord_GetSoundSize();
+    }
+    EXPECT_GT(level, 1);
+    EXPECT_LE(level, 99);
+    const std::string wav = Path("kept.wav");
+    api.tavRecord_SetName(wav.c_str()); // kept from now on
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    api.tavRecord_Audio_SetState(4);
+    const auto a = Stream(wav, "a:0");
+    EXPECT_EQ(a.at("codec_name"), "pcm_s16le");
+    EXPECT_EQ(Num(a, "sample_rate"), 22050);
+    EXPECT_EQ(Num(a, "channels"), 2);
+    EXPECT_NEAR(Num(a, "duration"), 1.5, 0.25);
+
+    // A name that a video recording takes later is never written as WAV.
+    const std::string mp4 = Path("video.mp4");
+    api.tavRecord_SetName(nullptr);
+    api.tavRecord_Audio_SetState(0);
+    api.tavRecord_SetName(mp4.c_str());
+    api.tavRecord_SetAudioEnable(false);
+    api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    api.tavRecord_Video_SetState(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    api.tavRecord_Video_SetState(4);
+    api.tavRecord_Audio_SetState(4);
+    api.tavRecord_SetAudioEnable(true);
+    EXPECT_EQ(Stream(mp4, "v:0").at("codec_name"), "h264");
+}
+
+TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevice)
+{
+    // No sound server for this process from here on.
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string saved = server ? server : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/tav-no-sound", 1);
+    main.errors.clear();
+    const std::string out = Path("nosound.mp4");
+    api.tavRecord_SetAudioEnable(true);
+    api.tavRecord_SetAudioType(0);
+    api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
+    api.tavRecord_SetName(out.c_str());
+    EXPECT_EQ(api.tavRecord_Video_SetState(1), -1);
+    Pump(200);
+    ASSERT_EQ(main.errors.size(), 1u);
+    EXPECT_EQ(main.errors[0].rfind("无法启动录音设备", 0), 0u) << main.errors[0];
+    api.tavRecord_Video_SetState(4);
+
+    // With the sound switched off the recording works without the server.
+    main.errors.clear();
+    api.tavRecord_SetAudioEnable(false);
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    api.tavRecord_Video_SetState(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    api.tavRecord_Video_SetState(4);
+    api.tavRecord_SetAudioEnable(true);
+    if (saved.empty())
+        unsetenv("PULSE_SERVER");
+    else
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    Pump(50);
+    EXPECT_TRUE(main.errors.empty());
+    const auto a = Stream(out, "a:0");
+    EXPECT_EQ(a.at("codec_name"), "aac");
+    EXPECT_NEAR(Num(a, "duration"), 1.2, 0.2);
+    EXPECT_NEAR(Num(Stream(out, "v:0"), "duration"), 1.2, 0.2);
+}
+
+TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
+{
+    struct Case {
+        const char* name;
+        rlim_t limit; // file size limit while recording
+        const char* text;
+    } cases[] = {
+        {"full.mp4", RLIM_INFINITY, "打开录制文件失败"}, // /dev/full takes not even the header
+        {"small.mp4", 1024, "写入录制文件失败"},         // the disk fills up while recording
+    };
+    ASSERT_EQ(symlink("/dev/full", Path("full.mp4").c_str()), 0);
+    signal(SIGXFSZ, SIG_IGN); // a write over the limit fails instead of ending the process
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    for (const auto& c : cases) {
+        main.errors.clear();
+        const std::string out = Path(c.name);
+        api.tavRecord_SetAudioEnable(false);
+        api.tavRecord_SetFps(25);
+        api.tavRecord_SetRect(RECT{0, 0, 640, 480}, false);
+        api.tavRecord_SetName(out.c_str());
+        rlimit lim = saved;
+        lim.rlim_cur = std::min(c.limit, saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &lim);
+        if (api.tavRecord_Video_SetState(1) == 0) {
+            api.tavRecord_Video_SetState(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+        api.tavRecord_Video_SetState(4); // the trailer cannot be written either
+        setrlimit(RLIMIT_FSIZE, &saved);
+        Pump(100);
+        ASSERT_EQ(main.errors.size(), 1u) << c.name;
+        EXPECT_EQ(main.errors[0].rfind(c.text, 0), 0u) << main.errors[0];
+    }
+    api.tavRecord_SetAudioEnable(true);
+}

@@ -1,0 +1,228 @@
+#include "sound/PulseCapture.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace plat {
+namespace {
+
+// The process's one connection to the sound server, shared by every
+// capture stream and kept while any stream is open.
+class SharedLoop {
+public:
+    static SharedLoop& Get()
+    {
+        static SharedLoop* loop = new SharedLoop; // never destroyed: streams may close during exit
+        return *loop;
+    }
+
+    // Connects on first use; null context with a text when it cannot.
+    pa_context* Acquire(std::string* error)
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        if (users_ > 0 && context_) {
+            ++users_;
+            return context_;
+        }
+        if (!loop_) {
+            loop_ = pa_threaded_mainloop_new();
+            if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
+                if (error)
+                    *error = "cannot start the sound client thread";
+                return nullptr;
+            }
+        }
+        pa_threaded_mainloop_lock(loop_);
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "tav");
+        context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "tav", props);
+        pa_proplist_free(props);
+        bool ok = context_ != nullptr;
+        if (ok) {
+            pa_context_set_state_callback(context_, OnContextState, this);
+            ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+        }
+        while (ok) {
+            const pa_context_state_t st = pa_context_get_state(context_);
+            if (st == PA_CONTEXT_READY)
+                break;
+            if (!PA_CONTEXT_IS_GOOD(st)) {
+                ok = false;
+                break;
+            }
+            pa_threaded_mainloop_wait(loop_);
+        }
+        if (!ok) {
+            if (error)
+                *error = std::string("no sound server: ") +
+                         (context_ ? pa_strerror(pa_context_errno(context_)) : "out of memory");
+            if (context_) {
+                pa_context_disconnect(context_);
+                pa_context_unref(context_);
+                context_ = nullptr;
+            }
+            pa_threaded_mainloop_unlock(loop_);
+            return nullptr;
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        ++users_;
+        return context_;
+    }
+
+    void Release()
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        if (users_ == 0 || --users_ > 0)
+            return;
+        pa_threaded_mainloop_lock(loop_);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+        pa_threaded_mainloop_unlock(loop_);
+    }
+
+    pa_threaded_mainloop* Loop() const { return loop_; }
+
+private:
+    static void OnContextState(pa_context*, void* self)
+    {
+        pa_threaded_mainloop_signal(static_cast<SharedLoop*>(self)->loop_, 0);
+    }
+
+    std::mutex mutex_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    int users_ = 0;
+};
+
+} // namespace
+
+struct PulseCapture::Impl {
+    pa_stream* stream = nullptr;
+    pa_sample_spec spec{};
+    DataFn onData;
+    bool haveContext = false;
+    std::atomic<bool> failed{false};
+    mutable std::mutex textMutex;
+    std::string failureText;
+
+    static void OnState(pa_stream* s, void* self)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        const pa_stream_state_t st = pa_stream_get_state(s);
+        if (st == PA_STREAM_FAILED) {
+            std::lock_guard<std::mutex> lk(impl->textMutex);
+            impl->failureText = pa_strerror(pa_context_errno(pa_stream_get_context(s)));
+            impl->failed.store(true);
+        }
+        pa_threaded_mainloop_signal(SharedLoop::Get().Loop(), 0);
+    }
+
+    static void OnRead(pa_stream* s, size_t, void* self)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        const void* data = nullptr;
+        size_t bytes = 0;
+        while (pa_stream_readable_size(s) > 0) {
+            if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0)
+                break;
+            if (data && impl->onData) {
+                // The data ends about now: its first frame is its length earlier.
+                const auto length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &impl->spec));
+                impl->onData(data, bytes, now - length);
+            }
+            pa_stream_drop(s);
+        }
+    }
+};
+
+PulseCapture::PulseCapture() : impl_(std::make_unique<Impl>()) {}
+
+PulseCapture::~PulseCapture()
+{
+    Close();
+}
+
+bool PulseCapture::Open(Device device, unsigned rate, unsigned channels, DataFn onData, std::string* error,
+                        int timeoutMs)
+{
+    Close();
+    pa_context* context = SharedLoop::Get().Acquire(error);
+    if (!context)
+        return false;
+    impl_->haveContext = true;
+    impl_->failed.store(false);
+    impl_->onData = std::move(onData);
+    impl_->spec = pa_sample_spec{PA_SAMPLE_S16LE, rate, static_cast<uint8_t>(channels)};
+    pa_threaded_mainloop* loop = SharedLoop::Get().Loop();
+
+    pa_threaded_mainloop_lock(loop);
+    const char* name = device == Device::Microphone ? "microphone" : "system sound";
+    impl_->stream = pa_stream_new(context, name, &impl_->spec, nullptr);
+    bool ok = impl_->stream != nullptr;
+    if (ok) {
+        pa_stream_set_state_callback(impl_->stream, Impl::OnState, impl_.get());
+        pa_stream_set_read_callback(impl_->stream, Impl::OnRead, impl_.get());
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20000, &impl_->spec));
+        const char* dev = device == Device::Microphone ? nullptr : "@DEFAULT_MONITOR@";
+        ok = pa_stream_connect_record(impl_->stream, dev, &attr, PA_STREAM_ADJUST_LATENCY) >= 0;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ok) {
+        const pa_stream_state_t st = pa_stream_get_state(impl_->stream);
+        if (st == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(st) || std::chrono::steady_clock::now() > deadline) {
+            ok = false;
+            break;
+        }
+        // The state callback signals; a short unlock lets the deadline be seen.
+        pa_threaded_mainloop_unlock(loop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pa_threaded_mainloop_lock(loop);
+    }
+    if (!ok && error)
+        *error = std::string(device == Device::Microphone ? "the microphone" : "the system sound") +
+                 " cannot be recorded: " + pa_strerror(pa_context_errno(context));
+    pa_threaded_mainloop_unlock(loop);
+    if (!ok)
+        Close();
+    return ok;
+}
+
+void PulseCapture::Close()
+{
+    if (!impl_->haveContext)
+        return;
+    pa_threaded_mainloop* loop = SharedLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    if (impl_->stream) {
+        pa_stream_set_read_callback(impl_->stream, nullptr, nullptr);
+        pa_stream_set_state_callback(impl_->stream, nullptr, nullptr);
+        pa_stream_disconnect(impl_->stream);
+        pa_stream_unref(impl_->stream);
+        impl_->stream = nullptr;
+    }
+    pa_threaded_mainloop_unlock(loop);
+    impl_->haveContext = false;
+    SharedLoop::Get().Release();
+}
+
+bool PulseCapture::Failed() const
+{
+    return impl_->failed.load();
+}
+
+std::string PulseCapture::FailureText() const
+{
+    std::lock_guard<std::mutex> lk(impl_->textMutex);
+    return impl_->failureText;
+}
+
+} // namespace plat

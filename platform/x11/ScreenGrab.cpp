@@ -1,0 +1,541 @@
+#include "x11/ScreenGrab.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <chrono>
+#include <unordered_map>
+
+namespace plat::x11 {
+namespace {
+
+template <class T> struct Reply {
+    T* p = nullptr;
+    explicit Reply(T* r) : p(r) {}
+    ~Reply() { std::free(p); }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+Area Cut(const Area& a, const Area& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return Area{x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+struct ScreenGrab::Impl {
+    xcb_connection_t* conn = nullptr;
+    xcb_screen_t* screen = nullptr;
+    xcb_window_t root = 0;
+    int width = 0;
+    int height = 0;
+    bool shm = false;
+    bool composite = false;
+    bool redirected = false;
+    bool xfixes = false;
+    uint8_t xfixesEvent = 0;
+    xcb_atom_t pidAtom = XCB_ATOM_NONE;
+    // The picture memory: one segment of two screen-sized halves, the
+    // first for screen pictures, the second for window pictures.
+    xcb_shm_seg_t seg = 0;
+    std::uint8_t* shmAddr = nullptr;
+    std::size_t half = 0;
+    std::vector<std::uint8_t> plain;                          // without shared memory
+    std::unordered_map<xcb_window_t, xcb_window_t> ownClient; // top-level -> own client (0: not ours)
+    Cursor cursor;
+    bool cursorStale = true;
+
+    std::uint8_t* Memory(int i) { return (shm ? shmAddr : plain.data()) + i * half; }
+
+    void Close()
+    {
+        if (shmAddr) {
+            if (conn && seg)
+                xcb_shm_detach(conn, seg);
+            shmdt(shmAddr);
+            shmAddr = nullptr;
+        }
+        if (conn)
+            xcb_disconnect(conn);
+        conn = nullptr;
+    }
+
+    bool SetUpShm()
+    {
+        Reply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr));
+        if (!v)
+            return false;
+        const std::size_t size = half * 2;
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void* addr = shmat(id, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        seg = xcb_generate_id(conn);
+        xcb_generic_error_t* err = xcb_request_check(conn, xcb_shm_attach_checked(conn, seg, id, 0));
+        shmctl(id, IPC_RMID, nullptr); // freed when both sides detach
+        if (err) {
+            std::free(err);
+            shmdt(addr);
+            return false;
+        }
+        shmAddr = static_cast<std::uint8_t*>(addr);
+        return true;
+    }
+
+    // Copies an area of a drawable into the picture memory at (0, 0) with
+    // rows of w * 4 bytes.
+    bool GetInto(xcb_drawable_t d, int x, int y, int w, int h, std::uint8_t* dst, int dstStride)
+    {
+        if (w <= 0 || h <= 0)
+            return false;
+        if (shm && (dst == shmAddr || dst == shmAddr + half) && dstStride == w * 4) {
+            Reply<xcb_shm_get_image_reply_t> r(xcb_shm_get_image_reply(
+                conn,
+                xcb_shm_get_image(conn, d, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(w),
+                                  static_cast<uint16_t>(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg,
+                                  static_cast<uint32_t>(dst - shmAddr)),
+                nullptr));
+            return static_cast<bool>(r);
+        }
+        // Plain request, in bands that stay below the request size limit.
+        const int band = std::max(1, static_cast<int>((4u << 20) / (static_cast<unsigned>(w) * 4)));
+        for (int row = 0; row < h; row += band) {
+            const int bh = std::min(band, h - row);
+            Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+                conn,
+                xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, d, static_cast<int16_t>(x),
+                              static_cast<int16_t>(y + row), static_cast<uint16_t>(w), static_cast<uint16_t>(bh), ~0u),
+                nullptr));
+            if (!r)
+                return false;
+            const std::uint8_t* src = xcb_get_image_data(r.p);
+            const int len = xcb_get_image_data_length(r.p);
+            if (r->depth < 24 || len < w * 4 * bh)
+                return false;
+            for (int i = 0; i < bh; ++i)
+                std::memcpy(dst + static_cast<std::size_t>(row + i) * dstStride,
+                            src + static_cast<std::size_t>(i) * w * 4, static_cast<std::size_t>(w) * 4);
+        }
+        return true;
+    }
+
+    bool Viewable(xcb_window_t w)
+    {
+        Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr));
+        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // Outer rectangle (with border) of a top-level window on the screen.
+    bool OuterRect(xcb_window_t w, Area* out, int* border)
+    {
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, w), nullptr));
+        if (!g)
+            return false;
+        *out = Area{g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+        if (border)
+            *border = g->border_width;
+        return true;
+    }
+
+    bool HasOurPid(xcb_window_t w)
+    {
+        if (pidAtom == XCB_ATOM_NONE)
+            return false;
+        Reply<xcb_get_property_reply_t> p(
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!p || xcb_get_property_value_length(p.p) < 4)
+            return false;
+        std::uint32_t pid = 0;
+        std::memcpy(&pid, xcb_get_property_value(p.p), 4);
+        return pid == static_cast<std::uint32_t>(getpid());
+    }
+
+    // The window of this process at or right under a top-level window (a
+    // window manager's frame holds the client one level down); 0 if none.
+    xcb_window_t OwnClient(xcb_window_t top)
+    {
+        auto it = ownClient.find(top);
+        if (it != ownClient.end())
+            return it->second;
+        xcb_window_t found = 0;
+        if (HasOurPid(top)) {
+            found = top;
+        } else {
+            Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(conn, xcb_query_tree(conn, top), nullptr));
+            if (t) {
+                const xcb_window_t* c = xcb_query_tree_children(t.p);
+                for (int i = 0; i < xcb_query_tree_children_length(t.p) && !found; ++i)
+                    if (HasOurPid(c[i]))
+                        found = c[i];
+            }
+        }
+        ownClient[top] = found;
+        return found;
+    }
+
+    void Redirect()
+    {
+        if (!composite || redirected)
+            return;
+        xcb_composite_redirect_subwindows(conn, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        redirected = true;
+    }
+
+    // Paints an area of the picture (screen coordinates `area`, picture
+    // origin at screen (ox, oy)) from the top-level windows that are not
+    // left out, bottom to top; what none covers is black.
+    void Repaint(const Area& area, int ox, int oy, std::uint8_t* pic, int stride, const std::vector<xcb_window_t>& tops,
+                 const std::vector<bool>& leftOut)
+    {
+        for (int row = 0; row < area.h; ++row)
+            std::memset(pic + static_cast<std::size_t>(area.y - oy + row) * stride + (area.x - ox) * 4, 0,
+                        static_cast<std::size_t>(area.w) * 4);
+        if (!composite)
+            return;
+        std::vector<std::uint8_t> part;
+        for (std::size_t i = 0; i < tops.size(); ++i) {
+            if (leftOut[i] || !Viewable(tops[i]))
+                continue;
+            Area r;
+            if (!OuterRect(tops[i], &r, nullptr))
+                continue;
+            const Area a = Cut(r, area);
+            if (a.Empty())
+                continue;
+            const xcb_pixmap_t pm = xcb_generate_id(conn);
+            xcb_composite_name_window_pixmap(conn, tops[i], pm);
+            part.resize(static_cast<std::size_t>(a.w) * a.h * 4);
+            if (GetInto(pm, a.x - r.x, a.y - r.y, a.w, a.h, part.data(), a.w * 4)) {
+                for (int row = 0; row < a.h; ++row)
+                    std::memcpy(pic + static_cast<std::size_t>(a.y - oy + row) * stride + (a.x - ox) * 4,
+                                part.data() + static_cast<std::size_t>(row) * a.w * 4,
+                                static_cast<std::size_t>(a.w) * 4);
+            }
+            xcb_free_pixmap(conn, pm);
+        }
+    }
+};
+
+ScreenGrab::ScreenGrab() : impl_(std::make_unique<Impl>()) {}
+
+ScreenGrab::~ScreenGrab()
+{
+    impl_->Close();
+}
+
+bool ScreenGrab::Open(std::string* error)
+{
+    int screenNum = 0;
+    // A server busy undoing another client's redirection may refuse a
+    // connection for a moment.
+    for (int i = 0; i < 10; ++i) {
+        impl_->conn = xcb_connect(nullptr, &screenNum);
+        if (!xcb_connection_has_error(impl_->conn))
+            break;
+        xcb_disconnect(impl_->conn);
+        impl_->conn = nullptr;
+        if (!std::getenv("DISPLAY"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!impl_->conn) {
+        if (error)
+            *error = "no X11 display";
+        impl_->Close();
+        return false;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(impl_->conn));
+    for (int i = 0; i < screenNum && it.rem; ++i)
+        xcb_screen_next(&it);
+    impl_->screen = it.data;
+    impl_->root = it.data->root;
+    impl_->width = it.data->width_in_pixels;
+    impl_->height = it.data->height_in_pixels;
+    if (it.data->root_depth < 24) {
+        if (error)
+            *error = "the screen needs 24-bit colour";
+        impl_->Close();
+        return false;
+    }
+    impl_->half = static_cast<std::size_t>(impl_->width) * impl_->height * 4;
+    impl_->shm = impl_->SetUpShm();
+    if (!impl_->shm)
+        impl_->plain.resize(impl_->half * 2);
+
+    const xcb_query_extension_reply_t* comp = xcb_get_extension_data(impl_->conn, &xcb_composite_id);
+    if (comp && comp->present) {
+        Reply<xcb_composite_query_version_reply_t> v(
+            xcb_composite_query_version_reply(impl_->conn, xcb_composite_query_version(impl_->conn, 0, 2), nullptr));
+        impl_->composite = v && (v->major_version > 0 || v->minor_version >= 2);
+    }
+    // Redirected before the program's own windows come over others, the
+    // server keeps every window's picture whole.
+    impl_->Redirect();
+    const xcb_query_extension_reply_t* fx = xcb_get_extension_data(impl_->conn, &xcb_xfixes_id);
+    if (fx && fx->present) {
+        Reply<xcb_xfixes_query_version_reply_t> v(
+            xcb_xfixes_query_version_reply(impl_->conn, xcb_xfixes_query_version(impl_->conn, 4, 0), nullptr));
+        impl_->xfixes = static_cast<bool>(v);
+        impl_->xfixesEvent = fx->first_event;
+        if (impl_->xfixes)
+            xcb_xfixes_select_cursor_input(impl_->conn, impl_->root, XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+    }
+    const char* name = "_NET_WM_PID";
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(impl_->conn, xcb_intern_atom(impl_->conn, 0, std::strlen(name), name), nullptr));
+    if (atom)
+        impl_->pidAtom = atom->atom;
+    return true;
+}
+
+int ScreenGrab::ScreenWidth() const
+{
+    return impl_->width;
+}
+int ScreenGrab::ScreenHeight() const
+{
+    return impl_->height;
+}
+bool ScreenGrab::HasComposite() const
+{
+    return impl_->composite;
+}
+
+ScreenGrab::Image ScreenGrab::GrabScreen(int x, int y, int w, int h, const std::vector<std::uint32_t>& keep)
+{
+    Impl& d = *impl_;
+    Image img;
+    if (!d.conn || w <= 0 || h <= 0 || w > d.width || h > d.height)
+        return img;
+    std::uint8_t* pic = d.Memory(0);
+    img = Image{pic, w, h, w * 4};
+    const Area want{x, y, w, h};
+    const Area on = Cut(want, Area{0, 0, d.width, d.height});
+    if (on.w != w || on.h != h)
+        std::memset(pic, 0, static_cast<std::size_t>(w) * h * 4);
+    if (on.Empty())
+        return img;
+    if (on.w == w && on.h == h) {
+        if (!d.GetInto(d.root, x, y, w, h, pic, w * 4))
+            return Image{};
+    } else {
+        // Partly off the screen: the visible part only, placed in the picture.
+        std::vector<std::uint8_t> part(static_cast<std::size_t>(on.w) * on.h * 4);
+        if (d.shm) {
+            if (!d.GetInto(d.root, on.x, on.y, on.w, on.h, pic, on.w * 4))
+                return Image{};
+            std::memcpy(part.data(), pic, part.size());
+            std::memset(pic, 0, static_cast<std::size_t>(w) * h * 4);
+        } else if (!d.GetInto(d.root, on.x, on.y, on.w, on.h, part.data(), on.w * 4)) {
+            return Image{};
+        }
+        for (int row = 0; row < on.h; ++row)
+            std::memcpy(pic + static_cast<std::size_t>(on.y - y + row) * w * 4 + (on.x - x) * 4,
+                        part.data() + static_cast<std::size_t>(row) * on.w * 4, static_cast<std::size_t>(on.w) * 4);
+    }
+
+    // The windows of this process that lie in the area and are not kept.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, d.root), nullptr));
+    if (!tree)
+        return img;
+    const xcb_window_t* c = xcb_query_tree_children(tree.p);
+    const int n = xcb_query_tree_children_length(tree.p);
+    std::vector<xcb_window_t> tops(c, c + n);
+    std::vector<bool> leftOut(tops.size(), false);
+    std::vector<Area> areas;
+    std::unordered_map<xcb_window_t, xcb_window_t> seen;
+    for (int i = 0; i < n; ++i) {
+        const xcb_window_t own = d.OwnClient(tops[i]);
+        seen[tops[i]] = own;
+        if (!own || std::find(keep.begin(), keep.end(), own) != keep.end() ||
+            std::find(keep.begin(), keep.end(), tops[i]) != keep.end())
+            continue;
+        leftOut[i] = true;
+        Area r;
+        if (!d.Viewable(tops[i]) || !d.OuterRect(tops[i], &r, nullptr))
+            continue;
+        const Area a = Cut(r, on);
+        if (!a.Empty())
+            areas.push_back(a);
+    }
+    d.ownClient.swap(seen); // forget windows that are gone
+    if (areas.empty())
+        return img;
+    d.Redirect();
+    for (const Area& a : areas)
+        d.Repaint(a, x, y, pic, w * 4, tops, leftOut);
+    return img;
+}
+
+ScreenGrab::Image ScreenGrab::GrabWindow(std::uint32_t window, int x, int y, int w, int h, int buffer)
+{
+    Impl& d = *impl_;
+    if (!d.conn || !window || w <= 0 || h <= 0 || w > d.width || h > d.height)
+        return Image{};
+    std::uint8_t* pic = d.Memory(buffer == 0 ? 0 : 1);
+    // The top-level ancestor holds the picture the server keeps.
+    xcb_window_t top = window;
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, top), nullptr));
+        if (!t)
+            return Image{};
+        if (t->parent == d.root || t->parent == XCB_WINDOW_NONE)
+            break;
+        top = t->parent;
+    }
+    if (d.composite) {
+        d.Redirect();
+        Area outer;
+        int border = 0;
+        if (!d.OuterRect(top, &outer, &border))
+            return Image{};
+        Reply<xcb_translate_coordinates_reply_t> tr(
+            xcb_translate_coordinates_reply(d.conn, xcb_translate_coordinates(d.conn, window, top, 0, 0), nullptr));
+        if (!tr)
+            return Image{};
+        const int ox = tr->dst_x + border + x, oy = tr->dst_y + border + y;
+        const Area cut = Cut(Area{ox, oy, w, h}, Area{0, 0, outer.w, outer.h});
+        if (cut.w != w || cut.h != h)
+            return Image{};
+        const xcb_pixmap_t pm = xcb_generate_id(d.conn);
+        xcb_composite_name_window_pixmap(d.conn, top, pm);
+        const bool ok = d.GetInto(pm, ox, oy, w, h, pic, w * 4);
+        xcb_free_pixmap(d.conn, pm);
+        if (ok)
+            return Image{pic, w, h, w * 4};
+    }
+    if (!d.GetInto(window, x, y, w, h, pic, w * 4))
+        return Image{};
+    return Image{pic, w, h, w * 4};
+}
+
+bool ScreenGrab::GetWindowRect(std::uint32_t window, WindowRect* out)
+{
+    Impl& d = *impl_;
+    *out = WindowRect{};
+    if (!d.conn || !window || !d.Viewable(window))
+        return false;
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(d.conn, xcb_get_geometry(d.conn, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> tr(
+        xcb_translate_coordinates_reply(d.conn, xcb_translate_coordinates(d.conn, window, d.root, 0, 0), nullptr));
+    if (!g || !tr)
+        return false;
+    *out = WindowRect{true, tr->dst_x, tr->dst_y, g->width, g->height};
+    return true;
+}
+
+const ScreenGrab::Cursor& ScreenGrab::GetCursor()
+{
+    Impl& d = *impl_;
+    if (!d.conn || !d.xfixes) {
+        d.cursor.valid = false;
+        return d.cursor;
+    }
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(d.conn)) {
+        if ((ev->response_type & 0x7f) == d.xfixesEvent + XCB_XFIXES_CURSOR_NOTIFY)
+            d.cursorStale = true;
+        std::free(ev);
+    }
+    if (d.cursorStale) {
+        Reply<xcb_xfixes_get_cursor_image_reply_t> r(
+            xcb_xfixes_get_cursor_image_reply(d.conn, xcb_xfixes_get_cursor_image(d.conn), nullptr));
+        if (!r) {
+            d.cursor.valid = false;
+            return d.cursor;
+        }
+        d.cursor.hotX = r->xhot;
+        d.cursor.hotY = r->yhot;
+        d.cursor.width = r->width;
+        d.cursor.height = r->height;
+        const std::uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r.p);
+        d.cursor.argb.assign(px, px + static_cast<std::size_t>(r->width) * r->height);
+        d.cursor.x = r->x;
+        d.cursor.y = r->y;
+        d.cursorStale = false;
+    } else {
+        Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(d.conn, xcb_query_pointer(d.conn, d.root), nullptr));
+        if (p) {
+            d.cursor.x = p->root_x;
+            d.cursor.y = p->root_y;
+        }
+    }
+    d.cursor.valid = d.cursor.width > 0 && d.cursor.height > 0;
+    return d.cursor;
+}
+
+bool ScreenSize(int* width, int* height)
+{
+    int screenNum = 0;
+    xcb_connection_t* conn = xcb_connect(nullptr, &screenNum);
+    if (!conn || xcb_connection_has_error(conn)) {
+        if (conn)
+            xcb_disconnect(conn);
+        return false;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNum && it.rem; ++i)
+        xcb_screen_next(&it);
+    *width = it.data->width_in_pixels;
+    *height = it.data->height_in_pixels;
+    xcb_disconnect(conn);
+    return true;
+}
+
+} // namespace plat::x11
+
+namespace plat::x11 {
+
+bool KeepWindowPictures()
+{
+    static std::mutex mutex;
+    static xcb_connection_t* keeper = nullptr;
+    std::lock_guard<std::mutex> lk(mutex);
+    if (keeper)
+        return true;
+    int screenNum = 0;
+    xcb_connection_t* conn = xcb_connect(nullptr, &screenNum);
+    if (!conn || xcb_connection_has_error(conn)) {
+        if (conn)
+            xcb_disconnect(conn);
+        return false;
+    }
+    const xcb_query_extension_reply_t* comp = xcb_get_extension_data(conn, &xcb_composite_id);
+    if (!comp || !comp->present) {
+        xcb_disconnect(conn);
+        return false;
+    }
+    Reply<xcb_composite_query_version_reply_t> v(
+        xcb_composite_query_version_reply(conn, xcb_composite_query_version(conn, 0, 2), nullptr));
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNum && it.rem; ++i)
+        xcb_screen_next(&it);
+    xcb_composite_redirect_subwindows(conn, it.data->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(conn);
+    keeper = conn; // kept for the process's life: the redirection ends with it
+    return true;
+}
+
+} // namespace plat::x11
