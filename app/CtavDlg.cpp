@@ -42,9 +42,9 @@ constexpr plat::LPARAM kLButtonDown = 0x0201;
 constexpr double kOpacity = 250.0 / 255.0;
 
 const plat::MsgEntry<CtavDlg> kMessageMap[] = {
-    {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},
-    {plat::WM_TIMER, &CtavDlg::OnTimer},
-    {plat::WM_HOTKEY, &CtavDlg::OnHotKey},
+    {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},   {plat::WM_TIMER, &CtavDlg::OnTimer},
+    {plat::WM_HOTKEY, &CtavDlg::OnHotKey},      {WM_RECORD_PANEL, &CtavDlg::OnRecordPanel},
+    {WM_RECORD_ERROR, &CtavDlg::OnRecordError},
 };
 
 QRect ToQRect(const RECT& r)
@@ -83,6 +83,7 @@ CtavDlg::CtavDlg(QWidget* parent) : QDialog(parent), MoveDlg(this)
 CtavDlg::~CtavDlg()
 {
     DetachHandle();
+    ReleaseRecording();
     UnregisterHotKeys();
     RemoveTrayIcon();
 }
@@ -105,6 +106,7 @@ bool CtavDlg::OnInitDialog()
     OpenPens();
     StartPadHost();
     InitSecDlg();
+    InitRecording();
     setWindowTitle(QStringLiteral("duda"));
     plat::SetTimer(Hwnd(), SlideShowTimerId, 500);
     RegisterHotKeys();
@@ -302,6 +304,7 @@ ImgButton* CtavDlg::Button(int id) const
 void CtavDlg::EndProgram()
 {
     ending_ = true;
+    FinishRecordingOnExit();
     plat::KillTimer(Hwnd(), SlideShowTimerId);
     plat::KillTimer(Hwnd(), ZoomTimerId);
     UnregisterHotKeys();
@@ -331,6 +334,13 @@ plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
 {
     ++hotKeyCount_;
     lastHotKey_ = static_cast<int>(wp);
+    const int id = static_cast<int>(wp);
+    if (id == HotKeyRecord)
+        RecordCommand();
+    else if (id == HotKeyStop)
+        StopCommand();
+    else if (id == HotKeyShot)
+        RegionShot();
     return 0;
 }
 
@@ -338,6 +348,8 @@ plat::LRESULT CtavDlg::OnTimer(plat::WPARAM wp, plat::LPARAM)
 {
     if (wp == SlideShowTimerId)
         ++slideShowPolls_;
+    else if (wp == ZoomTimerId)
+        ZoomTick();
     return 0;
 }
 
