@@ -110,9 +110,22 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     const QString saved = GetExeDir() + QStringLiteral("saved/lesson.mp4");
     QDir().mkpath(GetExeDir() + QStringLiteral("saved"));
     QFile::remove(saved);
-    // A 320 x 240 region, sound from the null source.
+    // A 320 x 240 region over another client's green window, and a tone
+    // played into the null sink, recorded as the speaker's sound.
     RecordSection.WriteRecordRect(40, 60, 360, 300);
-    RecordSection.WriteRecordOptions(false, 10, 2, 0, true, 100);
+    RecordSection.WriteRecordOptions(false, 10, 2, 1, true, 100);
+    QProcess window;
+    window.start(QStringLiteral(COLOR_WINDOW), {"40", "60", "320", "240", "00C000"});
+    ASSERT_TRUE(window.waitForStarted());
+    const QString tone = GetExeDir() + QStringLiteral("tone.wav");
+    QProcess make;
+    make.start(QStringLiteral(TAV_PROGRAM_DIR "/bin/FFmpeg"),
+               {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=12", "-y", tone});
+    ASSERT_TRUE(make.waitForFinished(20000));
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {tone});
+    ASSERT_TRUE(player.waitForStarted());
+    Spin(1500); // the sink's monitor starts late
     ThiDlg_Record_Start::stepMs = 200;
 
     bool saveSeen = false;
@@ -170,6 +183,31 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     EXPECT_EQ(decode.exitCode(), 0);
     EXPECT_TRUE(decode.readAllStandardError().isEmpty());
     EXPECT_FALSE(dlg.recordPanel->isVisible());
+
+    // The picture is the green window, the sound is the tone.
+    QProcess frame;
+    frame.start(QStringLiteral(TAV_PROGRAM_DIR "/bin/FFmpeg"),
+                {"-nostdin", "-v", "error", "-ss", "1", "-i", saved, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                 "rgb24", "-"});
+    ASSERT_TRUE(frame.waitForFinished(20000));
+    const QByteArray rgb = frame.readAllStandardOutput();
+    ASSERT_EQ(rgb.size(), 320 * 240 * 3);
+    const int centre = (120 * 320 + 160) * 3;
+    EXPECT_LT(static_cast<unsigned char>(rgb[centre]), 60);
+    EXPECT_GT(static_cast<unsigned char>(rgb[centre + 1]), 150);
+    QProcess level;
+    level.start(QStringLiteral(TAV_PROGRAM_DIR "/bin/FFmpeg"),
+                {"-nostdin", "-i", saved, "-af", "volumedetect", "-vn", "-f", "null", "-"});
+    ASSERT_TRUE(level.waitForFinished(20000));
+    const QString log = QString::fromUtf8(level.readAllStandardError());
+    const int at = log.indexOf(QStringLiteral("max_volume: "));
+    ASSERT_GE(at, 0) << log.toStdString();
+    const double maxDb = log.mid(at + 12).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_GT(maxDb, -30.0) << "sound holds the tone";
+    player.kill();
+    player.waitForFinished();
+    window.kill();
+    window.waitForFinished();
 }
 
 } // namespace
