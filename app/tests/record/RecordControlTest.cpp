@@ -48,6 +48,16 @@ void FakeCheckRect(RECT r, RECT* out)
     const int h = (r.bottom - r.top) / 4 * 4;
     *out = w < 8 ? RECT{r.left, r.top, r.left, r.top + h} : RECT{r.left, r.top, r.left + w, r.top + h};
 }
+std::vector<std::pair<RECT, bool>> rectCalls;
+int recoverCalls = 0;
+void FakeSetRect(RECT r, bool zoom)
+{
+    rectCalls.push_back({r, zoom});
+}
+void FakeRecover()
+{
+    ++recoverCalls;
+}
 void FakeSetCurHwnd(HWND) {}
 void FakeAudioZoom(std::string src, std::int32_t percent, std::string dst)
 {
@@ -76,6 +86,10 @@ protected:
         auto& rec = theExModule.tavReocrdLoad;
         rec.tavRecord_Video_SetState = &FakeVideoSetState;
         rec.tavRecord_CheckRect = &FakeCheckRect;
+        rec.tavRecord_SetRect = &FakeSetRect;
+        rec.tavRecord_Recover = &FakeRecover;
+        rectCalls.clear();
+        recoverCalls = 0;
         theExModule.tavEditLoad.tavEdit_SetCurHwnd = &FakeSetCurHwnd;
         theExModule.tavEditLoad.tavEdit_VideoAudioZoom = &FakeAudioZoom;
         videoCalls.clear();
@@ -100,6 +114,8 @@ protected:
         SetFileDialogHook({});
         theExModule.tavReocrdLoad.tavRecord_Video_SetState = nullptr;
         theExModule.tavReocrdLoad.tavRecord_CheckRect = nullptr;
+        theExModule.tavReocrdLoad.tavRecord_SetRect = nullptr;
+        theExModule.tavReocrdLoad.tavRecord_Recover = nullptr;
         theExModule.tavEditLoad.tavEdit_SetCurHwnd = nullptr;
         theExModule.tavEditLoad.tavEdit_VideoAudioZoom = nullptr;
     }
@@ -227,6 +243,71 @@ TEST_F(RecordControl, LeavingDuringARecordingFinishesIt)
     EXPECT_TRUE(dlg.RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")));
     EXPECT_TRUE(QFile::exists(dlg.RecordFile));
     QFile::remove(dlg.RecordFile);
+}
+
+// Zoom: the recorder pauses around the pick and resumes only when it ran.
+TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
+{
+    struct Case {
+        int state;
+        bool confirm;
+        std::vector<int> calls;
+    } cases[] = {{0, true, {2, 3}}, {2, true, {2}}, {3, false, {2, 3}}, {2, false, {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " confirm " << c.confirm);
+        CtavDlg dlg;
+        prepareResult = 0;
+        onDialog = nullptr;
+        Reach(dlg, c.state);
+        videoCalls.clear();
+        rectCalls.clear();
+        onDialog = [&](QDialog* d) {
+            auto* pick = qobject_cast<ThiDlg_Screenshot*>(d);
+            ASSERT_NE(pick, nullptr);
+            EXPECT_EQ(pick->mode, 0);
+            if (!c.confirm)
+                return;
+            pick->hasSelection = true;
+            pick->selection = RECT{200, 100, 520, 340};
+            pick->Finish(ThiDlg_Screenshot::Confirmed);
+            QFile::remove(pick->savedPath);
+        };
+        dlg.ZoomButton(6);
+        EXPECT_EQ(videoCalls, c.calls);
+        EXPECT_EQ(dlg.RecordState, c.state);
+        if (!c.confirm) {
+            EXPECT_TRUE(rectCalls.empty());
+            EXPECT_EQ(dlg.Button(6)->state, 1);
+            continue;
+        }
+        ASSERT_EQ(rectCalls.size(), 1u);
+        EXPECT_TRUE(rectCalls[0].second);
+        EXPECT_EQ(rectCalls[0].first.left, 200);
+        EXPECT_EQ(dlg.Button(6)->state, 2); // Recover.bmp
+        EXPECT_TRUE(dlg.twinkle->zoomHidden);
+        EXPECT_FALSE(dlg.Button(6)->isEnabled());
+        // fps 10 x zoom 2: 23 ticks; the first shows 95 percent.
+        dlg.ZoomTick();
+        EXPECT_EQ(dlg.Button(6)->percent, 95);
+        for (int i = 0; i < 22; ++i)
+            dlg.ZoomTick();
+        EXPECT_FALSE(dlg.twinkle->zoomHidden);
+        EXPECT_TRUE(dlg.Button(6)->isEnabled());
+        dlg.ZoomButton(6); // back out
+        EXPECT_EQ(recoverCalls, 1);
+        EXPECT_EQ(dlg.Button(6)->state, 1);
+        recoverCalls = 0;
+    }
+    onDialog = nullptr;
+}
+
+TEST_F(RecordControl, ZoomOnTheSlideShowButtonWhileIdleOnlySaysSo)
+{
+    CtavDlg dlg;
+    dlg.ZoomButton(40);
+    EXPECT_TRUE(videoCalls.empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), QStringLiteral("录制中才能使用变焦功能!"));
 }
 
 struct ClampCase {
