@@ -9,9 +9,10 @@ ProcessPre::~ProcessPre()
 int ProcessPre::Stop()
 {
     {
+        // Raised under the handshake lock, so a body about to wait for go
+        // sees it; the next start clears it.
         std::lock_guard<std::mutex> lk(hsMutex_);
-        if (running.load())
-            stopRequested.store(true);
+        stopRequested.store(true);
         hsCv_.notify_all();
     }
     return ProcessBase::Stop();

@@ -163,7 +163,6 @@ int VideoPick::Stop()
         return 2;
     running.store(false);
     ProcessPre::Stop(); // raises the stop flag, releases a wait for go
-    stopRequested.store(true);
     paused.store(false);
     for (auto& t : threads_)
         if (t.joinable())

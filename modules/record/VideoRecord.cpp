@@ -172,7 +172,7 @@ int VideoRecord::Run()
         const int r = writer->WriteFrame(f);
         if (r < 0 && !writeFailed) {
             writeFailed = true;
-            std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n已录制的内容已保存。", r);
+            std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n录制已停止，请检查磁盘空间后重试！", r);
             Report(text);
         }
     };

@@ -124,17 +124,21 @@ struct PulseCapture::Impl {
     static void OnRead(pa_stream* s, size_t, void* self)
     {
         auto* impl = static_cast<Impl*>(self);
-        const auto now = std::chrono::steady_clock::now();
+        // Everything readable now ends about now; a late callback finds
+        // several pieces, the first of which started that much earlier.
+        const std::size_t readable = pa_stream_readable_size(s);
+        if (readable == static_cast<std::size_t>(-1) || readable == 0)
+            return;
+        auto first =
+            std::chrono::steady_clock::now() - std::chrono::microseconds(pa_bytes_to_usec(readable, &impl->spec));
         const void* data = nullptr;
         size_t bytes = 0;
         while (pa_stream_readable_size(s) > 0) {
             if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0)
                 break;
-            if (data && impl->onData) {
-                // The data ends about now: its first frame is its length earlier.
-                const auto length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &impl->spec));
-                impl->onData(data, bytes, now - length);
-            }
+            if (data && impl->onData)
+                impl->onData(data, bytes, first);
+            first += std::chrono::microseconds(pa_bytes_to_usec(bytes, &impl->spec));
             pa_stream_drop(s);
         }
     }

@@ -51,9 +51,15 @@ struct SilentOutput::Impl {
 
 SilentOutput::SilentOutput() : impl_(std::make_unique<Impl>()) {}
 
-SilentOutput::~SilentOutput() { Stop(1000); }
+SilentOutput::~SilentOutput()
+{
+    Stop(1000);
+}
 
-bool SilentOutput::Streaming() const { return impl_->streaming.load(); }
+bool SilentOutput::Streaming() const
+{
+    return impl_->streaming.load();
+}
 
 int SilentOutput::BlockMs(unsigned bufferFrames, unsigned sampleRate, unsigned blockAlign)
 {

@@ -173,25 +173,30 @@ struct ScreenGrab::Impl {
         return pid == static_cast<std::uint32_t>(getpid());
     }
 
-    // The window of this process at or right under a top-level window (a
-    // window manager's frame holds the client one level down); 0 if none.
+    // The window of this process at or under a top-level window (a window
+    // manager's frame holds the client one or two levels down); 0 if none.
+    xcb_window_t FindOurs(xcb_window_t w, int depth)
+    {
+        if (HasOurPid(w))
+            return w;
+        if (depth == 0)
+            return 0;
+        Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(conn, xcb_query_tree(conn, w), nullptr));
+        if (!t)
+            return 0;
+        const xcb_window_t* c = xcb_query_tree_children(t.p);
+        for (int i = 0; i < xcb_query_tree_children_length(t.p); ++i)
+            if (const xcb_window_t found = FindOurs(c[i], depth - 1))
+                return found;
+        return 0;
+    }
+
     xcb_window_t OwnClient(xcb_window_t top)
     {
         auto it = ownClient.find(top);
         if (it != ownClient.end())
             return it->second;
-        xcb_window_t found = 0;
-        if (HasOurPid(top)) {
-            found = top;
-        } else {
-            Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(conn, xcb_query_tree(conn, top), nullptr));
-            if (t) {
-                const xcb_window_t* c = xcb_query_tree_children(t.p);
-                for (int i = 0; i < xcb_query_tree_children_length(t.p) && !found; ++i)
-                    if (HasOurPid(c[i]))
-                        found = c[i];
-            }
-        }
+        const xcb_window_t found = FindOurs(top, 2);
         ownClient[top] = found;
         return found;
     }

@@ -135,3 +135,14 @@ TEST(ProcessPre, TwoThreadsShareOneHandshake)
         EXPECT_TRUE(WaitFor([&] { return w.goes.load() == 2; }));
     }
 }
+
+TEST(ProcessPre, StopWithoutGoReleasesEveryThread)
+{
+    // The stop may come before a thread has begun to wait for go.
+    for (int round = 0; round < 50; ++round) {
+        TwoThreads w;
+        ASSERT_EQ(w.StartAndWait(), 0);
+        w.Stop(); // must not hang
+        EXPECT_EQ(w.goes.load(), 0);
+    }
+}
