@@ -88,6 +88,7 @@ protected:
     void TearDown() override
     {
         record_prompt::SetDialogHook({});
+        record_prompt::SetBoxHook({});
         SetFileDialogHook({});
         theExModule.tavEditLoad.Unload();
         theExModule.tavReocrdLoad.Unload();
@@ -128,6 +129,12 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     Spin(1500); // the sink's monitor starts late
     ThiDlg_Record_Start::stepMs = 200;
 
+    // No box may wait for a person; each one is noted and fails the test.
+    QStringList boxes;
+    record_prompt::SetBoxHook([&](const QString& text) {
+        boxes << text;
+        return QMessageBox::Ok;
+    });
     bool saveSeen = false;
     record_prompt::SetDialogHook([&](QDialog* d) {
         auto* save = qobject_cast<ThiDlg_Save*>(d);
@@ -156,11 +163,13 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     Press(XK_F9);
     ASSERT_TRUE(WaitUntil([&] { return dlg.recordPanel->isVisible(); }, 3000));
     Press(XK_F9);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.RecordState == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.RecordState == 0; }, 5000))
+        << boxes.join(QStringLiteral(" / ")).toStdString();
     Spin(3000);
     Press(XK_F10);
     ASSERT_TRUE(WaitUntil([&] { return dlg.RecordState == 4 && !dlg.RecordBusy() && saveSeen; }, 60000));
     EXPECT_EQ(dlg.LastSaveResult, QDialog::Accepted);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral(" / ")).toStdString();
 
     ASSERT_TRUE(QFile::exists(saved));
     EXPECT_EQ(Probe(saved, {QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
