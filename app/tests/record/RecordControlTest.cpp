@@ -2,6 +2,8 @@
 // frame's area rules and the outcomes of the save and selection dialogs.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -59,6 +61,16 @@ void FakeRecover()
     ++recoverCalls;
 }
 void FakeSetCurHwnd(HWND) {}
+int FakeSoundSize()
+{
+    return 42;
+}
+std::vector<int> audioTypes;
+int FakeSetAudioType(int t)
+{
+    audioTypes.push_back(t);
+    return t;
+}
 void FakeAudioZoom(std::string src, std::int32_t percent, std::string dst)
 {
     editCalls.push_back(src + "|" + std::to_string(percent) + "|" + dst);
@@ -308,6 +320,43 @@ TEST_F(RecordControl, ZoomOnTheSlideShowButtonWhileIdleOnlySaysSo)
     EXPECT_TRUE(videoCalls.empty());
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), QStringLiteral("录制中才能使用变焦功能!"));
+}
+
+TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
+{
+    auto& rec = theExModule.tavReocrdLoad;
+    rec.tavRecord_GetSoundSize = &FakeSoundSize;
+    rec.tavRecord_SetAudioType = &FakeSetAudioType;
+    audioTypes.clear();
+    RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
+    CtavDlg dlg;
+    dlg.RecordCommand();
+    ThiDlg_Record* panel = dlg.recordPanel;
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->Metering());
+    EXPECT_EQ(audioTypes, (std::vector<int>{2})); // the source "两者同时" reached the recorder
+    QElapsedTimer t;
+    t.start();
+    while (panel->LevelBar()->value() != 42 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(panel->LevelBar()->value(), 42);
+    // Typed sizes move the frame; a width above the screen is cut to it, an
+    // emptied field changes nothing.
+    panel->WidthField()->setText(QStringLiteral("400"));
+    EXPECT_EQ(dlg.twinkle->area.right - dlg.twinkle->area.left, 400);
+    panel->WidthField()->setText(QStringLiteral("99999"));
+    EXPECT_EQ(panel->WidthField()->text().toInt(), PrimaryScreenSize().width());
+    panel->HeightField()->setText(QString());
+    EXPECT_EQ(dlg.twinkle->area.bottom - dlg.twinkle->area.top, 240);
+    // Closing the panel hides the frame and stores the area.
+    panel->CloseDlg();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->Metering());
+    EXPECT_FALSE(dlg.twinkle->isVisible());
+    const RECT stored = RecordSection.ReadRecordRect();
+    EXPECT_EQ(stored.right - stored.left, PrimaryScreenSize().width());
+    rec.tavRecord_GetSoundSize = nullptr;
+    rec.tavRecord_SetAudioType = nullptr;
 }
 
 struct ClampCase {
