@@ -60,8 +60,8 @@ class RecordEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
+        if (!std::getenv("DISPLAY") || !std::getenv("TAV_TEST_SOUND"))
+            GTEST_SKIP() << "needs an X display and the test sound server (TAV_TEST_SOUND)";
         static QApplication* app = [] {
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             static int argc = 1;
