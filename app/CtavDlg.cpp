@@ -1,5 +1,7 @@
 #include "CtavDlg.h"
 
+#include "x11/NativeWindow.h"
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -46,6 +48,8 @@ const plat::MsgEntry<CtavDlg> kMessageMap[] = {
     {plat::WM_TIMER, &CtavDlg::OnTimer},
     {plat::WM_HOTKEY, &CtavDlg::OnHotKey},
     {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
+    {WM_RECORD_PANEL, &CtavDlg::OnRecordPanel},
+    {WM_RECORD_ERROR, &CtavDlg::OnRecordError},
 };
 
 QRect ToQRect(const RECT& r)
@@ -83,7 +87,9 @@ CtavDlg::CtavDlg(QWidget* parent) : QDialog(parent), MoveDlg(this)
 
 CtavDlg::~CtavDlg()
 {
+    plat::x11::SetNativeWindow(Hwnd(), 0);
     DetachHandle();
+    ReleaseRecording();
     UnregisterHotKeys();
     RemoveTrayIcon();
 }
@@ -98,6 +104,8 @@ bool CtavDlg::OnInitDialog()
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowOpacity(kOpacity);
+    // The recorder finds the toolbar's picture through its X11 window.
+    plat::x11::SetNativeWindow(Hwnd(), static_cast<std::uint32_t>(winId()));
     CreateButtons();
     CalcDockRects();
     Layout();
@@ -106,6 +114,7 @@ bool CtavDlg::OnInitDialog()
     OpenPens();
     StartPadHost();
     InitSecDlg();
+    InitRecording();
     setWindowTitle(QStringLiteral("duda"));
     plat::SetTimer(Hwnd(), SlideShowTimerId, 500);
     RegisterHotKeys();
@@ -304,6 +313,7 @@ ImgButton* CtavDlg::Button(int id) const
 void CtavDlg::EndProgram()
 {
     ending_ = true;
+    FinishRecordingOnExit();
     plat::KillTimer(Hwnd(), SlideShowTimerId);
     plat::KillTimer(Hwnd(), ZoomTimerId);
     UnregisterHotKeys();
@@ -352,6 +362,13 @@ plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
 {
     ++hotKeyCount_;
     lastHotKey_ = static_cast<int>(wp);
+    const int id = static_cast<int>(wp);
+    if (id == HotKeyRecord)
+        RecordCommand();
+    else if (id == HotKeyStop)
+        StopCommand();
+    else if (id == HotKeyShot)
+        RegionShot();
     return 0;
 }
 
@@ -359,6 +376,8 @@ plat::LRESULT CtavDlg::OnTimer(plat::WPARAM wp, plat::LPARAM)
 {
     if (wp == SlideShowTimerId)
         ++slideShowPolls_;
+    else if (wp == ZoomTimerId)
+        ZoomTick();
     return 0;
 }
 

@@ -27,6 +27,8 @@ class SecDlg_PPT_Pen;
 class SecDlg_PPT_Eraser;
 class SecDlg_PPT_Color;
 class A_Dlg;
+class ThiDlg_Twinkle;
+class ThiDlg_Record;
 
 // The floating toolbar, the program's main window: always on top, no taskbar
 // entry, three shapes (expanded, collapsed to one button, hidden to the tray).
@@ -116,12 +118,7 @@ public:
     // The picture file of the last annotation page opened from hidden.
     QString LastDesktopPicture;
 
-    // Recording control (CtavDlgRecordStubs.cpp).
-    void OnBnClickedRecord();
-    void OnBnClickedStop();
-    void OnBnClickedZoom();
-    void RegionShot();
-    void FullScreenShot();
+    // The recording frame as the board control sees it (CtavDlgRecord.cpp).
     bool RecordFrameVisible() const;
     void ShowRecordFrame(bool show);
     void SetFrameHideWhenFullScreen(bool hide);
@@ -137,6 +134,37 @@ public:
     int LastHotKey() const { return lastHotKey_; }
     int HotKeysGrabbed() const { return hotKeysGrabbed_; }
     int SlideShowPolls() const { return slideShowPolls_; }
+
+    // Recording control (CtavDlgRecord.cpp). RecordCommand: button 4, 39, F9;
+    // StopButton: button 5 while recording; SlideShowStopButton: button 41;
+    // ZoomButton: buttons 6 (while recording) and 40; StopCommand: F10.
+    void InitRecording();
+    void ReleaseRecording();
+    void RecordCommand();
+    void RecordButton(bool hideToolbar);
+    int StartRecord();
+    void StopRecord();
+    void StopCommand();
+    void StopButton();
+    void SlideShowStopButton();
+    void ZoomButton(int id);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomTick();
+    void RecordFullScreen();
+    void PickRecordArea();
+    void SetRecordHeight(int height);
+    void SetAudioSource(QString source);
+    void RegionShot();
+    void FullScreenShot();
+    void FinishRecordingOnExit();
+    plat::LRESULT OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp);
+    plat::LRESULT OnRecordError(plat::WPARAM wp, plat::LPARAM lp);
+    // True while a countdown, save dialog or area pick runs.
+    bool RecordBusy() const { return recordBusy_; }
+    ThiDlg_Twinkle* twinkle = nullptr;
+    ThiDlg_Record* recordPanel = nullptr;
+    int LastSaveResult = 0;
 
     // Members with their start values.
     QImage BackgroundImage;
@@ -194,6 +222,10 @@ protected:
 private:
     void CreateTrayIcon();
     void RemoveTrayIcon();
+    void ShowButtonPicture(int id, int picture);
+    void ShowToolbarUnlessTray();
+    void StartZoomDisplay();
+    void LeaveRecordMode();
 
     std::map<int, ImgButton*> buttons_;
     QSystemTrayIcon* tray_ = nullptr;
@@ -204,4 +236,5 @@ private:
     int hotKeysGrabbed_ = 0;
     int slideShowPolls_ = 0;
     bool ending_ = false;
+    bool recordBusy_ = false;
 };

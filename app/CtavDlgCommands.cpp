@@ -144,19 +144,19 @@ void CtavDlg::OnCommand(int id)
         break;
     case 4:
     case 39:
-        OnBnClickedRecord();
+        RecordCommand();
         break;
     case 5:
         if (RecordState == kIdle)
             TogglePanel(secDlgWeb);
         else
-            OnBnClickedStop();
+            StopButton();
         break;
     case 6:
         if (!button || button->state == 0)
             TogglePanel(secDlgEdit);
         else
-            OnBnClickedZoom();
+            ZoomButton(6);
         break;
     case 7:
         TogglePanel(secDlgCamera);
@@ -246,10 +246,10 @@ void CtavDlg::OnCommand(int id)
         Call(theExModule.tavCameraLoad.tavCamera_OpenCamera);
         break;
     case 40:
-        OnBnClickedZoom();
+        ZoomButton(40);
         break;
     case 41:
-        OnBnClickedStop();
+        SlideShowStopButton();
         break;
     case 42:
         PPTFunc(7);

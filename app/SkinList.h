@@ -139,7 +139,7 @@
     X(Help_qrcode, "Help/qrcode.jpg", 120, 120)                                                                        \
     X(Help_qq, "Help/qq.bmp", 100, 30)                                                                                 \
     X(Help_ww, "Help/ww.bmp", 100, 30)                                                                                 \
-    X(Record_Bg, "Record/Bg.bmp", 350, 240)                                                                            \
+    X(Record_Bg, "Record/Bg.bmp", 530, 120)                                                                            \
     X(Record_Full, "Record/Full.bmp", 60, 60)                                                                          \
     X(Record_Area, "Record/Area.bmp", 60, 60)                                                                          \
     X(Record_Audio, "Record/Audio.bmp", 30, 30)                                                                        \
@@ -149,7 +149,7 @@
     X(Screenshot_Yes, "Screenshot/Yes.bmp", 30, 30)                                                                    \
     X(Screenshot_No, "Screenshot/No.bmp", 30, 30)                                                                      \
     X(Screenshot_Save, "Screenshot/Save.bmp", 30, 30)                                                                  \
-    X(Save_Bg, "Save/Bg.bmp", 350, 200)                                                                                \
+    X(Save_Bg, "Save/Bg.bmp", 396, 150)                                                                                \
     X(Curtain_left, "Curtain/left.bmp", 480, 1080)                                                                     \
     X(Curtain_right, "Curtain/right.bmp", 480, 1080)                                                                   \
     X(Curtain_top, "Curtain/top.bmp", 1920, 300)                                                                       \

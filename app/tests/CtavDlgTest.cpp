@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
+#include "RecordPrompt.h"
+#include "ThiDlg_Screenshot.h"
 #include "A_Dlg.h"
 #include "CtavDlg.h"
 #include "ImgButton.h"
@@ -246,9 +249,17 @@ TEST_F(CtavDlgTest, SlideShowTimerEveryHalfSecondUntilTheEnd)
 TEST_F(CtavDlgTest, HotKeyMessagesReachTheHandler)
 {
     CtavDlg dlg;
+    // Ctrl+Alt+X runs the region screenshot; cancelled here at once.
+    int shots = 0;
+    record_prompt::SetDialogHook([&](QDialog* d) {
+        shots += qobject_cast<ThiDlg_Screenshot*>(d) != nullptr;
+        QTimer::singleShot(0, d, [d]() { d->reject(); });
+    });
     plat::SendMessage(dlg.Hwnd(), 0x0312, 101, 0);
+    record_prompt::SetDialogHook({});
     EXPECT_EQ(dlg.HotKeyCount(), 1);
     EXPECT_EQ(dlg.LastHotKey(), 101);
+    EXPECT_EQ(shots, 1);
 }
 
 } // namespace

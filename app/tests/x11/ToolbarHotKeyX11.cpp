@@ -2,6 +2,7 @@
 // window and an XTest key press reaches its handler.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -13,6 +14,9 @@
 
 #include "CtavDlg.h"
 #include "LogWriter.h"
+#include "RecordPrompt.h"
+#include "ThiDlg_Record.h"
+#include "ThiDlg_Screenshot.h"
 #include "Skin.h"
 
 namespace {
@@ -45,9 +49,16 @@ protected:
         // A focus left on None by an earlier client would drop every key.
         XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
         XSync(other, False);
+        // The region screenshot of Ctrl+Alt+X is cancelled at once.
+        record_prompt::SetDialogHook([this](QDialog* d) {
+            if (qobject_cast<ThiDlg_Screenshot*>(d))
+                ++screenshots;
+            QTimer::singleShot(0, d, [d]() { d->reject(); });
+        });
     }
     void TearDown() override
     {
+        record_prompt::SetDialogHook({});
         if (other)
             XCloseDisplay(other);
     }
@@ -70,6 +81,7 @@ protected:
         return dlg.HotKeyCount() >= count;
     }
     Display* other = nullptr;
+    int screenshots = 0;
 };
 
 TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
@@ -90,12 +102,14 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
     Press(XK_F9);
     ASSERT_TRUE(WaitFor(dlg, 1));
     EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyRecord);
+    EXPECT_TRUE(dlg.recordPanel->isVisible()) << "F9 while idle opens the recording panel";
     Press(XK_F10);
     ASSERT_TRUE(WaitFor(dlg, 2));
     EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyStop);
     Press(XK_x, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(WaitFor(dlg, 3));
     EXPECT_EQ(dlg.LastHotKey(), 101);
+    EXPECT_EQ(screenshots, 1);
 
     dlg.EndProgram();
     EXPECT_EQ(dlg.HotKeysGrabbed(), 0);

@@ -1,0 +1,555 @@
+// The toolbar's recording control with a recorder that notes its calls, the
+// frame's area rules and the outcomes of the save and selection dialogs.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigSection.h"
+#include "CtavDlg.h"
+#include "ExModule.h"
+#include "FileDialogs.h"
+#include "ImgButton.h"
+#include "LogWriter.h"
+#include "PathUtil.h"
+#include "RecordPrompt.h"
+#include "Skin.h"
+#include "SysMessages.h"
+#include "ThiDlg_Countdown.h"
+#include "ThiDlg_Record.h"
+#include "ThiDlg_Save.h"
+#include "ThiDlg_Screenshot.h"
+#include "ThiDlg_Twinkle.h"
+#include "x11/HotKey.h"
+
+namespace {
+
+std::vector<int> videoCalls;
+int prepareResult = 0;
+std::vector<std::string> editCalls;
+
+int FakeVideoSetState(int s)
+{
+    videoCalls.push_back(s);
+    return s == 1 ? prepareResult : 0;
+}
+void FakeCheckRect(RECT r, RECT* out)
+{
+    const int w = (r.right - r.left) / 8 * 8;
+    const int h = (r.bottom - r.top) / 4 * 4;
+    *out = w < 8 ? RECT{r.left, r.top, r.left, r.top + h} : RECT{r.left, r.top, r.left + w, r.top + h};
+}
+std::vector<std::pair<RECT, bool>> rectCalls;
+int recoverCalls = 0;
+void FakeSetRect(RECT r, bool zoom)
+{
+    rectCalls.push_back({r, zoom});
+}
+void FakeRecover()
+{
+    ++recoverCalls;
+}
+void FakeSetCurHwnd(HWND) {}
+int FakeSoundSize()
+{
+    return 42;
+}
+std::vector<int> audioTypes;
+int FakeSetAudioType(int t)
+{
+    audioTypes.push_back(t);
+    return t;
+}
+void FakeAudioZoom(std::string src, std::int32_t percent, std::string dst)
+{
+    editCalls.push_back(src + "|" + std::to_string(percent) + "|" + dst);
+}
+
+QApplication* App()
+{
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "record_control_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
+class RecordControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        LogFileName = QStringLiteral("record_control.log");
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        auto& rec = theExModule.tavReocrdLoad;
+        rec.tavRecord_Video_SetState = &FakeVideoSetState;
+        rec.tavRecord_CheckRect = &FakeCheckRect;
+        rec.tavRecord_SetRect = &FakeSetRect;
+        rec.tavRecord_Recover = &FakeRecover;
+        rectCalls.clear();
+        recoverCalls = 0;
+        theExModule.tavEditLoad.tavEdit_SetCurHwnd = &FakeSetCurHwnd;
+        theExModule.tavEditLoad.tavEdit_VideoAudioZoom = &FakeAudioZoom;
+        videoCalls.clear();
+        editCalls.clear();
+        prepareResult = 0;
+        RecordSection.WriteRecordRect(100, 100, 420, 340);
+        // Countdowns end at once; save dialogs are discarded unless a test says otherwise.
+        record_prompt::SetBoxHook([this](const QString& text) {
+            boxes.push_back(text);
+            return QMessageBox::Yes;
+        });
+        record_prompt::SetDialogHook([this](QDialog* d) {
+            if (onDialog)
+                onDialog(d);
+            QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); });
+        });
+    }
+    void TearDown() override
+    {
+        record_prompt::SetBoxHook({});
+        record_prompt::SetDialogHook({});
+        SetFileDialogHook({});
+        theExModule.tavReocrdLoad.tavRecord_Video_SetState = nullptr;
+        theExModule.tavReocrdLoad.tavRecord_CheckRect = nullptr;
+        theExModule.tavReocrdLoad.tavRecord_SetRect = nullptr;
+        theExModule.tavReocrdLoad.tavRecord_Recover = nullptr;
+        theExModule.tavEditLoad.tavEdit_SetCurHwnd = nullptr;
+        theExModule.tavEditLoad.tavEdit_VideoAudioZoom = nullptr;
+    }
+    // Brings the toolbar from idle to the given state.
+    void Reach(CtavDlg& dlg, int state)
+    {
+        if (state == 4)
+            return;
+        dlg.RecordButton(false);
+        if (state == 2 || state == 3)
+            dlg.RecordButton(false);
+        if (state == 3)
+            dlg.RecordButton(false);
+        ASSERT_EQ(dlg.RecordState, state);
+    }
+    std::vector<QString> boxes;
+    std::function<void(QDialog*)> onDialog;
+};
+
+enum class Action { Record, Stop };
+
+struct Row {
+    int from;
+    Action action;
+    int prepare;
+    std::vector<int> calls;
+    int to;
+    int recordPicture; // buttons 4 and 39 (1 Record, 2 RecPause, 3 RecKeepup)
+    int stopPicture;   // button 5 (1 Web, 2 RecStop)
+};
+
+TEST_F(RecordControl, StateTableDrivesTheRecorderAndTheButtons)
+{
+    const Row rows[] = {
+        {4, Action::Record, 0, {1, 0}, 0, 2, 2}, {4, Action::Record, -1, {1}, 4, 1, 1},
+        {4, Action::Record, 1, {1}, 4, 1, 1},    {0, Action::Record, 0, {2}, 2, 3, 2},
+        {2, Action::Record, 0, {3}, 3, 2, 2},    {3, Action::Record, 0, {2}, 2, 3, 2},
+        {0, Action::Stop, 0, {4}, 4, 1, 1},      {2, Action::Stop, 0, {4}, 4, 1, 1},
+        {3, Action::Stop, 0, {4}, 4, 1, 1},      {4, Action::Stop, 0, {}, 4, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << row.from << " action " << static_cast<int>(row.action)
+                                        << " prepare " << row.prepare);
+        CtavDlg dlg;
+        prepareResult = 0;
+        Reach(dlg, row.from);
+        videoCalls.clear();
+        prepareResult = row.prepare;
+        if (row.action == Action::Record)
+            dlg.RecordButton(false);
+        else
+            dlg.StopRecord();
+        EXPECT_EQ(videoCalls, row.calls);
+        EXPECT_EQ(dlg.RecordState, row.to);
+        for (int id : {4, 39})
+            EXPECT_EQ(dlg.Button(id)->state, row.recordPicture - 1) << "button " << id;
+        EXPECT_EQ(dlg.Button(5)->state, row.stopPicture - 1);
+        EXPECT_EQ(dlg.twinkle->blinking, row.to == 0 || row.to == 3);
+        EXPECT_FALSE(dlg.RecordBusy());
+    }
+}
+
+TEST_F(RecordControl, HotKeysDuringCountdownOrSaveStartNoSecondRecording)
+{
+    CtavDlg dlg;
+    int dialogs = 0;
+    onDialog = [&](QDialog*) {
+        ++dialogs;
+        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.HotKeyRecord, 0);
+        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.HotKeyStop, 0);
+        plat::SendMessage(dlg.Hwnd(), WM_RECORD_PANEL, 0, 0);
+    };
+    dlg.RecordButton(false); // countdown
+    EXPECT_EQ(videoCalls, (std::vector<int>{1, 0}));
+    EXPECT_EQ(dlg.RecordState, 0);
+    videoCalls.clear();
+    dlg.StopRecord(); // save dialog
+    EXPECT_EQ(videoCalls, (std::vector<int>{4}));
+    EXPECT_EQ(dlg.RecordState, 4);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_FALSE(dlg.RecordBusy());
+}
+
+TEST_F(RecordControl, F9OpensThePanelWithTheSavedAreaThenStarts)
+{
+    CtavDlg dlg;
+    dlg.RecordCommand();
+    EXPECT_TRUE(dlg.recordPanel->isVisible());
+    EXPECT_TRUE(dlg.twinkle->isVisible());
+    EXPECT_EQ(dlg.twinkle->area.left, 100);
+    EXPECT_EQ(dlg.twinkle->area.right, 420);
+    EXPECT_TRUE(videoCalls.empty());
+    dlg.RecordCommand();
+    EXPECT_EQ(dlg.RecordState, 0);
+    EXPECT_FALSE(dlg.recordPanel->isVisible());
+    EXPECT_TRUE(dlg.twinkle->recordMode);
+    dlg.StopCommand();
+    EXPECT_EQ(dlg.RecordState, 4);
+}
+
+TEST_F(RecordControl, AreaRefusedByTheRecorderKeepsIdle)
+{
+    CtavDlg dlg;
+    dlg.twinkle->area = RECT{10, 10, 15, 200}; // narrower than the recorder takes
+    dlg.RecordButton(false);
+    EXPECT_EQ(dlg.RecordState, 4);
+    EXPECT_TRUE(videoCalls.empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), QStringLiteral("录制区域不正确，请重新输入!"));
+}
+
+TEST_F(RecordControl, LeavingDuringARecordingFinishesIt)
+{
+    CtavDlg dlg;
+    dlg.RecordButton(false);
+    ASSERT_EQ(dlg.RecordState, 0);
+    QFile f(dlg.RecordFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("recorded");
+    f.close();
+    videoCalls.clear();
+    dlg.EndProgram();
+    EXPECT_EQ(videoCalls, (std::vector<int>{4}));
+    EXPECT_EQ(dlg.RecordState, 4);
+    EXPECT_TRUE(dlg.RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")));
+    EXPECT_TRUE(QFile::exists(dlg.RecordFile));
+    QFile::remove(dlg.RecordFile);
+}
+
+// Zoom: the recorder pauses around the pick and resumes only when it ran.
+TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
+{
+    struct Case {
+        int state;
+        bool confirm;
+        std::vector<int> calls;
+    } cases[] = {{0, true, {2, 3}}, {2, true, {2}}, {3, false, {2, 3}}, {2, false, {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " confirm " << c.confirm);
+        CtavDlg dlg;
+        prepareResult = 0;
+        onDialog = nullptr;
+        Reach(dlg, c.state);
+        videoCalls.clear();
+        rectCalls.clear();
+        onDialog = [&](QDialog* d) {
+            auto* pick = qobject_cast<ThiDlg_Screenshot*>(d);
+            ASSERT_NE(pick, nullptr);
+            EXPECT_EQ(pick->mode, 0);
+            if (!c.confirm)
+                return;
+            pick->hasSelection = true;
+            pick->selection = RECT{200, 100, 520, 340};
+            pick->Finish(ThiDlg_Screenshot::Confirmed);
+            QFile::remove(pick->savedPath);
+        };
+        dlg.ZoomButton(6);
+        EXPECT_EQ(videoCalls, c.calls);
+        EXPECT_EQ(dlg.RecordState, c.state);
+        if (!c.confirm) {
+            EXPECT_TRUE(rectCalls.empty());
+            EXPECT_EQ(dlg.Button(6)->state, 1);
+            continue;
+        }
+        ASSERT_EQ(rectCalls.size(), 1u);
+        EXPECT_TRUE(rectCalls[0].second);
+        EXPECT_EQ(rectCalls[0].first.left, 200);
+        EXPECT_EQ(dlg.Button(6)->state, 2); // Recover.bmp
+        EXPECT_TRUE(dlg.twinkle->zoomHidden);
+        EXPECT_FALSE(dlg.Button(6)->isEnabled());
+        // fps 10 x zoom 2: 23 ticks; the first shows 95 percent.
+        dlg.ZoomTick();
+        EXPECT_EQ(dlg.Button(6)->percent, 95);
+        for (int i = 0; i < 22; ++i)
+            dlg.ZoomTick();
+        EXPECT_FALSE(dlg.twinkle->zoomHidden);
+        EXPECT_TRUE(dlg.Button(6)->isEnabled());
+        dlg.ZoomButton(6); // back out
+        EXPECT_EQ(recoverCalls, 1);
+        EXPECT_EQ(dlg.Button(6)->state, 1);
+        recoverCalls = 0;
+    }
+    onDialog = nullptr;
+}
+
+TEST_F(RecordControl, ZoomOnTheSlideShowButtonWhileIdleOnlySaysSo)
+{
+    CtavDlg dlg;
+    dlg.ZoomButton(40);
+    EXPECT_TRUE(videoCalls.empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), QStringLiteral("录制中才能使用变焦功能!"));
+}
+
+TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
+{
+    auto& rec = theExModule.tavReocrdLoad;
+    rec.tavRecord_GetSoundSize = &FakeSoundSize;
+    rec.tavRecord_SetAudioType = &FakeSetAudioType;
+    audioTypes.clear();
+    RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
+    CtavDlg dlg;
+    dlg.RecordCommand();
+    ThiDlg_Record* panel = dlg.recordPanel;
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->Metering());
+    EXPECT_EQ(audioTypes, (std::vector<int>{2})); // the source "两者同时" reached the recorder
+    QElapsedTimer t;
+    t.start();
+    while (panel->LevelBar()->value() != 42 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(panel->LevelBar()->value(), 42);
+    // Typed sizes move the frame; a width above the screen is cut to it, an
+    // emptied field changes nothing.
+    panel->WidthField()->setText(QStringLiteral("400"));
+    EXPECT_EQ(dlg.twinkle->area.right - dlg.twinkle->area.left, 400);
+    panel->WidthField()->setText(QStringLiteral("99999"));
+    EXPECT_EQ(panel->WidthField()->text().toInt(), PrimaryScreenSize().width());
+    panel->HeightField()->setText(QString());
+    EXPECT_EQ(dlg.twinkle->area.bottom - dlg.twinkle->area.top, 240);
+    // Closing the panel hides the frame and stores the area.
+    panel->CloseDlg();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->Metering());
+    EXPECT_FALSE(dlg.twinkle->isVisible());
+    const RECT stored = RecordSection.ReadRecordRect();
+    EXPECT_EQ(stored.right - stored.left, PrimaryScreenSize().width());
+    rec.tavRecord_GetSoundSize = nullptr;
+    rec.tavRecord_SetAudioType = nullptr;
+}
+
+struct ClampCase {
+    RECT in;
+    bool ok;
+    RECT out;
+};
+
+TEST(RecordArea, KeptOnScreenAndNeverTooSmall)
+{
+    const ClampCase cases[] = {
+        {{100, 100, 420, 340}, true, {100, 100, 420, 340}},
+        {{420, 340, 100, 100}, true, {100, 100, 420, 340}},        // corners swapped
+        {{-50, -20, 270, 220}, true, {0, 0, 320, 240}},            // moved inside
+        {{1800, 1000, 2120, 1240}, true, {1600, 840, 1920, 1080}}, // moved inside
+        {{-100, -100, 2500, 1500}, true, {0, 0, 1920, 1080}},      // cut to the screen
+        {{10, 10, 17, 200}, false, {}},                            // below 8 wide
+        {{10, 10, 200, 13}, false, {}},                            // below 4 high
+        {{10, 10, 10, 10}, false, {}},
+    };
+    for (const ClampCase& c : cases) {
+        RECT r = c.in;
+        EXPECT_EQ(ThiDlg_Twinkle::KeepOnScreen(r, 1920, 1080), c.ok) << c.in.left << "," << c.in.top;
+        if (c.ok) {
+            EXPECT_EQ(r.left, c.out.left);
+            EXPECT_EQ(r.top, c.out.top);
+            EXPECT_EQ(r.right, c.out.right);
+            EXPECT_EQ(r.bottom, c.out.bottom);
+        }
+    }
+}
+
+TEST(RecordFrame, BracketsShape)
+{
+    App();
+    // 400 x 200: arms of 100 pixels, the ring 4 pixels wide.
+    const QRegion r = ThiDlg_Twinkle::FrameRegion(400, 200);
+    EXPECT_TRUE(r.contains(QPoint(0, 0)));
+    EXPECT_TRUE(r.contains(QPoint(99, 3)));
+    EXPECT_FALSE(r.contains(QPoint(100, 0)));
+    EXPECT_FALSE(r.contains(QPoint(200, 100)));
+    EXPECT_TRUE(r.contains(QPoint(399, 199)));
+    EXPECT_TRUE(ThiDlg_Twinkle::FrameRegion(400, 100).isEmpty()); // H <= q
+}
+
+class SaveDialog : public RecordControl {
+protected:
+    void SetUp() override
+    {
+        RecordControl::SetUp();
+        dir = GetExeDir() + QStringLiteral("save_case/");
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        recorded = dir + QStringLiteral("recorded.mp4");
+        Write(recorded, "R");
+    }
+    static void Write(const QString& path, const char* text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void ChooseFile(const QString& path)
+    {
+        SetFileDialogHook([path](QFileDialog* d) {
+            QTimer::singleShot(0, d, [d, path]() {
+                d->selectFile(path);
+                static_cast<QDialog*>(d)->accept();
+            });
+        });
+    }
+    QString dir, recorded;
+};
+
+TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
+{
+    RecordSection.WriteInt(QStringLiteral("audio_volume"), 60);
+    ThiDlg_Save save(recorded);
+    ASSERT_EQ(editCalls.size(), 1u);
+    EXPECT_EQ(editCalls[0], (recorded + "|60|" + save.processedFile).toStdString());
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_FALSE(save.Button(id)->isEnabled());
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 0, 50);
+    EXPECT_EQ(save.Bar()->value(), 50);
+    Write(save.processedFile, "P");
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 0);
+    EXPECT_EQ(save.Text()->text(), QStringLiteral("处理完成"));
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_TRUE(save.Button(id)->isEnabled());
+    // A name that is not mp4 is refused and nothing is copied.
+    ChooseFile(dir + QStringLiteral("lesson.avi"));
+    save.OnButton(3);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("lesson.avi")));
+    ChooseFile(dir + QStringLiteral("lesson.MP4"));
+    save.OnButton(2);
+    EXPECT_EQ(save.result(), ThiDlg_Save::kUploadResult);
+    EXPECT_EQ(Read(dir + QStringLiteral("lesson.MP4")), QByteArray("P"));
+    EXPECT_EQ(save.GetSavedPath(), dir + QStringLiteral("lesson.MP4"));
+    QFile::remove(save.processedFile);
+}
+
+TEST_F(SaveDialog, JobFailedSaysSoAndSavesTheRecording)
+{
+    ThiDlg_Save save(recorded);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1);
+    EXPECT_EQ(save.Text()->text(), QStringLiteral("处理失败"));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().contains(QStringLiteral("失败")));
+    ChooseFile(dir + QStringLiteral("kept.mp4"));
+    save.OnButton(3);
+    EXPECT_EQ(save.result(), QDialog::Accepted);
+    EXPECT_EQ(Read(dir + QStringLiteral("kept.mp4")), QByteArray("R"));
+    EXPECT_TRUE(QFile::exists(recorded));
+}
+
+TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
+{
+    QFile::remove(recorded);
+    ThiDlg_Save save(recorded);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 0);
+    EXPECT_TRUE(save.jobFailed);
+    EXPECT_FALSE(save.Button(2)->isEnabled());
+    EXPECT_FALSE(save.Button(3)->isEnabled());
+    EXPECT_TRUE(save.Button(4)->isEnabled());
+    // Even when called, no missing file is copied.
+    ChooseFile(dir + QStringLiteral("none.mp4"));
+    EXPECT_FALSE(save.SaveAs());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("none.mp4")));
+    EXPECT_EQ(boxes.back(), QStringLiteral("另存为失败"));
+}
+
+TEST_F(SaveDialog, DiscardAsksFirst)
+{
+    ThiDlg_Save save(recorded);
+    save.setResult(-1);
+    record_prompt::SetBoxHook([](const QString&) { return QMessageBox::No; });
+    save.OnButton(4);
+    EXPECT_EQ(save.result(), -1);
+    record_prompt::SetBoxHook([](const QString&) { return QMessageBox::Yes; });
+    save.OnButton(4);
+    EXPECT_EQ(save.result(), QDialog::Rejected);
+}
+
+TEST(AreaPick, SelectionRulesAndEscapeCancels)
+{
+    App();
+    struct Case {
+        RECT in, out;
+    } cases[] = {
+        {{10, 10, 10, 10}, {10, 10, 90, 90}}, // a click
+        {{11, 13, 11, 13}, {11, 13, 92, 94}}, // odd corner: 81
+        {{0, 0, 301, 201}, {0, 0, 300, 200}}, // even sizes
+    };
+    for (const Case& c : cases) {
+        const RECT r = ThiDlg_Screenshot::FinishSelection(c.in);
+        EXPECT_EQ(r.right, c.out.right);
+        EXPECT_EQ(r.bottom, c.out.bottom);
+    }
+    EXPECT_EQ(ThiDlg_Screenshot::ButtonRect(RECT{0, 0, 200, 1070}, 0, 1080).top, 1040);
+    EXPECT_EQ(ThiDlg_Screenshot::ButtonRect(RECT{0, 0, 200, 500}, 1, 1080).left, 150);
+
+    ThiDlg_Screenshot pick;
+    pick.Finish(ThiDlg_Screenshot::Confirmed); // nothing selected
+    EXPECT_EQ(pick.result, ThiDlg_Screenshot::Cancelled);
+    ThiDlg_Screenshot esc;
+    esc.hasSelection = true;
+    esc.selection = RECT{10, 10, 200, 200};
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&esc, &key);
+    EXPECT_EQ(esc.result, ThiDlg_Screenshot::Cancelled);
+    EXPECT_TRUE(esc.savedPath.isEmpty());
+}
+
+TEST(AreaPick, ConfirmWritesTheSelectionIntoTheMediaFolder)
+{
+    App();
+    ThiDlg_Screenshot pick;
+    pick.mode = 1;
+    pick.screen = QImage(400, 300, QImage::Format_RGB32);
+    pick.screen.fill(Qt::blue);
+    pick.hasSelection = true;
+    pick.selection = RECT{10, 20, 110, 100};
+    pick.Finish(ThiDlg_Screenshot::SaveChosen);
+    EXPECT_EQ(pick.result, ThiDlg_Screenshot::SaveChosen);
+    ASSERT_TRUE(pick.savedPath.startsWith(GetExeDir() + QStringLiteral("media/截屏/")));
+    const QImage saved(pick.savedPath);
+    EXPECT_EQ(saved.size(), QSize(100, 80));
+    QFile::remove(pick.savedPath);
+}
+
+} // namespace
