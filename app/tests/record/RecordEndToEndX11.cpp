@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/FakeInput.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -72,10 +74,8 @@ protected:
         (void)app;
         LogFileName = QStringLiteral("record_e2e.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        other = XOpenDisplay(nullptr);
+        other = fake_input::OpenClient();
         ASSERT_NE(other, nullptr);
-        XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XSync(other, False);
         for (ModuleLoad* m : {static_cast<ModuleLoad*>(&theExModule.tavReocrdLoad),
                               static_cast<ModuleLoad*>(&theExModule.tavEditLoad)}) {
             m->SetDllDir(QStringLiteral("bin"));
@@ -97,12 +97,7 @@ protected:
             XCloseDisplay(other);
         }
     }
-    void Press(KeySym key)
-    {
-        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), True, 0);
-        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), False, 0);
-        XSync(other, False);
-    }
+    void Press(KeySym key) { fake_input::PressKey(other, key); }
     Display* other = nullptr;
 };
 

@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/support/FakeInput.h"
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -44,11 +46,8 @@ protected:
         (void)app;
         LogFileName = QStringLiteral("toolbar_x11.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        other = XOpenDisplay(nullptr);
+        other = fake_input::OpenClient();
         ASSERT_NE(other, nullptr);
-        // A focus left on None by an earlier client would drop every key.
-        XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XSync(other, False);
         // The region screenshot of Ctrl+Alt+X is cancelled at once.
         record_prompt::SetDialogHook([this](QDialog* d) {
             if (qobject_cast<ThiDlg_Screenshot*>(d))
@@ -62,16 +61,7 @@ protected:
         if (other)
             XCloseDisplay(other);
     }
-    void Press(KeySym key, std::vector<KeySym> mods = {})
-    {
-        for (KeySym m : mods)
-            XTestFakeKeyEvent(other, XKeysymToKeycode(other, m), True, 0);
-        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), True, 0);
-        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), False, 0);
-        for (auto it = mods.rbegin(); it != mods.rend(); ++it)
-            XTestFakeKeyEvent(other, XKeysymToKeycode(other, *it), False, 0);
-        XSync(other, False);
-    }
+    void Press(KeySym key, std::vector<KeySym> mods = {}) { fake_input::PressKey(other, key, mods); }
     bool WaitFor(const CtavDlg& dlg, int count)
     {
         QElapsedTimer t;

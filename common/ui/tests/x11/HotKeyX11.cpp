@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/support/FakeInput.h"
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -49,28 +51,15 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
         App();
-        other = XOpenDisplay(nullptr);
+        other = fake_input::OpenClient();
         ASSERT_NE(other, nullptr);
-        // A focus left on None by an earlier client would drop every key.
-        XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XSync(other, False);
     }
     void TearDown() override
     {
         if (other)
             XCloseDisplay(other);
     }
-    // Presses and releases a key, with modifiers held, from another client.
-    void Press(KeySym key, std::vector<KeySym> mods = {})
-    {
-        for (KeySym m : mods)
-            XTestFakeKeyEvent(other, XKeysymToKeycode(other, m), True, 0);
-        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), True, 0);
-        XTestFakeKeyEvent(other, XKeysymToKeycode(other, key), False, 0);
-        for (auto it = mods.rbegin(); it != mods.rend(); ++it)
-            XTestFakeKeyEvent(other, XKeysymToKeycode(other, *it), False, 0);
-        XSync(other, False);
-    }
+    void Press(KeySym key, std::vector<KeySym> mods = {}) { fake_input::PressKey(other, key, mods); }
     bool WaitFor(Sink& sink, std::size_t count, int ms = 3000)
     {
         QElapsedTimer t;
