@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QWidget>
 
 #include "CtavDlg.h"
 #include "ExModule.h"
@@ -44,6 +45,13 @@ bool CtavApp::InitInstance()
     CtavDlg dlg;
     dlg_ = &dlg;
     plat::CallOnTermSignal([this]() {
+        // A question or message left open must not keep the session waiting.
+        for (int i = 0; i < 16; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == dlg_)
+                break;
+            modal->close();
+        }
         if (dlg_)
             dlg_->EndProgram();
     });
