@@ -7,6 +7,7 @@
 #include "A_Dlg.h"
 #include "CtavDlg.h"
 #include "ExModule.h"
+#include "ModuleCall.h"
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
@@ -24,26 +25,22 @@ TavDrawLoader& Draw()
 
 void BoardFunc(int code)
 {
-    if (Draw().tavDraw_BoardFunc)
-        Draw().tavDraw_BoardFunc(code);
+    Call(Draw().tavDraw_BoardFunc, code);
 }
 
 void SetBoardState(int list)
 {
-    if (Draw().tavDraw_SetBoardState)
-        Draw().tavDraw_SetBoardState(list);
+    Call(Draw().tavDraw_SetBoardState, list);
 }
 
 void ShowBoardWindow(bool show)
 {
-    if (Draw().tavDraw_Show)
-        Draw().tavDraw_Show(show);
+    Call(Draw().tavDraw_Show, show);
 }
 
 void RecordTarget(HWND window, int kind)
 {
-    if (theExModule.tavReocrdLoad.tavRecord_SetHwnd)
-        theExModule.tavReocrdLoad.tavRecord_SetHwnd(window, kind, 0);
+    Call(theExModule.tavReocrdLoad.tavRecord_SetHwnd, window, kind, 0);
 }
 
 // Lets the X server unmap the hidden windows and the windows below repaint
@@ -103,10 +100,8 @@ void CtavDlg::ShowBoard()
     const bool frameVisible = RecordFrameVisible();
     auto& camera = theExModule.tavCameraLoad;
     auto& player = theExModule.tavPlayerLoad;
-    if (camera.tavCamera_TempHideCamera)
-        camera.tavCamera_TempHideCamera();
-    if (player.tavPlayer_TempHideVideo)
-        player.tavPlayer_TempHideVideo();
+    Call(camera.tavCamera_TempHideCamera);
+    Call(player.tavPlayer_TempHideVideo);
     const QString file = GetTempDir() + NewGuidString() + QStringLiteral(".bmp");
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
@@ -124,18 +119,15 @@ void CtavDlg::ShowBoard()
     BoardState = 1;
     SetBoardState(1);
     BoardFunc(5);
-    if (Draw().tavDraw_SetBgImg)
-        Draw().tavDraw_SetBgImg(file);
+    Call(Draw().tavDraw_SetBgImg, file);
     TargetBoard();
     ShowBoardWindow(true);
     if (ToolbarMode != toolbar::Tray) {
         show();
         raise();
     }
-    if (camera.tavCamera_TempReshowCamera)
-        camera.tavCamera_TempReshowCamera();
-    if (player.tavPlayer_TempReshowVideo)
-        player.tavPlayer_TempReshowVideo();
+    Call(camera.tavCamera_TempReshowCamera);
+    Call(player.tavPlayer_TempReshowVideo);
 }
 
 void CtavDlg::ShowWhiteBoard()

@@ -9,6 +9,7 @@
 #include "ConfigSection.h"
 #include "CtavDlg.h"
 #include "ExModule.h"
+#include "ModuleCall.h"
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "IniUser.h"
@@ -46,8 +47,7 @@ TavDrawLoader& Draw()
 
 void ClickTavDlg()
 {
-    if (Draw().tavDraw_ClickTavDlg)
-        Draw().tavDraw_ClickTavDlg();
+    Call(Draw().tavDraw_ClickTavDlg);
 }
 
 void BoardFuncWhenShown(int code)
@@ -58,8 +58,7 @@ void BoardFuncWhenShown(int code)
 
 void PPTFunc(int code)
 {
-    if (theExModule.tavPPTLoad.tavPPT_Func)
-        theExModule.tavPPTLoad.tavPPT_Func(code);
+    Call(theExModule.tavPPTLoad.tavPPT_Func, code);
 }
 
 // Sleeps while the toolbar keeps serving its window messages.
@@ -82,11 +81,6 @@ bool DropsSelection(int id)
     return (id >= 1 && id <= 11) || id == 13 || id == 17 || (id >= 19 && id <= 21) || id == 23 || id == 39;
 }
 
-template <class F, class... A> void Call(F* f, A... args)
-{
-    if (f)
-        f(args...);
-}
 } // namespace
 
 bool (*CtavDlg::AskYesNo)(QWidget*, const QString&, const QString&) = &AskWithBox;

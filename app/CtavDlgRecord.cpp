@@ -7,6 +7,7 @@
 #include "ConfigSection.h"
 #include "CtavDlg.h"
 #include "ExModule.h"
+#include "ModuleCall.h"
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "IniUser.h"
@@ -79,8 +80,7 @@ void CtavDlg::RecordCommand()
 {
     if (recordBusy_)
         return;
-    if (theExModule.tavDrawLoad.tavDraw_ClickTavDlg)
-        theExModule.tavDrawLoad.tavDraw_ClickTavDlg();
+    Call(theExModule.tavDrawLoad.tavDraw_ClickTavDlg);
     if (RecordState == 4 && !recordPanel->isVisible()) {
         ClosePanels();
         hide();
@@ -119,15 +119,13 @@ void CtavDlg::RecordButton(bool hideToolbar)
         if (ImgButton* b = Button(41))
             b->setEnabled(true);
     } else if (RecordState == 0 || RecordState == 3) {
-        if (Rec().tavRecord_Video_SetState)
-            Rec().tavRecord_Video_SetState(2);
+        Call(Rec().tavRecord_Video_SetState, 2);
         RecordState = 2;
         twinkle->blinking = false;
         ShowButtonPicture(4, 3);
         ShowButtonPicture(39, 3);
     } else if (RecordState == 2) {
-        if (Rec().tavRecord_Video_SetState)
-            Rec().tavRecord_Video_SetState(3);
+        Call(Rec().tavRecord_Video_SetState, 3);
         RecordState = 3;
         twinkle->blinking = true;
         ShowButtonPicture(4, 2);
@@ -155,18 +153,12 @@ int CtavDlg::StartRecord()
     ShowButtonPicture(40, 1);
     RecordFile = GetTempDir() + NewGuidString() + QStringLiteral(".mp4");
     auto& rec = Rec();
-    if (rec.tavRecord_SetName)
-        rec.tavRecord_SetName(RecordFile.toStdString().c_str());
-    if (rec.tavRecord_SetHwnd)
-        rec.tavRecord_SetHwnd(Hwnd(), 3, recordPanel->main ? 0 : 1);
-    if (rec.tavRecord_SetFps)
-        rec.tavRecord_SetFps(recordPanel->fps);
-    if (rec.tavRecord_SetZoomFrames)
-        rec.tavRecord_SetZoomFrames(recordPanel->fps * recordPanel->zoom);
-    if (rec.tavRecord_SetAudioEnable)
-        rec.tavRecord_SetAudioEnable(recordPanel->audio_enable);
-    if (rec.tavRecord_SetVolume)
-        rec.tavRecord_SetVolume(recordPanel->audio_volume);
+    Call(rec.tavRecord_SetName, RecordFile.toStdString().c_str());
+    Call(rec.tavRecord_SetHwnd, Hwnd(), 3, recordPanel->main ? 0 : 1);
+    Call(rec.tavRecord_SetFps, recordPanel->fps);
+    Call(rec.tavRecord_SetZoomFrames, recordPanel->fps * recordPanel->zoom);
+    Call(rec.tavRecord_SetAudioEnable, recordPanel->audio_enable);
+    Call(rec.tavRecord_SetVolume, recordPanel->audio_volume);
     // 0 ready, -1 failed (the error has been posted), 1 already running.
     const int prepared = rec.tavRecord_Video_SetState ? rec.tavRecord_Video_SetState(1) : -1;
     if (prepared != 0) {
@@ -196,8 +188,7 @@ void CtavDlg::StopRecord()
     if (RecordState == 4 || recordBusy_)
         return;
     BusyScope busy(recordBusy_);
-    if (Rec().tavRecord_Video_SetState)
-        Rec().tavRecord_Video_SetState(4);
+    Call(Rec().tavRecord_Video_SetState, 4);
     twinkle->recordMode = false;
     twinkle->UpdateVisible();
     twinkle->blinking = false;
@@ -244,8 +235,7 @@ void CtavDlg::StopButton()
 {
     if (RecordState == 4 || recordBusy_)
         return;
-    if (theExModule.tavDrawLoad.tavDraw_ClickTavDlg)
-        theExModule.tavDrawLoad.tavDraw_ClickTavDlg();
+    Call(theExModule.tavDrawLoad.tavDraw_ClickTavDlg);
     hide();
     twinkle->hide();
     ClosePanels();
@@ -286,8 +276,7 @@ void CtavDlg::ZoomIn()
     hide();
     ClosePanels();
     const int state = RecordState;
-    if (Rec().tavRecord_Video_SetState)
-        Rec().tavRecord_Video_SetState(2);
+    Call(Rec().tavRecord_Video_SetState, 2);
     ThiDlg_Screenshot pick;
     pick.mode = 0;
     record_prompt::Run(&pick);
@@ -301,8 +290,7 @@ void CtavDlg::ZoomIn()
     const QSize screen = PrimaryScreenSize();
     if (!ThiDlg_Twinkle::KeepOnScreen(target, screen.width(), screen.height()))
         return;
-    if (Rec().tavRecord_SetRect)
-        Rec().tavRecord_SetRect(target, true);
+    Call(Rec().tavRecord_SetRect, target, true);
     ShowButtonPicture(6, 3);
     ShowButtonPicture(40, 2);
     twinkle->zoomHidden = true;
@@ -312,8 +300,7 @@ void CtavDlg::ZoomIn()
 
 void CtavDlg::ZoomOut()
 {
-    if (Rec().tavRecord_Recover)
-        Rec().tavRecord_Recover();
+    Call(Rec().tavRecord_Recover);
     ShowButtonPicture(6, 2);
     ShowButtonPicture(40, 1);
     twinkle->zoomHidden = true;
@@ -490,8 +477,7 @@ void CtavDlg::FinishRecordingOnExit()
 {
     if (RecordState == 4)
         return;
-    if (Rec().tavRecord_Video_SetState)
-        Rec().tavRecord_Video_SetState(4);
+    Call(Rec().tavRecord_Video_SetState, 4);
     RecordState = 4;
     if (twinkle) {
         twinkle->recordMode = false;

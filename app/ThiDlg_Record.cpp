@@ -14,6 +14,7 @@
 
 #include "ConfigSection.h"
 #include "ExModule.h"
+#include "ModuleCall.h"
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
@@ -89,8 +90,7 @@ ThiDlg_Record::ThiDlg_Record(plat::HWND toolbar) : B_Dlg(nullptr, QStringLiteral
     volume_->setValue(100);
     connect(volume_, &QSlider::valueChanged, this, [this](int v) {
         audio_volume = v;
-        if (theExModule.tavReocrdLoad.tavRecord_SetVolume)
-            theExModule.tavReocrdLoad.tavRecord_SetVolume(v);
+        Call(theExModule.tavReocrdLoad.tavRecord_SetVolume, v);
     });
     level_ = new QProgressBar(this);
     level_->setGeometry(270, 113, 105, 15);
@@ -128,8 +128,7 @@ void ThiDlg_Record::LoadOptions()
     images_[2]->state = audio_enable ? 0 : 1;
     source_->setCurrentIndex(audiotype >= 0 && audiotype <= 2 ? audiotype : -1);
     volume_->setValue(audio_volume);
-    if (theExModule.tavReocrdLoad.tavRecord_SetVolume)
-        theExModule.tavReocrdLoad.tavRecord_SetVolume(audio_volume);
+    Call(theExModule.tavReocrdLoad.tavRecord_SetVolume, audio_volume);
     const QSize screen = PrimaryScreenSize();
     const RECT r{RecordSection.ReadInt(QStringLiteral("rect_left"), 0),
                  RecordSection.ReadInt(QStringLiteral("rect_top"), 0),
@@ -147,18 +146,15 @@ void ThiDlg_Record::ShowPanel(bool showIt)
 {
     meter_.stop();
     auto& rec = theExModule.tavReocrdLoad;
-    if (rec.tavRecord_Audio_SetState)
-        rec.tavRecord_Audio_SetState(4);
+    Call(rec.tavRecord_Audio_SetState, 4);
     if (!showIt) {
         hide();
         return;
     }
     meter_.start(50);
     SendSource();
-    if (rec.tavRecord_SetName)
-        rec.tavRecord_SetName(nullptr);
-    if (rec.tavRecord_Audio_SetState)
-        rec.tavRecord_Audio_SetState(0);
+    Call(rec.tavRecord_SetName, nullptr);
+    Call(rec.tavRecord_Audio_SetState, 0);
     show();
 }
 
@@ -170,8 +166,7 @@ void ThiDlg_Record::WriteOptions() const
 void ThiDlg_Record::HidePanel()
 {
     meter_.stop();
-    if (theExModule.tavReocrdLoad.tavRecord_Audio_SetState)
-        theExModule.tavReocrdLoad.tavRecord_Audio_SetState(4);
+    Call(theExModule.tavReocrdLoad.tavRecord_Audio_SetState, 4);
     hide();
     WriteOptions();
 }
@@ -187,8 +182,7 @@ void ThiDlg_Record::CloseDlg()
     Send(0, 1);
     WriteOptions();
     meter_.stop();
-    if (theExModule.tavReocrdLoad.tavRecord_Audio_SetState)
-        theExModule.tavReocrdLoad.tavRecord_Audio_SetState(4);
+    Call(theExModule.tavReocrdLoad.tavRecord_Audio_SetState, 4);
     hide();
 }
 
@@ -242,12 +236,9 @@ void ThiDlg_Record::OpenOptions()
     fps = dlg.fps;
     zoom = dlg.zoom;
     auto& rec = theExModule.tavReocrdLoad;
-    if (rec.tavRecord_SetHwnd)
-        rec.tavRecord_SetHwnd(toolbar_, 3, main ? 0 : 1);
-    if (rec.tavRecord_SetFps)
-        rec.tavRecord_SetFps(fps);
-    if (rec.tavRecord_SetZoomFrames)
-        rec.tavRecord_SetZoomFrames(fps * zoom);
+    Call(rec.tavRecord_SetHwnd, toolbar_, 3, main ? 0 : 1);
+    Call(rec.tavRecord_SetFps, fps);
+    Call(rec.tavRecord_SetZoomFrames, fps * zoom);
 }
 
 // Stops the sound-only recorder, which writes the raw test file, and turns
@@ -255,11 +246,9 @@ void ThiDlg_Record::OpenOptions()
 void ThiDlg_Record::FinishTestPart()
 {
     auto& rec = theExModule.tavReocrdLoad;
-    if (rec.tavRecord_Audio_SetState)
-        rec.tavRecord_Audio_SetState(4);
+    Call(rec.tavRecord_Audio_SetState, 4);
     const QString second = GetTempDir() + NewGuidString() + QStringLiteral(".wav");
-    if (theExModule.tavEditLoad.tavEdit_AudioZoom)
-        theExModule.tavEditLoad.tavEdit_AudioZoom(testFile.toStdString(), audio_volume, second.toStdString());
+    Call(theExModule.tavEditLoad.tavEdit_AudioZoom, testFile.toStdString(), audio_volume, second.toStdString());
     QFile::remove(testFile);
     testFile = second;
 }
@@ -270,18 +259,15 @@ void ThiDlg_Record::TestRecord()
     auto& rec = theExModule.tavReocrdLoad;
     if (push_[0]->text() == kTestText) {
         testFile = GetTempDir() + NewGuidString() + QStringLiteral(".wav");
-        if (rec.tavRecord_SetName)
-            rec.tavRecord_SetName(testFile.toStdString().c_str());
+        Call(rec.tavRecord_SetName, testFile.toStdString().c_str());
         push_[0]->setText(kStopText);
         push_[1]->hide();
         push_[2]->hide();
     } else if (push_[0]->text() == kStopText) {
         FinishTestPart();
         SendSource();
-        if (rec.tavRecord_SetName)
-            rec.tavRecord_SetName(nullptr);
-        if (rec.tavRecord_Audio_SetState)
-            rec.tavRecord_Audio_SetState(0);
+        Call(rec.tavRecord_SetName, nullptr);
+        Call(rec.tavRecord_Audio_SetState, 0);
         push_[1]->show();
         push_[2]->show();
         push_[0]->setText(kTestText);
@@ -314,22 +300,15 @@ void ThiDlg_Record::OnSourceChange()
         audiotype = type;
     auto& rec = theExModule.tavReocrdLoad;
     if (push_[0]->text() == kTestText) {
-        if (rec.tavRecord_Audio_SetState)
-            rec.tavRecord_Audio_SetState(4);
-        if (rec.tavRecord_SetAudioType)
-            rec.tavRecord_SetAudioType(audiotype);
-        if (rec.tavRecord_SetName)
-            rec.tavRecord_SetName(nullptr);
-        if (rec.tavRecord_Audio_SetState)
-            rec.tavRecord_Audio_SetState(0);
+        Call(rec.tavRecord_Audio_SetState, 4);
+        Call(rec.tavRecord_SetAudioType, audiotype);
+        Call(rec.tavRecord_SetName, nullptr);
+        Call(rec.tavRecord_Audio_SetState, 0);
     } else if (push_[0]->text() == kStopText) {
         FinishTestPart();
-        if (rec.tavRecord_SetAudioType)
-            rec.tavRecord_SetAudioType(audiotype);
-        if (rec.tavRecord_SetName)
-            rec.tavRecord_SetName(testFile.toStdString().c_str());
-        if (rec.tavRecord_Audio_SetState)
-            rec.tavRecord_Audio_SetState(0);
+        Call(rec.tavRecord_SetAudioType, audiotype);
+        Call(rec.tavRecord_SetName, testFile.toStdString().c_str());
+        Call(rec.tavRecord_Audio_SetState, 0);
     }
 }
 

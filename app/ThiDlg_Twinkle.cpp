@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ExModule.h"
+#include "ModuleCall.h"
 
 QSize PrimaryScreenSize()
 {
@@ -69,8 +70,7 @@ int ThiDlg_Twinkle::SetArea(RECT r)
                 return 0;
             r = out;
         }
-        if (rec.tavRecord_SetRect)
-            rec.tavRecord_SetRect(r, false);
+        Call(rec.tavRecord_SetRect, r, false);
     }
     area = r;
     UpdateVisible();
