@@ -1,13 +1,22 @@
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
 #include <cstring>
 
+#include "ApiClient.h"
+#include "CFeedBackDlg.h"
 #include "CallerTokens.h"
+#include "IniUser.h"
+#include "JsonBody.h"
+#include "LoginDlg.h"
+#include "UploadSheet.h"
+#include "WebGlobals.h"
+#include "WebPrompt.h"
 #include "tavWebApi.h"
 
-// The service calls and dialogs do not exist yet: the working exports return
-// at once and send nothing.
 namespace {
 bool gInitialised = false;
-HWND gMainWindow = nullptr;
 } // namespace
 
 extern "C" {
@@ -25,14 +34,72 @@ void tavWeb_CheckToken() {}
 void tavWeb_SetMainHwnd(HWND hwnd)
 {
     if (gInitialised)
-        gMainWindow = hwnd;
+        web_globals::SetMainWindow(hwnd);
 }
 
-void tavWeb_Login() {}
-void tavWeb_Logout() {}
-void tavWeb_UploadVideo(const char*) {}
-void tavWeb_MyVideo() {}
-void tavWeb_FeedBack() {}
-void tavWeb_Statistics(QString) {}
+void tavWeb_Login()
+{
+    if (!gInitialised)
+        return;
+    LoginDlg dlg;
+    web_prompt::Run(&dlg);
+}
+
+// The service ends the session named by the token; the token is dropped here
+// whatever the answer, and the main window learns of it also when offline.
+void tavWeb_Logout()
+{
+    if (!gInitialised)
+        return;
+    ApiClient().Logout();
+    IniUser().SetAccessToken(QString());
+    web_globals::SendLoginState(2);
+}
+
+void tavWeb_UploadVideo(const char* path)
+{
+    if (!gInitialised)
+        return;
+    if (ApiClient().VideoSignature().code != 1) {
+        LoginDlg login;
+        if (web_prompt::Run(&login) != LoginDlg::kLoggedIn)
+            return;
+    }
+    UploadSheet sheet;
+    if (path && *path)
+        sheet.SetVideoPath(QString::fromUtf8(path));
+    web_prompt::Run(&sheet);
+}
+
+void tavWeb_MyVideo()
+{
+    if (!gInitialised)
+        return;
+    ApiClient client;
+    const ApiResult r =
+        client.RedirectParam(JsonBody().Add("type", QStringLiteral("02")).Add("code", QString()).Text());
+    QString error;
+    const QString web = ApiClient::BaseUrl("WebBaseUrl", &error);
+    if (r.code != 1 || web.isEmpty()) {
+        web_prompt::Box(nullptr, r.code != 1 ? r.msg : error);
+        return;
+    }
+    web_prompt::OpenBrowser(RedirectAddress(web, r.GetRootString("redirectCode")));
+}
+
+void tavWeb_FeedBack()
+{
+    if (!gInitialised)
+        return;
+    CFeedBackDlg dlg;
+    web_prompt::Run(&dlg);
+}
+
+void tavWeb_Statistics(QString body)
+{
+    if (!gInitialised)
+        return;
+    ApiClient().AccessLog(body);
+}
 
 } // extern "C"

@@ -1,0 +1,155 @@
+#include "UploadSheet.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include "ImgButton.h"
+#include "UploadDlg.h"
+#include "UploadFormDlg.h"
+#include "UploadPubDlg.h"
+#include "UploadShareDlg.h"
+#include "WebGlobals.h"
+#include "WebPrompt.h"
+
+UploadSheet::UploadSheet() : QDialog(nullptr), MoveDlg(this)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("上传"));
+    resize(600, 470);
+    stack_ = new QStackedWidget(this);
+    page1_ = new UploadDlg(this);
+    page2_ = new UploadFormDlg(this);
+    page3_ = new UploadPubDlg(this);
+    page4_ = new UploadShareDlg(this);
+    for (WizardPage* p : std::initializer_list<WizardPage*>{page1_, page2_, page3_, page4_})
+        stack_->addWidget(p);
+    back_ = new QPushButton(QStringLiteral("< 上一步(B)"), this);
+    next_ = new QPushButton(QStringLiteral("下一步(N) >"), this);
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    back_->setAutoDefault(false);
+    next_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    connect(back_, &QPushButton::clicked, this, &UploadSheet::Back);
+    connect(next_, &QPushButton::clicked, this, &UploadSheet::Next);
+    connect(cancel_, &QPushButton::clicked, this, &UploadSheet::reject);
+    title_.load(web_globals::SkinPath("ThiDlg/title.bmp"));
+    close_ = new ImgButton(this, 9999);
+    close_->SetImage(web_globals::SkinPath("ThiDlg/close.bmp"));
+    connect(close_, &ImgButton::clicked, this, &UploadSheet::close);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    SetActivePage(0);
+}
+
+UploadSheet::~UploadSheet()
+{
+    page1_->StopUpload();
+}
+
+void UploadSheet::SetVideoPath(const QString& path)
+{
+    if (!path.isEmpty())
+        page1_->SetVideoPath(path);
+}
+
+int UploadSheet::ActiveIndex() const
+{
+    return stack_->currentIndex();
+}
+
+QRect UploadSheet::PageRect() const
+{
+    return rect().adjusted(10, 30, -10, -60);
+}
+
+void UploadSheet::resizeEvent(QResizeEvent*)
+{
+    stack_->setGeometry(PageRect());
+    const int y = height() - 45;
+    back_->setGeometry(width() - 330, y, 100, 30);
+    next_->setGeometry(width() - 225, y, 100, 30);
+    cancel_->setGeometry(width() - 110, y, 100, 30);
+    if (!close_->Image().isNull())
+        close_->setGeometry(width() - close_->Image().width(), 0, close_->Image().width(), close_->Image().height());
+    else
+        close_->setGeometry(width() - kTitleHeight, 0, kTitleHeight, kTitleHeight);
+}
+
+void UploadSheet::SetActivePage(int index)
+{
+    stack_->setCurrentIndex(index);
+    back_->setVisible(index == 1 || index == 2);
+    next_->setVisible(index < 3);
+    back_->setEnabled(index > 0);
+    next_->setText(index == 2 ? QStringLiteral("提交(N) >") : QStringLiteral("下一步(N) >"));
+    cancel_->setText(index == 3 ? QStringLiteral("关闭") : QStringLiteral("取消"));
+    back_->setVisible(index < 3);
+    static_cast<WizardPage*>(stack_->currentWidget())->OnSetActive();
+}
+
+void UploadSheet::Next()
+{
+    const int i = ActiveIndex();
+    if (i < 3 && static_cast<WizardPage*>(stack_->currentWidget())->OnWizardNext())
+        SetActivePage(i + 1);
+}
+
+void UploadSheet::Back()
+{
+    if (ActiveIndex() > 0 && ActiveIndex() < 3)
+        SetActivePage(ActiveIndex() - 1);
+}
+
+// Esc, Cancel and the close button end here.
+void UploadSheet::reject()
+{
+    if (ActiveIndex() != 3 &&
+        web_prompt::Box(this, QStringLiteral("确定要取消上传吗？"), QStringLiteral("温馨提示"),
+                        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning) != QMessageBox::Ok)
+        return;
+    page1_->StopUpload();
+    QDialog::reject();
+}
+
+void UploadSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const QRect strip(0, 0, width(), kTitleHeight);
+    if (!title_.isNull())
+        p.drawImage(strip, title_);
+    else
+        p.fillRect(strip, QColor(60, 60, 60));
+    QFont f = font();
+    f.setPixelSize(14);
+    p.setFont(f);
+    p.setPen(QColor(230, 230, 230));
+    p.drawText(QRect(10, 0, width() - 10, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QStringLiteral("上传"));
+    p.setPen(QColor(200, 200, 200));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void UploadSheet::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    QRect strip(0, 0, width(), title_.isNull() ? kTitleHeight : title_.height());
+    if (!close_->Image().isNull())
+        strip.setRight(strip.right() - close_->Image().width());
+    if (e->button() == Qt::LeftButton && strip.contains(pos) && IsMovable())
+        MoveDlg::OnLButtonDown(pos.x(), pos.y());
+}
+
+void UploadSheet::mouseMoveEvent(QMouseEvent* e)
+{
+    MoveDlg::OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void UploadSheet::mouseReleaseEvent(QMouseEvent* e)
+{
+    MoveDlg::OnLButtonUp(e->position().toPoint().x(), e->position().toPoint().y());
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Every box, file dialog, modal run and browser opening of the web client
+// goes through here, so tests answer them without a person. Texts from the
+// service are always shown as plain text.
+namespace web_prompt {
+using BoxHook = std::function<QMessageBox::StandardButton(const QString& text, const QString& title)>;
+using FileHook = std::function<QString(bool save, const QString& filter, const QString& defaultName)>;
+using OpenerHook = std::function<void(const QUrl& url)>;
+using DialogHook = std::function<void(QDialog* dialog)>;
+void SetBoxHook(BoxHook hook);
+void SetFileHook(FileHook hook);
+void SetOpenerHook(OpenerHook hook);
+void SetDialogHook(DialogHook hook);
+
+QMessageBox::StandardButton Box(QWidget* owner, const QString& text, const QString& title = QStringLiteral("提示"),
+                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                QMessageBox::Icon icon = QMessageBox::Information);
+QString OpenFile(QWidget* owner, const QString& filter);
+QString SaveFile(QWidget* owner, const QString& filter, const QString& defaultName);
+// Opens an http or https address in the browser; anything else is refused.
+bool OpenBrowser(const QUrl& url);
+int Run(QDialog* dialog);
+} // namespace web_prompt
+
+// WebBaseUrl + "/system/login/tavredirect" with the code percent-encoded.
+QUrl RedirectAddress(const QString& webBase, const QString& code);
