@@ -42,7 +42,15 @@ UploadSheet::UploadSheet() : QDialog(nullptr), MoveDlg(this)
     connect(close_, &ImgButton::clicked, this, &UploadSheet::close);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    SetActivePage(0);
+}
+
+// The first page starts its work (details, a preset upload) when shown.
+void UploadSheet::showEvent(QShowEvent*)
+{
+    if (!shown_) {
+        shown_ = true;
+        SetActivePage(0);
+    }
 }
 
 UploadSheet::~UploadSheet()

@@ -52,6 +52,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -68,4 +69,5 @@ private:
     QPushButton* cancel_;
     ImgButton* close_;
     QImage title_;
+    bool shown_ = false;
 };
