@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <json/reader.h>
+
+#include "ImgStatic.h"
+#include "IniUser.h"
+#include "QrPicture.h"
+#include "TestService.h"
+#include "UploadDlg.h"
+#include "UploadFormDlg.h"
+#include "UploadPubDlg.h"
+#include "UploadShareDlg.h"
+#include "WebPrompt.h"
+#include "WebTestKit.h"
+
+namespace {
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+class UploadWizardTest : public ::testing::Test {
+protected:
+    void Start(const QStringList& args = {})
+    {
+        TestApp();
+        svc = std::make_unique<TestService>(args);
+        ASSERT_TRUE(svc->Started());
+        svc->WriteSettings();
+        IniUser user;
+        user.SetSchId(QStringLiteral("1"));
+        user.SetAccessToken(ApiClient().Login("teacher", "secret", "05").GetDataString("access_token"));
+    }
+    void TearDown() override { IniUser().SetAccessToken(QString()); }
+    std::unique_ptr<TestService> svc;
+    Prompts prompts;
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(UploadWizardTest, EveryPageToTheQrCode)
+{
+    Start();
+    const QString clip = MakeClip(dir.path(), "第一课.mp4");
+    UploadSheet sheet;
+    sheet.SetVideoPath(clip);
+    sheet.show();
+    UploadDlg* p1 = sheet.Page1();
+    EXPECT_TRUE(p1->Busy());
+    EXPECT_FALSE(p1->CoverButton()->isEnabled());
+    sheet.Next();
+    EXPECT_EQ(prompts.boxes, QStringList{"正在上传文件中..."});
+    EXPECT_EQ(sheet.ActiveIndex(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    EXPECT_TRUE(WaitFor([&] { return p1->PercentText()->text() == "100%"; }));
+    EXPECT_TRUE(p1->FileId().startsWith("F-"));
+    EXPECT_EQ(p1->ThumbSmall(), svc->Base() + "/picture/thumb-small.jpg");
+    EXPECT_EQ(p1->Cover()->imagePath, p1->CoverFile());
+    EXPECT_EQ(QImage(p1->CoverFile()).size(), QSize(250, 140));
+    const Json::Value stored = svc->Last("/store");
+    EXPECT_EQ(stored["sha256"].asString(),
+              QCryptographicHash::hash(Read(clip), QCryptographicHash::Sha256).toHex().toStdString());
+    EXPECT_EQ(Read(svc->DataDir() + "/store/" + QString::fromStdString(stored["stored"].asString())), Read(clip));
+
+    // Page 2: the service's lists for school id 1, the last choices selected.
+    sheet.Next();
+    ASSERT_EQ(sheet.ActiveIndex(), 1);
+    UploadFormDlg* p2 = sheet.Page2();
+    EXPECT_EQ(p2->Title(), "第一课");
+    EXPECT_EQ(p2->Description(), "第一课");
+    EXPECT_EQ(p2->GradeBox()->count(), 3);
+    EXPECT_EQ(p2->Grade(), "高二");
+    EXPECT_EQ(p2->SubjectBox()->itemText(0), "校本课程");
+    EXPECT_EQ(p2->Subject(), "数学");
+    EXPECT_EQ(p2->Booklet(), "下册");
+    p2->TitleEdit()->setText("我的\"标题\"");
+    p2->DescriptionEdit()->setPlainText("两行\n简介");
+
+    // Page 3, and back: typed text stays.
+    sheet.Next();
+    ASSERT_EQ(sheet.ActiveIndex(), 2);
+    EXPECT_EQ(sheet.NextButton()->text(), "提交(N) >");
+    sheet.Back();
+    EXPECT_EQ(p2->Title(), "我的\"标题\"");
+    sheet.Next();
+    UploadPubDlg* p3 = sheet.Page3();
+    EXPECT_TRUE(p3->SchoolBox()->isHidden());
+    EXPECT_EQ(p3->AllClassesBox()->y(), 55);
+    EXPECT_TRUE(p3->PlatformBox()->isChecked());
+    ASSERT_EQ(p3->ClassBoxes().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(p3->ClassBoxes()[i]->geometry(), QRect(30 + 135 * i, 85, 125, 30));
+    EXPECT_TRUE(p3->ClassBoxes()[0]->isChecked());
+    ASSERT_EQ(p3->GroupBoxes().size(), 1u);
+    EXPECT_EQ(p3->AllGroupsBox()->y(), 125);
+    EXPECT_EQ(p3->GroupBoxes()[0]->geometry(), QRect(30, 155, 125, 30));
+    p3->ClassBoxes()[2]->setChecked(true);
+
+    sheet.Next();
+    ASSERT_EQ(sheet.ActiveIndex(), 3);
+    const std::string body = svc->Last("/service/tav/savevideo")["body"].asString();
+    Json::Value v;
+    ASSERT_TRUE(Json::Reader().parse(body, v)) << body;
+    const char* order[] = {"public", "fileid",  "thumblarge", "thumbsmall",  "fromclient", "reskinddesc",
+                           "title",  "resdesc", "gradedesc",  "subjectdesc", "bookletdesc"};
+    size_t at = 0;
+    for (const char* key : order) {
+        const size_t found = body.find(std::string("\"") + key + "\":");
+        ASSERT_NE(found, std::string::npos) << key;
+        EXPECT_GT(found, at) << key;
+        at = found;
+    }
+    EXPECT_EQ(body.substr(0, body.find("\"fileid\"")),
+              R"({"public":{"platform":"1","school":"0","class":[12,"c-7"],"group":[]},)");
+    EXPECT_EQ(v["fileid"].asString(), p1->FileId().toStdString());
+    EXPECT_EQ(v["thumblarge"].asString(), svc->Base().toStdString() + "/picture/thumb-big.jpg");
+    EXPECT_EQ(v["fromclient"].asString(), "05");
+    EXPECT_EQ(v["reskinddesc"].asString(), "");
+    EXPECT_EQ(v["title"].asString(), "我的\"标题\"");
+    EXPECT_EQ(v["resdesc"].asString(), "两行\n简介");
+    EXPECT_EQ(v["gradedesc"].asString(), "高二");
+
+    // Page 4: the QR code of the share address, saved as PNG and copied.
+    EXPECT_EQ(sheet.CancelButton()->text(), "关闭");
+    EXPECT_FALSE(sheet.NextButton()->isVisible());
+    EXPECT_FALSE(sheet.BackButton()->isVisible());
+    const QrModules qr = EncodeQr(p3->ShareUrl());
+    EXPECT_TRUE(PictureShowsQr(QImage(UploadShareDlg::QrFile()), qr));
+    prompts.fileAnswer = dir.path() + "/二维码.png";
+    QFile old(prompts.fileAnswer);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    sheet.Page4()->SaveQr();
+    EXPECT_TRUE(Read(prompts.fileAnswer).startsWith("\x89PNG"));
+    EXPECT_TRUE(PictureShowsQr(QImage(prompts.fileAnswer), qr));
+    prompts.boxes.clear();
+    sheet.Page4()->CopyQr();
+    sheet.Page4()->CopyQr();
+    EXPECT_EQ(prompts.boxes, (QStringList{"二维码已复制到剪贴板", "二维码已复制到剪贴板"}));
+    EXPECT_TRUE(PictureShowsQr(QGuiApplication::clipboard()->image(), qr));
+    sheet.Page4()->Preview();
+    ASSERT_EQ(prompts.opened.size(), 1u);
+    EXPECT_EQ(prompts.opened[0].path(), "/system/login/tavredirect");
+    EXPECT_NE(svc->Last("/service/tav/redirectparam")["body"].asString().find(R"("type":"01","code":"R)"),
+              std::string::npos);
+    prompts.boxes.clear();
+    sheet.reject();
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(UploadWizardTest, FirstPageRules)
+{
+    Start({"--fault", "videosignature2=status500"});
+    UploadSheet sheet;
+    sheet.show();
+    UploadDlg* p1 = sheet.Page1();
+    sheet.Next();
+    EXPECT_EQ(prompts.boxes, QStringList{"请上传文件"});
+
+    // Picking nothing enables the cover button and starts nothing.
+    prompts.boxes.clear();
+    p1->PickFile();
+    EXPECT_TRUE(p1->CoverButton()->isEnabled());
+    EXPECT_FALSE(p1->Busy());
+    EXPECT_EQ(prompts.fileFilters.last(), "MP4 Files(*.mp4)");
+
+    // Drops: only .mp4 names, any case; a missing file sends nothing.
+    p1->DropFile(dir.path() + "/clip.mov");
+    p1->DropFile(dir.path() + "/missing.MP4");
+    EXPECT_EQ(prompts.boxes, (QStringList{"拖入文件的格式不正确\n可以拖入的格式有:.mp4",
+                                          "无法读取视频文件：" + dir.path() + "/missing.MP4"}));
+    EXPECT_EQ(svc->Count("/service/upload/videosignature2"), 0u);
+    prompts.boxes.clear();
+    p1->DropFile(MakeClip(dir.path(), "CLIP.MP4"));
+    EXPECT_TRUE(p1->Busy());
+    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    EXPECT_EQ(prompts.boxes, QStringList{"网络错误，错误代码: 500"});
+    EXPECT_EQ(p1->Progress(), 20);
+    EXPECT_TRUE(WaitFor([&] { return p1->PercentText()->text() == "20%"; }, 2000));
+    prompts.boxes.clear();
+    sheet.Next();
+    EXPECT_EQ(prompts.boxes, QStringList{"请上传文件"});
+    EXPECT_EQ(sheet.ActiveIndex(), 0);
+
+    // Leaving asks first; Cancel keeps the wizard.
+    prompts.boxes.clear();
+    prompts.answer = QMessageBox::Cancel;
+    sheet.reject();
+    EXPECT_EQ(prompts.boxes, QStringList{"确定要取消上传吗？"});
+    EXPECT_TRUE(sheet.isVisible());
+}
+
+// Upload details that failed at open are fetched again by Next.
+TEST_F(UploadWizardTest, DetailsFetchedAgain)
+{
+    Start({"--fault", "uploaddetail=status500"});
+    UploadSheet sheet;
+    sheet.show();
+    EXPECT_EQ(svc->Count("/service/tav/uploaddetail"), 1u);
+    sheet.Next();
+    EXPECT_EQ(svc->Count("/service/tav/uploaddetail"), 2u);
+    EXPECT_EQ(prompts.boxes, QStringList{"网络错误，错误代码: 500"});
+
+    // An expired token asks for a login first.
+    Start();
+    IniUser().SetAccessToken(QStringLiteral("expired"));
+    UploadSheet second;
+    QStringList shown;
+    web_prompt::SetDialogHook([&](QDialog* d) {
+        shown.append(QString::fromLatin1(d->metaObject()->className()));
+        QTimer::singleShot(0, d, [d] { d->reject(); });
+    });
+    second.show();
+    prompts.boxes.clear();
+    second.Next();
+    EXPECT_EQ(prompts.boxes, QStringList{"登录已过期，请重新登录"});
+    EXPECT_EQ(shown, QStringList{"LoginDlg"});
+}
+
+TEST_F(UploadWizardTest, CoverChange)
+{
+    Start();
+    UploadSheet sheet;
+    sheet.show();
+    UploadDlg* p1 = sheet.Page1();
+    QImage png(64, 48, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    prompts.fileAnswer = dir.path() + "/cover.png";
+    ASSERT_TRUE(png.save(prompts.fileAnswer, "PNG"));
+
+    // Before any video: no old name; the picture goes up as JPEG.
+    p1->ChangeCover();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+    EXPECT_EQ(svc->Last("/service/upload/savevideothumbfile")["body"].asString().find("oldfilename"),
+              std::string::npos);
+    const Json::Value up = svc->Last("/store");
+    EXPECT_EQ(up["file_content_type"].asString(), "image/jpeg");
+    EXPECT_TRUE(
+        Read(svc->DataDir() + "/store/" + QString::fromStdString(up["stored"].asString())).startsWith("\xff\xd8"));
+    EXPECT_EQ(p1->ThumbSmall(), svc->Base() + "/picture/cover-small.jpg");
+    EXPECT_EQ(p1->Progress(), 100);
+
+    // After a video: the service's own cover is named as the old one.
+    p1->DropFile(MakeClip(dir.path(), "a.mp4"));
+    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    ASSERT_FALSE(p1->DefaultCoverName().isEmpty());
+    p1->ChangeCover();
+    Json::Value body;
+    Json::Reader().parse(svc->Last("/service/upload/savevideothumbfile")["body"].asString(), body);
+    EXPECT_EQ(body["oldfilename"].asString(), p1->DefaultCoverName().toStdString());
+    EXPECT_EQ(body.getMemberNames().size(), 3u);
+
+    // Not a picture: a box and nothing sent.
+    const size_t before = svc->Requests().size();
+    QFile text(dir.path() + "/notes.jpg");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    prompts.fileAnswer = text.fileName();
+    p1->ChangeCover();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes[0].startsWith("所选文件不是可用的图片"));
+    EXPECT_EQ(svc->Requests().size(), before);
+}
+
+TEST_F(UploadWizardTest, ClosingDuringAnUploadStopsIt)
+{
+    Start();
+    const QString big = dir.path() + "/big.mp4";
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    UploadSheet sheet;
+    sheet.SetVideoPath(big);
+    sheet.show();
+    UploadDlg* p1 = sheet.Page1();
+    ASSERT_TRUE(WaitFor([&] { return p1->Progress() > 10 && p1->Progress() < 90; }));
+    const size_t before = svc->Count("/store");
+    sheet.reject();
+    EXPECT_EQ(prompts.boxes, QStringList{"确定要取消上传吗？"});
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(svc->WaitNext("/store", before)["complete"].asBool());
+}
