@@ -156,6 +156,9 @@
     X(Curtain_bottom, "Curtain/bottom.bmp", 1920, 300)                                                                 \
     X(RecordStart_Bg, "RecordStart/Bg.bmp", 200, 200)
 
+// res/tavWeb/, the web client's login window.
+#define TAV_WEB_SKINS(X) X(login, "login.bmp", 360, 460)
+
 // res/update/, named directly by the update dialog.
 #define TAV_UPDATE_SKINS(X)                                                                                            \
     X(update_bg, "update/01bg.bmp", 400, 250)                                                                          \

@@ -271,6 +271,42 @@ void DrawCurtain(QImage& img)
     p.fillRect(img.rect(), g);
 }
 
+// The login window: its fields, links and button lie in the rectangles the
+// window hit-tests (left, top, right, bottom).
+void DrawLogin(QImage& img)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0, QColor(0x2B, 0x5C, 0x9E));
+    g.setColorAt(0.45, QColor(0xF5, 0xF7, 0xFA));
+    p.fillRect(img.rect(), g);
+    auto box = [](int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); };
+    p.setPen(Qt::white);
+    p.setFont(LabelFont(14));
+    p.drawText(box(330, 0, 360, 30), Qt::AlignCenter, QStringLiteral("×"));
+    p.setFont(LabelFont(22));
+    p.drawText(QRect(0, 80, img.width(), 60), Qt::AlignCenter, QStringLiteral("教师登录"));
+    p.setFont(LabelFont(13));
+    for (auto [r, hint] : {std::pair{box(40, 251, 321, 293), "用户名"}, std::pair{box(40, 301, 321, 343), "密码"}}) {
+        p.setPen(QColor(0xB8, 0xC2, 0xCE));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setPen(QColor(0x9A, 0xA6, 0xB4));
+        p.drawText(r.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(hint));
+    }
+    p.setFont(LabelFont(12));
+    p.setPen(kAccent);
+    p.drawText(box(40, 360, 95, 380), Qt::AlignCenter, QStringLiteral("立即注册"));
+    p.drawText(box(100, 360, 165, 380), Qt::AlignCenter, QStringLiteral("忘记密码"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(box(40, 400, 320, 440)), 4, 4);
+    p.setPen(Qt::white);
+    p.setFont(LabelFont(15));
+    p.drawText(box(40, 400, 320, 440), Qt::AlignCenter, QStringLiteral("登  录"));
+}
+
 bool Draw(const QString& rel, QImage& img)
 {
     const QFileInfo fi(rel);
@@ -347,6 +383,8 @@ bool Draw(const QString& rel, QImage& img)
             DrawCurtain(img);
         else
             DrawSmall(img, key, QColor(0xF5, 0xF7, 0xFA), kPanelIcon);
+    } else if (dir == "tavWeb") {
+        DrawLogin(img);
     } else if (dir == "update") {
         if (key == "01bg")
             DrawPlain(img, QColor(0xF5, 0xF7, 0xFA), QStringLiteral("发现新版本"), kPanelIcon);
@@ -377,10 +415,12 @@ int main(int argc, char** argv)
 #define TAV_GEN_SEC(name, file, w, h) entries.append({QStringLiteral("SecDlg/" file), w, h});
 #define TAV_GEN_THI(name, file, w, h) entries.append({QStringLiteral("ThiDlg/" file), w, h});
 #define TAV_GEN_UPD(name, file, w, h) entries.append({QStringLiteral(file), w, h});
+#define TAV_GEN_WEB(name, file, w, h) entries.append({QStringLiteral("tavWeb/" file), w, h});
     TAV_MAIN_SKINS(TAV_GEN_MAIN)
     TAV_SEC_SKINS(TAV_GEN_SEC)
     TAV_THI_SKINS(TAV_GEN_THI)
     TAV_UPDATE_SKINS(TAV_GEN_UPD)
+    TAV_WEB_SKINS(TAV_GEN_WEB)
     int failed = 0;
     for (const Entry& e : entries) {
         QImage img(e.w, e.h, QImage::Format_RGB32);
