@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -296,4 +297,103 @@ TEST_F(UploadWizardTest, ClosingDuringAnUploadStopsIt)
     EXPECT_EQ(prompts.boxes, QStringList{"确定要取消上传吗？"});
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_FALSE(svc->WaitNext("/store", before)["complete"].asBool());
+}
+
+// A store or picture address that is not https is never used.
+TEST_F(UploadWizardTest, InsecureAddressesAreRefused)
+{
+    Start({"--fault", "videosignature2=http-host", "--fault", "store=http-host"});
+    UploadSheet sheet;
+    sheet.show();
+    UploadDlg* p1 = sheet.Page1();
+    p1->DropFile(MakeClip(dir.path(), "a.mp4"));
+    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    EXPECT_EQ(prompts.boxes, QStringList{"URL路径不合法"});
+    EXPECT_EQ(svc->Count("/store"), 0u);
+    EXPECT_TRUE(p1->FileId().isEmpty());
+
+    // The thumbnail address from the store is http: the upload counts, no picture shows.
+    prompts.boxes.clear();
+    Start({"--fault", "store=http-host"});
+    UploadSheet second;
+    second.show();
+    second.Page1()->DropFile(MakeClip(dir.path(), "b.mp4"));
+    ASSERT_TRUE(WaitFor([&] { return !second.Page1()->Busy(); }));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_FALSE(second.Page1()->FileId().isEmpty());
+    EXPECT_TRUE(second.Page1()->Cover()->imagePath.isEmpty());
+    EXPECT_FALSE(QFile::exists(second.Page1()->CoverFile()));
+    EXPECT_EQ(svc->Count("/picture/thumb-small.jpg"), 0u);
+}
+
+TEST(UploadFormDlg, ListsAndSelection)
+{
+    const ApiResult none = ApiResult::Parse("网络错误，错误代码: 500");
+    const ApiResult lastOnly = ApiResult::Parse(QString::fromUtf8(
+        R"({"code":1,"data":{"lastselect":{"gradedesc":"高二","subjectdesc":"校本","bookletdesc":"选修"},
+            "grade":["高一","高三"],"subject":{"basic":["数学"],"custom":["校本"]}}})"));
+    struct Case {
+        const ApiResult* details;
+        const char* school;
+        int grades;
+        const char* grade;
+        int subjects;
+        const char* subject;
+        const char* booklet;
+    } cases[] = {
+        {&none, "1", 26, "一年级", 13, "语文", "上册"},
+        {&none, "0", 26, "一年级", 13, "语文", "上册"},
+        {&lastOnly, "0", 26, "高二", 13, "语文", "选修"},
+        {&lastOnly, "1", 2, "高一", 2, "校本", "选修"},
+    };
+    for (const Case& c : cases) {
+        const UploadFormDlg::Lists l = UploadFormDlg::MakeLists(*c.details, QString::fromUtf8(c.school));
+        EXPECT_EQ(l.grades.size(), c.grades);
+        EXPECT_EQ(l.grades[l.grade], QString::fromUtf8(c.grade));
+        EXPECT_EQ(l.subjects.size(), c.subjects);
+        EXPECT_EQ(l.subjects[l.subject], QString::fromUtf8(c.subject));
+        EXPECT_EQ(l.booklets[l.booklet], QString::fromUtf8(c.booklet));
+    }
+    const struct {
+        const char* path;
+        const char* title;
+    } titles[] = {{"/a/b/课堂.录像.mp4", "课堂.录像"}, {"clip", "clip"}, {"/x/.mp4", ""}};
+    for (const auto& t : titles)
+        EXPECT_EQ(UploadFormDlg::DefaultTitle(QString::fromUtf8(t.path)), QString::fromUtf8(t.title));
+}
+
+TEST(UploadPubDlg, GridThreeToARow)
+{
+    const QPoint first(30, 85);
+    const QRect expected[] = {{30, 85, 125, 30}, {165, 85, 125, 30}, {300, 85, 125, 30}, {30, 115, 125, 30}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(UploadPubDlg::GridRect(first, i), expected[i]);
+}
+
+// Without classes, "select all" unchecks itself and says why; dragging moves
+// the wizard only by its title strip.
+TEST_F(UploadWizardTest, NoClassesAndDragging)
+{
+    TestApp();
+    WriteIni("web", "ApiBaseUrl", QString());
+    UploadSheet sheet;
+    sheet.show();
+    sheet.Page3()->OnSetActive();
+    sheet.Page3()->AllClassesBox()->click();
+    EXPECT_FALSE(sheet.Page3()->AllClassesBox()->isChecked());
+    EXPECT_TRUE(prompts.boxes.contains("您还没有创建或加入任何班级"));
+
+    for (auto [from, moves] : {std::pair{QPoint(100, 10), true}, std::pair{QPoint(100, 200), false}}) {
+        const QPoint start = sheet.pos();
+        QMouseEvent press(QEvent::MouseButtonPress, from, sheet.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &press);
+        const QPoint to = from + QPoint(30, 20);
+        QMouseEvent move(QEvent::MouseMove, to, sheet.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, sheet.mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &release);
+        EXPECT_EQ(sheet.pos() != start, moves) << from.y();
+    }
 }
