@@ -57,3 +57,99 @@ int Brightness(const QImage& image)
 }
 
 } // namespace pclips
+
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace pclips {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "preview_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+bool WaitFor(const std::function<bool()>& cond, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Spin(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+int Collector::Count(UINT msg, WPARAM wp) const
+{
+    int n = 0;
+    for (const Msg& m : got)
+        n += m.msg == msg && m.wp == wp ? 1 : 0;
+    return n;
+}
+
+bool Monitor::Open()
+{
+    std::string error;
+    const bool ok = capture_.Open(
+        plat::PulseCapture::Device::SystemSound, 44100, 2,
+        [this](const void* data, std::size_t bytes, std::chrono::steady_clock::time_point) {
+            const auto* s = static_cast<const int16_t*>(data);
+            long loud = 0;
+            for (std::size_t i = 0; i + 1 < bytes / 2; i += 2)
+                loud += std::abs(s[i]) > 3000 ? 1 : 0;
+            loud_ += loud;
+            frames_ += static_cast<long>(bytes / 4);
+        },
+        &error);
+    if (!ok) {
+        std::fprintf(stderr, "monitor: %s\n", error.c_str());
+        return false;
+    }
+    // The monitor starts late while the sink is idle: wait for its first data.
+    return WaitFor([this] { return frames_.load() > 0; }, 5000);
+}
+
+long Monitor::Settled()
+{
+    long last = -1;
+    for (int i = 0; i < 50; ++i) {
+        Spin(100);
+        const long now = Loud();
+        if (now == last && now > 0)
+            return now;
+        last = now;
+    }
+    return Loud();
+}
+
+long LoudFramesOf(const std::string& path)
+{
+    const std::string raw = clips::Dir() + "/loud.raw";
+    if (!clips::Ffmpeg({"-i", path, "-vn", "-f", "s16le", "-ac", "2", "-ar", "44100", raw}))
+        return -1;
+    FILE* f = std::fopen(raw.c_str(), "rb");
+    if (!f)
+        return -1;
+    long loud = 0;
+    int16_t s[2];
+    while (std::fread(s, sizeof(s), 1, f) == 1)
+        loud += std::abs(s[0]) > 3000 ? 1 : 0;
+    std::fclose(f);
+    return loud;
+}
+
+} // namespace pclips
