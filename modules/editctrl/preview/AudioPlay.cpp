@@ -24,8 +24,9 @@ bool AudioPlay::Open(int rate, int channels)
     active_.store(false);
     ended_.store(false);
     std::string error;
-    if (!out_.Open(static_cast<unsigned>(rate), static_cast<unsigned>(channels),
-                   [this](void* b, std::size_t n) { return Pull(b, n); }, true, &error)) {
+    if (!out_.Open(
+            static_cast<unsigned>(rate), static_cast<unsigned>(channels),
+            [this](void* b, std::size_t n) { return Pull(b, n); }, true, &error)) {
         qWarning("preview: playing without sound: %s", error.c_str());
         return false;
     }

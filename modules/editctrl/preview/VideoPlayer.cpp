@@ -150,7 +150,8 @@ bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint)
         av_frame_ref(shown_, frame);
     }
     paintPending_.store(true);
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -252,8 +253,11 @@ int VideoPlayer::Run()
     while (!stopRequested.load()) {
         const int m = seekMode.load();
         if (m > 0) {
+            // With pictures decoded ahead the reader no longer stands at the
+            // picture on screen: a forward step then starts at a key frame.
+            const bool ahead = !pictures.empty();
             clearPictures();
-            RunSeek(m);
+            RunSeek(m == 2 && ahead ? 1 : m);
             if (pendingVideo) {
                 position.store(FrameTime(pendingVideo));
                 if (m == 2 || m == 3)
@@ -369,8 +373,8 @@ void VideoPlayer::DrawSubtitle(QPainter& p, const QSize& picture)
         const QString text = QString::fromStdString(item.text);
         const QFont measureFont = SubtitleFont(item.font, 1.0, 1.0);
         const QRect box = QFontMetrics(measureFont).boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, text);
-        const QPoint at = preview::SubtitleOrigin(box.width(), box.height(), picture, item.offsetX, item.offsetY,
-                                                  size());
+        const QPoint at =
+            preview::SubtitleOrigin(box.width(), box.height(), picture, item.offsetX, item.offsetY, size());
         p.setFont(SubtitleFont(item.font, static_cast<double>(width()) / picture.width(),
                                static_cast<double>(height()) / picture.height()));
         p.setPen(QColor(item.colour & 0xFF, (item.colour >> 8) & 0xFF, (item.colour >> 16) & 0xFF));

@@ -108,7 +108,8 @@ bool PeaksFromVideo(const QString& path, std::vector<int>* peaks, QString* error
         return true;
     // Only the sound packets are read: the demuxer skips the rest.
     for (unsigned i = 0; i < reader.fmtCtx->nb_streams; ++i)
-        reader.fmtCtx->streams[i]->discard = static_cast<int>(i) == reader.audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        reader.fmtCtx->streams[i]->discard =
+            static_cast<int>(i) == reader.audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     Decoder decoder;
     if (decoder.Open(reader.audioStream->codecpar, reader.audioStream->time_base) < 0) {
         if (error)

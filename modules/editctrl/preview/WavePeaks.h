@@ -47,7 +47,6 @@ bool PeaksFromWav(const QString& path, std::vector<int>* peaks, QString* error);
 bool LoadCachedPeaks(const QString& path, std::vector<int>* peaks);
 void StoreCachedPeaks(const QString& path, const std::vector<int>& peaks);
 // From the cache, else from the file (and then into the cache).
-bool VideoPeaks(const QString& path, std::vector<int>* peaks, QString* error,
-                const std::atomic<bool>* stop = nullptr);
+bool VideoPeaks(const QString& path, std::vector<int>* peaks, QString* error, const std::atomic<bool>* stop = nullptr);
 
 } // namespace preview

@@ -13,7 +13,7 @@ TEST(PreviewMath, AspectFitCentresTheVideo)
         int w, h;
         QRect fit;
     } cases[] = {
-        {QRect(5, 5, 400, 400), 1280, 720, QRect(5, 92, 400, 225)},  // taller area: bands above and below
+        {QRect(5, 5, 400, 400), 1280, 720, QRect(5, 92, 400, 225)},   // taller area: bands above and below
         {QRect(5, 5, 1000, 300), 1280, 720, QRect(238, 5, 533, 300)}, // wider area: bands left and right
         {QRect(0, 0, 160, 90), 1280, 720, QRect(0, 0, 160, 90)},      // exact
         {QRect(0, 0, 100, 50), 0, 0, QRect(0, 0, 100, 50)},           // unknown size
@@ -30,8 +30,8 @@ TEST(PreviewMath, SkipPlayJumpsOverMarkedRegions)
         const std::vector<int>* m;
         int p, target;
     } cases[] = {
-        {&keep, 3000, 4000}, {&keep, 1000, kNoTarget}, {&keep, 7000, 8000}, {&keep, 9000, kNoTarget},
-        {&keep, 4000, kNoTarget}, {&fromZero, 0, 3000}, {&fromZero, 1000, 3000}, {&fromZero, 3500, kNoTarget},
+        {&keep, 3000, 4000},      {&keep, 1000, kNoTarget}, {&keep, 7000, 8000},     {&keep, 9000, kNoTarget},
+        {&keep, 4000, kNoTarget}, {&fromZero, 0, 3000},     {&fromZero, 1000, 3000}, {&fromZero, 3500, kNoTarget},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SkipTarget(*c.m, c.p), c.target) << c.p;
@@ -64,7 +64,7 @@ TEST(PreviewMath, FrameAndSoundFrameDurations)
         double fps;
         int f;
     } cases[] = {
-        {4000, 100, 25, 40}, {4000, 0, 25, 40},   {4000, 0, 0, 40},     {4000, 7, 25, 40},
+        {4000, 100, 25, 40}, {4000, 0, 25, 40},     {4000, 0, 0, 40},       {4000, 7, 25, 40},
         {3000, 90, 30, 33},  {1001, 30, 29.97, 33}, {60000, 0, 23.976, 41},
     };
     for (const Case& c : cases)
@@ -80,8 +80,8 @@ TEST(PreviewMath, TimeTextsAndColumns)
     struct Case {
         int s;
         const char* text;
-    } texts[] = {{0, "0:00"}, {9, "0:09"}, {59, "0:59"}, {60, "1:00"}, {610, "10:10"}, {3599, "59:59"},
-                 {3600, "1:00:00"}, {3725, "1:02:05"}};
+    } texts[] = {{0, "0:00"},    {9, "0:09"},     {59, "0:59"},      {60, "1:00"},
+                 {610, "10:10"}, {3599, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"}};
     for (const Case& c : texts)
         EXPECT_EQ(FormatSeconds(c.s).toStdString(), c.text);
     EXPECT_EQ(ColumnCount(44100 * 127 / 10, 44100), 120); // 12.7 s

@@ -44,9 +44,9 @@ TEST(WavePeaks, LoudestSampleOfEachColumnFromAWav)
     EXPECT_NEAR(MaxOf(peaks), 11585, 4);
 
     // Silent first second, loud second: the columns tell them apart.
-    const std::string half = clips::Make(
-        "half.wav", {"-f", "lavfi", "-i", "aevalsrc=if(gt(t\\,1)\\,0.5*sin(2*PI*1000*t)\\,0):s=22050:d=2", "-ac",
-                     "1", "-c:a", "pcm_s16le"});
+    const std::string half =
+        clips::Make("half.wav", {"-f", "lavfi", "-i", "aevalsrc=if(gt(t\\,1)\\,0.5*sin(2*PI*1000*t)\\,0):s=22050:d=2",
+                                 "-ac", "1", "-c:a", "pcm_s16le"});
     ASSERT_TRUE(PeaksFromWav(Q(half), &peaks, &error));
     ASSERT_EQ(peaks.size(), 20u);
     EXPECT_EQ(MaxOf(std::vector<int>(peaks.begin(), peaks.begin() + 10)), 0);
@@ -122,8 +122,8 @@ TEST(WavePeaks, FilesWithoutUsableSound)
     // Short, damaged and foreign WAV files.
     const std::string dir = clips::Dir();
     const std::string shortWav = dir + "/short.wav";
-    ASSERT_TRUE(clips::Ffmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=0.5", "-c:a", "pcm_s16le",
-                               shortWav}));
+    ASSERT_TRUE(
+        clips::Ffmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=0.5", "-c:a", "pcm_s16le", shortWav}));
     EXPECT_TRUE(PeaksFromWav(Q(shortWav), &peaks, &error));
     EXPECT_TRUE(peaks.empty()); // under a second: no column
     const std::string cut = dir + "/cut.wav";
