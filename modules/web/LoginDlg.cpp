@@ -59,7 +59,7 @@ LoginDlg::Area LoginDlg::HitTest(QPoint p)
     for (Area a : {Close, UserField, PasswordField, FirstLink, SecondLink, LoginButton})
         if (AreaRect(a).contains(p))
             return a;
-    return None;
+    return NoArea;
 }
 
 void LoginDlg::ShowEdit(QLineEdit* edit, Area area)
@@ -113,7 +113,7 @@ void LoginDlg::mousePressEvent(QMouseEvent* e)
     case LoginButton:
         Login();
         break;
-    case None:
+    case NoArea:
         setFocus();
         for (QLineEdit* edit : {user_, password_})
             if (edit->isVisible() && edit->text().isEmpty())

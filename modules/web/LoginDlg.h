@@ -15,7 +15,7 @@ class LoginDlg : public QDialog, public MoveDlg {
     Q_OBJECT
 public:
     static constexpr int kLoggedIn = 10;
-    enum Area { None, Close, UserField, PasswordField, FirstLink, SecondLink, LoginButton };
+    enum Area { NoArea, Close, UserField, PasswordField, FirstLink, SecondLink, LoginButton };
 
     explicit LoginDlg(QWidget* owner = nullptr);
 

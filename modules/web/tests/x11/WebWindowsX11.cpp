@@ -5,12 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include "CFeedBackDlg.h"
 #include "CallerTokens.h"
@@ -26,6 +24,10 @@
 #include "WebPrompt.h"
 #include "WebTestKit.h"
 #include "tavWebApi.h"
+
+// Last: the X11 headers define names Qt uses.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
