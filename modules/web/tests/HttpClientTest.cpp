@@ -20,7 +20,7 @@ NetSettings Short()
 {
     NetSettings s;
     s.connectTimeoutMs = 3000;
-    s.stallTimeoutMs = 1000;
+    s.stallTimeoutMs = 1500;
     s.callTimeoutMs = 4000;
     return s;
 }

@@ -102,6 +102,13 @@ std::string Gzip(const std::string& plain)
     return out;
 }
 
+// Small on the wire, 8 MiB once inflated; made before the service answers.
+const std::string& GzipBomb()
+{
+    static const std::string bomb = Gzip(std::string(8 << 20, '0'));
+    return bomb;
+}
+
 std::string Encode(const QImage& img, const char* format)
 {
     QByteArray bytes;
@@ -146,9 +153,8 @@ bool Fault(const std::string& call, const httplib::Request& req, httplib::Respon
     else if (kind == "huge")
         res.set_content(std::string(picture ? (17 << 20) : (2 << 20), 'x'), "application/octet-stream");
     else if (kind == "gzipbomb") {
-        static const std::string bomb = Gzip(std::string(8 << 20, '0'));
         res.set_header("Content-Encoding", "gzip");
-        res.set_content(bomb, "application/octet-stream");
+        res.set_content(GzipBomb(), "application/octet-stream");
     } else if (kind == "stall") {
         for (int i = 0; i < 1200; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -481,6 +487,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::filesystem::create_directories(gOpt.data + "/store");
+    for (const auto& fault : gOpt.faults)
+        if (fault.second == "gzipbomb")
+            GzipBomb();
     httplib::SSLServer server(gOpt.cert.c_str(), gOpt.key.c_str());
     if (!server.is_valid()) {
         std::cerr << "tavweb-testsvc: certificate or key not usable\n";
