@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "ConfigSection.h"
+#include "CopyReplacing.h"
 #include "FileDialogs.h"
 #include "IniUser.h"
 #include "LogWriter.h"
@@ -431,10 +432,8 @@ void RecordControl::RegionShot()
     if (shot.result != ThiDlg_Screenshot::SaveChosen || shot.savedPath.isEmpty())
         return;
     const QString path = SaveFileDlg(QStringLiteral("图像"), QStringLiteral("*.jpg"));
-    if (!path.isEmpty()) {
-        QFile::remove(path);
-        QFile::copy(shot.savedPath, path);
-    }
+    if (!path.isEmpty())
+        CopyReplacing(shot.savedPath, path);
 }
 
 void RecordControl::FullScreenShot()
