@@ -77,7 +77,6 @@ int main(int argc, char** argv)
 
     std::vector<double> repaint;
     for (int i = 0; i < 7; ++i) {
-        core.lastOp = 1000;
         const auto t0 = Clock::now();
         canvas.Erase(core);
         Show(window, canvas, window.rect());

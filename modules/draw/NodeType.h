@@ -30,3 +30,32 @@ enum NodeType {
     kChoose = 25,
     kBackground = 26,
 };
+
+// What a node's HitTest answers to the select tool.
+enum HitResult {
+    kHitBlocked = -1, // an area eraser covers the point: the search ends
+    kHitNone = 0,
+    kHitMove = 1,
+    kHitResize = 2,
+    kHitDelete = 3,
+    kHitRotate = 4,
+    kHitHandle = 10,
+};
+
+// The page commands of the module's BoardFunc export.
+enum BoardFunction {
+    kBoardUndo = 0,
+    kBoardRedo = 1,
+    kBoardPreviousPage = 2,
+    kBoardNextPage = 3,
+    kBoardClearPage = 4,
+    kBoardAppendPage = 5,
+};
+
+// The board's last page operation (BoardCore::lastOp).
+enum LastOperation {
+    kLastOpDeleted = 3,
+    kLastOpPanned = 6,
+    kLastOpAppended = 999,
+    kLastOpNone = 1000,
+};

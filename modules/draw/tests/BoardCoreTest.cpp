@@ -4,6 +4,7 @@
 
 #include "BoardCore.h"
 #include "BoardGlobals.h"
+#include "NodeBase_Pen.h"
 #include "NodeType.h"
 #include "SysMessages.h"
 #include "TestApp.h"
@@ -15,7 +16,7 @@ class FakeHost : public BoardHost {
 public:
     void Capture() override { captured = true; }
     void ReleaseCapture() override { captured = false; }
-    void Invalidate(bool erase) override { (erase ? erases : composes)++; }
+    void Invalidate(const Repaint& r) override { (r.Erases() ? erases : composes)++; }
     bool IsBoardVisible() const override { return visible; }
     bool captured = false;
     bool visible = true;
@@ -83,7 +84,7 @@ TEST_F(BoardCoreTest, PencilStrokeLandsOnThePage)
     EXPECT_FALSE(host.captured);
     EXPECT_EQ(core.Current(), nullptr);
     ASSERT_EQ(Page().nodes.size(), 2u);
-    NodeBase* s = Page().nodes[1];
+    auto* s = static_cast<NodeBase_Pen*>(Page().nodes[1].get());
     EXPECT_EQ(s->GetType(), kPencil);
     EXPECT_EQ(s->points.size(), 4u) << "press, two moves, release";
     ASSERT_EQ(Page().undoOps.size(), 1u);
@@ -99,7 +100,7 @@ TEST_F(BoardCoreTest, EveryStrokeKindTakesTheBoardsSettings)
         core.SetType(style);
         core.SetColor(RGB(200, 10, 10));
         Stroke(50, 50);
-        NodeBase* n = Page().nodes.back();
+        NodeBase* n = Page().nodes.back().get();
         EXPECT_EQ(n->GetType(), style);
         EXPECT_EQ(n->GetColor(), RGB(200, 10, 10));
     }
@@ -225,7 +226,7 @@ TEST_F(BoardCoreTest, ClearAndUndoClear)
 TEST_F(BoardCoreTest, GrabMoveUndoRedo)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     Stroke(10, 10);
     core.SetType(kSelect);
     core.OnLButtonDown(150, 150);
@@ -233,29 +234,29 @@ TEST_F(BoardCoreTest, GrabMoveUndoRedo)
     EXPECT_EQ(Page().nodes[1], nullptr) << "a dragged node leaves the list";
     core.OnMouseMove(170, 160);
     core.OnLButtonUp(200, 180);
-    EXPECT_EQ(Page().nodes.back(), box);
+    EXPECT_EQ(Page().nodes.back().get(), box);
     EXPECT_EQ(box->x1, 150);
     EXPECT_EQ(box->y1, 130);
     core.BoardFunc(0);
-    EXPECT_EQ(Page().nodes[1], box);
+    EXPECT_EQ(Page().nodes[1].get(), box);
     EXPECT_EQ(Page().nodes.back(), nullptr);
     EXPECT_EQ(box->x1, 100);
     EXPECT_FALSE(box->hidden);
     core.BoardFunc(1);
     EXPECT_EQ(Page().nodes[1], nullptr);
-    EXPECT_EQ(Page().nodes.back(), box);
+    EXPECT_EQ(Page().nodes.back().get(), box);
     EXPECT_EQ(box->x1, 150);
 }
 
 TEST_F(BoardCoreTest, ClickOnAShapeLeavesNothingToUndo)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     Page().PushPageOp(kPageAppend, {1}, {1});
     core.SetType(kSelect);
     core.OnLButtonDown(150, 150);
     core.OnLButtonUp(150, 150);
-    EXPECT_EQ(Page().nodes[1], box) << "back in its place";
+    EXPECT_EQ(Page().nodes[1].get(), box) << "back in its place";
     EXPECT_EQ(Page().nodes.size(), 2u);
     EXPECT_EQ(Page().undoOps.size(), 1u);
     core.BoardFunc(0);
@@ -265,7 +266,7 @@ TEST_F(BoardCoreTest, ClickOnAShapeLeavesNothingToUndo)
 TEST_F(BoardCoreTest, SelectOnEmptyBoardDropsTheSelection)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     core.SetType(kSelect);
     SelectedNode = nullptr;
     int erases = host.erases;
@@ -281,7 +282,7 @@ TEST_F(BoardCoreTest, SelectOnEmptyBoardDropsTheSelection)
 TEST_F(BoardCoreTest, PanMovesEverythingAndUndoMovesBack)
 {
     Stroke(10, 10);
-    NodeBase* s = Page().nodes[1];
+    auto* s = static_cast<NodeBase_Pen*>(Page().nodes[1].get());
     const int x0 = s->points[0].x, y0 = s->points[0].y;
     core.SetType(kPan);
     core.OnLButtonDown(100, 100);
@@ -317,14 +318,14 @@ TEST_F(BoardCoreTest, DroppingTheNodeEndsTheGestureWithoutLosingInk)
 TEST_F(BoardCoreTest, ADraggedShapeSurvivesClearAndPageChange)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     core.SetType(kSelect);
     core.OnLButtonDown(150, 150);
     core.OnMouseMove(160, 150);
     BoardPage* first = core.CurPage();
     core.BoardFunc(3); // next page while dragging
     EXPECT_FALSE(core.Capturing());
-    EXPECT_EQ(first->nodes.back(), box) << "finished on its own page";
+    EXPECT_EQ(first->nodes.back().get(), box) << "finished on its own page";
     core.BoardFunc(2);
     core.OnLButtonDown(160, 150);
     core.OnMouseMove(170, 150);
@@ -332,7 +333,7 @@ TEST_F(BoardCoreTest, ADraggedShapeSurvivesClearAndPageChange)
     EXPECT_TRUE(box->hidden);
     core.BoardFunc(0);
     EXPECT_FALSE(box->hidden);
-    EXPECT_EQ(std::count(Page().nodes.begin(), Page().nodes.end(), box), 1);
+    EXPECT_EQ(std::count_if(Page().nodes.begin(), Page().nodes.end(), [&](auto& n) { return n.get() == box; }), 1);
 }
 
 TEST_F(BoardCoreTest, StylesWithoutANodeDrawNothing)

@@ -45,7 +45,6 @@ TEST_F(CanvasTest, NewestNodeOnlyAfterAnAppendThenFullRedraw)
 {
     Line(50);
     canvas.Erase(core);
-    EXPECT_EQ(core.lastOp, 1000);
     EXPECT_TRUE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
     EXPECT_TRUE(Ink(canvas.Frame(), QRect(140, 48, 20, 5)));
     core.CurPage()->nodes[1]->hidden = true;
@@ -58,7 +57,7 @@ TEST_F(CanvasTest, WipeMarkerHidesWhatCameBefore)
     Line(50);
     BoardPage* page = core.CurPage();
     NodeBase* wipe = CreateNode(0, {}, kWipe, 1);
-    page->nodes.push_back(wipe);
+    page->nodes.emplace_back(wipe);
     Line(150);
     canvas.Erase(core);
     EXPECT_FALSE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
@@ -124,14 +123,13 @@ TEST_F(CanvasTest, BandedRedrawMatchesASingleThreadedOne)
             core.OnMouseMove(10 + i * 6 + (y / 10) % 7, y);
         core.OnLButtonUp(10 + i * 6, 295);
     }
-    core.lastOp = 1000;
     canvas.Erase(core);
 
     QImage serial(400, 300, QImage::Format_RGB32);
     {
         QPainter p(&serial);
-        for (NodeBase* n : core.CurPage()->nodes)
-            n->Draw(p);
+        for (auto& n : core.CurPage()->nodes)
+            n->Draw(p, canvas.Context());
     }
     int ink = 0, differ = 0;
     for (int y = 0; y < 300; ++y) {

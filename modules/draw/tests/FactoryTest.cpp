@@ -56,7 +56,7 @@ TEST(NodeFactory, WipeMarkerDrawsNothing)
     QImage img(50, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    n->Draw(p);
+    n->Draw(p, {});
     p.end();
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 255, 255));
 }
@@ -82,7 +82,8 @@ protected:
         QImage img(BoardScreenSize(), QImage::Format_RGB32);
         img.fill(Qt::black);
         QPainter p(&img);
-        n.Draw(p);
+        auto* bg = dynamic_cast<Node_Background*>(&n);
+        n.Draw(p, bg ? bg->Context(BoardScreenSize()) : DrawContext{});
         return img;
     }
     QTemporaryDir dir;
@@ -92,15 +93,18 @@ TEST_F(BackgroundTest, ColourOrPictureFromTheFactory)
 {
     std::unique_ptr<NodeBase> plain(CreateNode(RGB(0, 0, 255), QString(), kBackground, 5));
     EXPECT_EQ(Render(*plain).pixel(100, 50), qRgb(0, 0, 255));
-    EXPECT_EQ(BackgroundColor, RGB(0, 0, 255));
-    EXPECT_FALSE(BackgroundImage);
+    const DrawContext plainCtx = static_cast<Node_Background&>(*plain).Context(QSize(200, 100));
+    EXPECT_EQ(plainCtx.color, RGB(0, 0, 255));
+    EXPECT_FALSE(plainCtx.hasPicture);
 
     const QString red = Picture("red.png", QSize(20, 10), Qt::red);
     std::unique_ptr<NodeBase> pic(CreateNode(RGB(0, 0, 255), red, kBackground, 5));
     const QImage img = Render(*pic);
     EXPECT_EQ(img.pixel(1, 1), qRgb(255, 0, 0)) << "stretched to the screen";
     EXPECT_EQ(img.pixel(198, 98), qRgb(255, 0, 0));
-    ASSERT_TRUE(BackgroundImage);
+    const DrawContext picCtx = static_cast<Node_Background&>(*pic).Context(QSize(200, 100));
+    ASSERT_TRUE(picCtx.picture);
+    EXPECT_EQ(picCtx.picture->size(), QSize(200, 100)) << "kept at screen size";
     EXPECT_EQ(pic->GetString(), red);
 }
 
