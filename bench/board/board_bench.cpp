@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "BandPool.h"
 #include "BoardCanvas.h"
 #include "BoardCore.h"
 #include "BoardGlobals.h"
@@ -100,7 +102,27 @@ int main(int argc, char** argv)
     const double addPoint = Ms(Clock::now() - t0) / points;
     core.OnLButtonUp(x, y);
 
+    // What handing out the bands costs: the pool's workers against a new
+    // thread per band, each band doing nothing.
+    BandPool pool;
+    const int bands = pool.Bands();
+    std::vector<double> pooled, spawned;
+    for (int i = 0; i < 200; ++i) {
+        auto t = Clock::now();
+        pool.Run([](int) {});
+        pooled.push_back(Ms(Clock::now() - t) * 1000);
+        t = Clock::now();
+        std::vector<std::thread> threads;
+        for (int b = 1; b < bands; ++b)
+            threads.emplace_back([] {});
+        for (std::thread& th : threads)
+            th.join();
+        spawned.push_back(Ms(Clock::now() - t) * 1000);
+    }
+
     std::printf("board.repaint_ms: %.3f\n", Median(repaint));
+    std::printf("board.band_pool_us: %.1f\n", Median(pooled));
+    std::printf("board.band_threads_us: %.1f\n", Median(spawned));
     std::printf("board.add_point_ms: %.4f\n", addPoint);
     return 0;
 }

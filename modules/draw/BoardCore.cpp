@@ -247,7 +247,8 @@ Repaint BoardCore::EndGesture()
     if (!capturing_)
         return {};
     BoardTool* tool = CurrentTool();
-    Repaint r = tool ? tool->Release(*this, lastPoint_.x(), lastPoint_.y()) : FinishCurrent(lastPoint_.x(), lastPoint_.y());
+    Repaint r =
+        tool ? tool->Release(*this, lastPoint_.x(), lastPoint_.y()) : FinishCurrent(lastPoint_.x(), lastPoint_.y());
     if (capturing_) {
         EndCapture();
         if (cur_ && !curInPage_)
@@ -335,17 +336,17 @@ Repaint BoardCore::BoardFunc(int code)
     PageList& list = List(boardState_);
     Repaint r;
     switch (code) {
-    case kBoardUndo:
+    case kUndo:
         return PageStep(false);
-    case kBoardRedo:
+    case kRedo:
         return PageStep(true);
-    case kBoardPreviousPage:
+    case kPreviousPage:
         r = CancelCurrent();
         list.PreviousPage();
         ParkHidden();
         r |= Repaint::Of(Repaint::All);
         break;
-    case kBoardNextPage:
+    case kNextPage:
         if (!CurPage())
             break;
         r = CancelCurrent();
@@ -353,7 +354,7 @@ Repaint BoardCore::BoardFunc(int code)
         ParkHidden();
         r |= Repaint::Of(Repaint::All);
         break;
-    case kBoardClearPage:
+    case kClearPage:
         if (BoardPage* page = CurPage()) {
             r = CancelCurrent();
             page->ClearPage();
@@ -362,7 +363,7 @@ Repaint BoardCore::BoardFunc(int code)
             r |= Repaint::Of(Repaint::All);
         }
         break;
-    case kBoardAppendPage:
+    case kAppendPage:
         r = CancelCurrent();
         list.AppendPage();
         ParkHidden();

@@ -36,7 +36,7 @@ Node_Background* CurBackground()
     return page ? page->BackgroundNode() : nullptr;
 }
 
-void Repaint()
+void RepaintAll()
 {
     if (gWindow)
         gWindow->Invalidate(Repaint::Of(Repaint::All));
@@ -119,7 +119,7 @@ void tavDraw_SetBgColor(COLORREF color)
         return;
     if (Node_Background* bg = CurBackground())
         bg->SetColor(color);
-    Repaint();
+    RepaintAll();
 }
 
 void tavDraw_SetBgImg(QString path)
@@ -128,7 +128,7 @@ void tavDraw_SetBgImg(QString path)
         return;
     if (Node_Background* bg = CurBackground()) {
         bg->SetString(std::move(path));
-        Repaint();
+        RepaintAll();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Style and node-type numbers; the program's tool panels use the same values.
-enum NodeType {
+namespace tav_board {
+enum NodeType : int {
     kSelect = 0,
     kPencil = 1,
     kBrush = 2,
@@ -32,25 +33,28 @@ enum NodeType {
 };
 
 // What a node's HitTest answers to the select tool.
-enum HitResult {
-    kHitBlocked = -1, // an area eraser covers the point: the search ends
+enum HitResult : int {
+    kHitOnAreaEraser = -1, // an area eraser covers the point: the search ends
     kHitNone = 0,
     kHitMove = 1,
-    kHitResize = 2,
-    kHitDelete = 3,
-    kHitRotate = 4,
-    kHitHandle = 10,
+    kHitTransform = 2,
+    kHitClose = 3, // the node is deleted
+    kHitEdit = 4,
+    kHitArc = 10,
 };
 
 // The page commands of the module's BoardFunc export.
-enum BoardFunction {
-    kBoardUndo = 0,
-    kBoardRedo = 1,
-    kBoardPreviousPage = 2,
-    kBoardNextPage = 3,
-    kBoardClearPage = 4,
-    kBoardAppendPage = 5,
+enum BoardFunc : int {
+    kUndo = 0,
+    kRedo = 1,
+    kPreviousPage = 2,
+    kNextPage = 3,
+    kClearPage = 4,
+    kAppendPage = 5,
 };
+} // namespace tav_board
+
+using namespace tav_board;
 
 // The board's last page operation (BoardCore::lastOp).
 enum LastOperation {

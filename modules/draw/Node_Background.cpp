@@ -92,8 +92,8 @@ DrawContext Node_Background::Context(QSize screen)
         if (image->size() == screen)
             scaled_ = image;
         else
-            scaled_ = std::make_shared<const QImage>(
-                image->scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaled_ =
+                std::make_shared<const QImage>(image->scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     ctx.picture = scaled_;
     return ctx;

@@ -44,7 +44,7 @@ private:
     bool parked_ = false;
     qint64 fileSize_ = -1;
     QDateTime fileTime_;
-    QByteArray packed_;   // the screen-sized picture, compressed, while parked
+    QByteArray packed_; // the screen-sized picture, compressed, while parked
     QSize packedSize_;
     QImage::Format packedFormat_ = QImage::Format_Invalid;
     qsizetype packedLine_ = 0;

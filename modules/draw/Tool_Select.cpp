@@ -6,7 +6,7 @@
 namespace {
 bool IsGrab(int r)
 {
-    return r == kHitMove || r == kHitResize || r == kHitRotate || r == kHitHandle;
+    return r == kHitMove || r == kHitTransform || r == kHitEdit || r == kHitArc;
 }
 } // namespace
 
@@ -22,7 +22,7 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
             board.Grab(i, x, y);
             return Repaint::Of(Repaint::All);
         }
-        if (r == kHitDelete) {
+        if (r == kHitClose) {
             SelectedNode = nullptr;
             node->MouseStart(x, y);
             page->PushPageOp(kPageDelete, {i}, {i});
@@ -30,7 +30,7 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
             board.ClearRedo();
             return Repaint::Of(Repaint::All);
         }
-        if (r == kHitBlocked)
+        if (r == kHitOnAreaEraser)
             return {};
     }
     if (SelectedNode) {

@@ -2,6 +2,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "BoardCore.h"
 #include "BoardGlobals.h"
 #include "NodeBase_Pen.h"
@@ -392,6 +395,95 @@ TEST_F(BoardCoreTest, FreeAllLeavesNoPage)
     core.OnLButtonDown(10, 10);
     core.OnLButtonUp(10, 10);
     EXPECT_EQ(core.CurPage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Writes down the gestures it is handed.
+class RecordingTool : public BoardTool {
+public:
+    explicit RecordingTool(std::vector<std::string>* log) : log_(log) {}
+    Repaint Press(BoardCore& board, int x, int y) override
+    {
+        log_->push_back("press " + std::to_string(x));
+        board.BeginCapture();
+        return Repaint::Of(Repaint::All);
+    }
+    Repaint Move(BoardCore&, int x, int) override
+    {
+        log_->push_back("move " + std::to_string(x));
+        return {};
+    }
+    Repaint Release(BoardCore& board, int x, int) override
+    {
+        log_->push_back("release " + std::to_string(x));
+        board.EndCapture();
+        return Repaint::Of(Repaint::Newest);
+    }
+    bool DblClick(BoardCore&, int x, int) override
+    {
+        log_->push_back("double " + std::to_string(x));
+        return true;
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+TEST_F(BoardCoreTest, ARegisteredToolGetsTheGesturesOfItsStyle)
+{
+    std::vector<std::string> log;
+    core.SetTool(kRuler, std::make_unique<RecordingTool>(&log));
+    core.SetType(kRuler);
+    EXPECT_EQ(core.OnLButtonDown(1, 0).kind, Repaint::All);
+    EXPECT_EQ(core.OnMouseMove(2, 0).kind, Repaint::Current);
+    EXPECT_EQ(core.OnLButtonUp(3, 0).kind, Repaint::Newest);
+    core.OnLButtonDblClk(4, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"press 1", "move 2", "release 3", "double 4"}));
+    EXPECT_EQ(toolbar.clicks, 1) << "the board's own part of the press still runs";
+
+    // Another style does not reach it; nor does a press without a page.
+    core.SetType(kPencil);
+    Stroke(10, 10);
+    core.SetType(kRuler);
+    core.SelectPageList(0);
+    core.OnLButtonDown(5, 5);
+    EXPECT_EQ(log.size(), 4u);
+    core.SetTool(kRuler, nullptr);
+    core.SelectPageList(1);
+    EXPECT_EQ(core.OnLButtonDown(6, 6).kind, Repaint::None) << "a style without a tool is inert";
+    EXPECT_FALSE(core.Capturing());
+}
+
+TEST_F(BoardCoreTest, EachChangeSaysWhatItNeedsRepainted)
+{
+    core.SetType(kPencil);
+    EXPECT_EQ(core.OnLButtonDown(10, 10).kind, Repaint::None);
+    EXPECT_EQ(core.OnMouseMove(20, 20).kind, Repaint::Current);
+    EXPECT_EQ(core.OnLButtonUp(30, 30).kind, Repaint::Newest) << "only the new stroke is drawn into the page";
+
+    Page().nodes.emplace_back(MakeBox(100, 100, 200, 200));
+    core.SetType(kSelect);
+    SelectedNode = nullptr;
+    EXPECT_EQ(core.OnLButtonDown(500, 500).kind, Repaint::None) << "nothing hit, nothing selected";
+    core.OnLButtonUp(500, 500);
+    EXPECT_EQ(core.OnLButtonDown(150, 150).kind, Repaint::All) << "the grabbed shape leaves the page";
+    EXPECT_EQ(core.OnLButtonUp(170, 150).kind, Repaint::All);
+    EXPECT_EQ(core.BoardFunc(kUndo).kind, Repaint::All);
+    EXPECT_EQ(core.BoardFunc(kAppendPage).kind, Repaint::None);
+    EXPECT_EQ(core.BoardFunc(kPreviousPage).kind, Repaint::All);
+
+    Repaint r = Repaint::Of(Repaint::Newest);
+    r |= Repaint::Of(Repaint::Current);
+    EXPECT_EQ(r.kind, Repaint::Newest);
+    r |= Repaint::Of(Repaint::Newest);
+    EXPECT_EQ(r.kind, Repaint::All) << "two new nodes are not one";
+    Repaint a = Repaint::In(QRect(0, 0, 10, 10));
+    a |= Repaint::In(QRect(20, 0, 10, 10));
+    EXPECT_EQ(a.kind, Repaint::Area);
+    EXPECT_EQ(a.area, QRect(0, 0, 30, 10));
 }
 
 } // namespace

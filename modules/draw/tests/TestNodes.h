@@ -15,3 +15,23 @@ inline BoxNode* MakeBox(int ax, int ay, int bx, int by)
     n->MouseEnd(bx, by);
     return n;
 }
+
+// Paints the page background over its rectangle, as an eraser does.
+class PatchNode : public NodeBase {
+public:
+    void Draw(QPainter& p, const DrawContext& ctx) override
+    {
+        if (!hidden)
+            ctx.PaintBackground(p, QRegion(QRect(QPoint(x1, y1), QPoint(x2, y2))));
+    }
+    QRect Bounds() const override { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+    bool DrawsConcurrently() const override { return true; }
+};
+
+inline PatchNode* MakePatch(int ax, int ay, int bx, int by)
+{
+    auto* n = new PatchNode();
+    n->MouseStart(ax, ay);
+    n->MouseEnd(bx, by);
+    return n;
+}
