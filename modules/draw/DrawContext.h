@@ -8,6 +8,7 @@
 #include "WinTypes.h"
 
 class QPainter;
+class QPainterPath;
 
 // What nodes read while they draw: the screen the board covers and the
 // background of the page being drawn. It is made on the board's thread
@@ -24,4 +25,6 @@ struct DrawContext {
     // Paints the page background inside `area`, pixel for pixel; paints
     // nothing when the page's picture could not be read.
     void PaintBackground(QPainter& p, const QRegion& area) const;
+    // The same inside a path, filled without smoothing: crisp edges.
+    void FillBackground(QPainter& p, const QPainterPath& area) const;
 };

@@ -13,6 +13,26 @@ QColor ToQColor(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c), 255);
 }
 
+NodeBase::~NodeBase()
+{
+    if (SelectedNode == this)
+        SelectedNode = nullptr;
+}
+
+QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join)
+{
+    QPen pen(ToQColor(c), static_cast<qreal>(std::max(width, 0)), Qt::SolidLine, Qt::RoundCap, join);
+    return pen;
+}
+
+QRect SpanBounds(QPoint a, QPoint b, int width)
+{
+    const int m = std::max(width, 0) / 2 + 3;
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+        .adjusted(-m, -m, m, m);
+}
+
 int NodeBase::MouseStart(int x, int y)
 {
     pressed = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -42,7 +43,8 @@ struct NodeOp {
 class NodeBase {
 public:
     NodeBase() = default;
-    virtual ~NodeBase() = default;
+    // A node that goes away is no longer the selection.
+    virtual ~NodeBase();
     NodeBase(const NodeBase&) = delete;
     NodeBase& operator=(const NodeBase&) = delete;
 
@@ -119,6 +121,11 @@ public:
     int startAngle = 0;
     std::optional<QRegion> region;
 };
+
+// The shapes' pen: opaque, `width` pixels, round caps.
+QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join = Qt::MiterJoin);
+// The rectangle spanned by two points, grown by half a pen and a margin.
+QRect SpanBounds(QPoint a, QPoint b, int width);
 
 // The node whose mouse operation ran last; the board drops it as selection.
 extern NodeBase* SelectedNode;

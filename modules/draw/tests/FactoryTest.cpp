@@ -3,16 +3,27 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "BoardGlobals.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
+#include "Node_AreaEraser.h"
+#include "Node_Arrow.h"
 #include "Node_Background.h"
 #include "Node_Brush.h"
+#include "Node_Circle.h"
 #include "Node_Dash.h"
+#include "Node_DashLine.h"
+#include "Node_Ellipse.h"
 #include "Node_Flour.h"
+#include "Node_Line.h"
 #include "Node_Pencil.h"
+#include "Node_PointEraser.h"
+#include "Node_Polygon.h"
+#include "Node_Rect.h"
 #include "TestApp.h"
 
 namespace {
@@ -25,7 +36,8 @@ TEST(NodeFactory, EveryStyleNumber)
     };
     // Styles whose classes the board has; the rest answer null.
     const Case cases[] = {{-1, false}, {0, false},  {1, true},   {2, true},  {3, true},   {4, true},
-                          {5, false},  {6, false},  {7, true},   {8, false}, {13, false}, {22, false},
+                          {5, true},   {6, true},   {7, true},   {8, true},  {9, true},   {10, true},
+                          {11, true},  {12, true},  {13, true},  {14, true}, {15, false}, {22, false},
                           {23, false}, {24, false}, {25, false}, {26, true}, {27, false}, {1000, false}};
     for (const Case& c : cases) {
         std::unique_ptr<NodeBase> n(CreateNode(RGB(1, 2, 3), QString(), c.style, 7));
@@ -47,6 +59,22 @@ TEST(NodeFactory, EveryStyleNumber)
     EXPECT_NE(dynamic_cast<Node_Flour*>(flour.get()), nullptr);
     std::unique_ptr<NodeBase> dash(CreateNode(0, {}, kDash, 1));
     EXPECT_NE(dynamic_cast<Node_Dash*>(dash.get()), nullptr);
+    // Erasers and shapes, one class per style.
+    const std::vector<std::pair<int, std::function<bool(NodeBase*)>>> classes = {
+        {kPointEraser, [](NodeBase* n) { return dynamic_cast<Node_PointEraser*>(n) != nullptr; }},
+        {kAreaEraser, [](NodeBase* n) { return dynamic_cast<Node_AreaEraser*>(n) != nullptr; }},
+        {kLine, [](NodeBase* n) { return dynamic_cast<Node_Line*>(n) != nullptr; }},
+        {kDashLine, [](NodeBase* n) { return dynamic_cast<Node_DashLine*>(n) != nullptr; }},
+        {kEllipse, [](NodeBase* n) { return dynamic_cast<Node_Ellipse*>(n) != nullptr; }},
+        {kCircle, [](NodeBase* n) { return dynamic_cast<Node_Circle*>(n) != nullptr; }},
+        {kRect, [](NodeBase* n) { return dynamic_cast<Node_Rect*>(n) != nullptr; }},
+        {kPolygon, [](NodeBase* n) { return dynamic_cast<Node_Polygon*>(n) != nullptr; }},
+        {kArrow, [](NodeBase* n) { return dynamic_cast<Node_Arrow*>(n) != nullptr; }},
+    };
+    for (const auto& [style, isClass] : classes) {
+        std::unique_ptr<NodeBase> n(CreateNode(0, {}, style, 1));
+        EXPECT_TRUE(isClass(n.get())) << style;
+    }
 }
 
 TEST(NodeFactory, WipeMarkerDrawsNothing)
