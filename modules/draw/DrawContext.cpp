@@ -1,7 +1,6 @@
 #include "DrawContext.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 void DrawContext::PaintBackground(QPainter& p, const QRegion& area) const
 {
@@ -20,18 +19,9 @@ void DrawContext::PaintBackground(QPainter& p, const QRegion& area) const
     p.restore();
 }
 
-void DrawContext::FillBackground(QPainter& p, const QPainterPath& area) const
+QBrush DrawContext::BackgroundBrush() const
 {
-    if (hasPicture && (!picture || picture->isNull()))
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setPen(Qt::NoPen);
-    // The picture is screen-sized: its pixels land 1:1 where they belong.
     if (hasPicture)
-        p.fillPath(area, QBrush(*picture));
-    else
-        p.fillPath(area, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    p.restore();
+        return picture && !picture->isNull() ? QBrush(*picture) : QBrush();
+    return QBrush(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QBrush>
 #include <QImage>
 #include <QRegion>
 #include <QSize>
@@ -8,7 +9,6 @@
 #include "WinTypes.h"
 
 class QPainter;
-class QPainterPath;
 
 // What nodes read while they draw: the screen the board covers and the
 // background of the page being drawn. It is made on the board's thread
@@ -25,6 +25,7 @@ struct DrawContext {
     // Paints the page background inside `area`, pixel for pixel; paints
     // nothing when the page's picture could not be read.
     void PaintBackground(QPainter& p, const QRegion& area) const;
-    // The same inside a path, filled without smoothing: crisp edges.
-    void FillBackground(QPainter& p, const QPainterPath& area) const;
+    // The brush that paints the background pixel for pixel; NoBrush when
+    // the page's picture could not be read.
+    QBrush BackgroundBrush() const;
 };

@@ -47,37 +47,50 @@ int Node_PointEraser::MouseStart(int x, int y)
     return NodeBase_Pen::MouseStart(x, y);
 }
 
-QPainterPath Node_PointEraser::PathOf(size_t from, size_t to) const
+std::vector<QPolygon> Node_PointEraser::PiecesOf(size_t from, size_t to) const
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    const int s = width;
+    std::vector<QPolygon> pieces;
+    pieces.reserve(to - from);
     for (size_t i = from; i < to; ++i) {
         const QPoint b(points[i].x, points[i].y);
         const QPoint a = i == 0 ? b : QPoint(points[i - 1].x, points[i - 1].y);
-        path.addPolygon(Swept(a, b, s));
-        path.closeSubpath();
+        pieces.push_back(Swept(a, b, width));
     }
-    return path;
+    return pieces;
+}
+
+QRect Node_PointEraser::Fill(QPainter& p, const DrawContext& ctx, const std::vector<QPolygon>& pieces)
+{
+    const QBrush brush = ctx.BackgroundBrush();
+    QRect painted;
+    if (brush.style() == Qt::NoBrush || pieces.empty())
+        return painted;
+    p.save();
+    // Plain pixels: crisp edges, the picture's pixels 1:1.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    for (const QPolygon& piece : pieces) {
+        p.drawConvexPolygon(piece);
+        painted |= piece.boundingRect();
+    }
+    p.restore();
+    return painted;
 }
 
 void Node_PointEraser::UpdateGeometry()
 {
-    path_ = PathOf(0, points.size());
-    // Fill the path's lazy caches now: worker threads only read it.
-    path_.boundingRect();
-    path_.controlPointRect();
+    pieces_ = PiecesOf(0, points.size());
     pathPoints_ = points.size();
 }
 
 void Node_PointEraser::Offset(int dx, int dy, bool update)
 {
     NodeBase_Pen::Offset(dx, dy, update);
-    if (!update && pathPoints_ == points.size()) {
-        path_.translate(dx, dy);
-        path_.boundingRect();
-        path_.controlPointRect();
-    }
+    if (!update && pathPoints_ == points.size())
+        for (QPolygon& piece : pieces_)
+            piece.translate(dx, dy);
 }
 
 QRect Node_PointEraser::Bounds() const
@@ -115,17 +128,10 @@ void Node_PointEraser::Draw(QPainter& p, const DrawContext& ctx)
 {
     if (hidden || points.size() < 2)
         return;
-    if (pathPoints_ == points.size()) {
-        // Painting fills lazy caches inside the path: paint a private copy.
-        QPainterPath own = path_;
-        if (own.elementCount() > 0) {
-            const QPainterPath::Element e = own.elementAt(0);
-            own.setElementPositionAt(0, e.x, e.y);
-        }
-        ctx.FillBackground(p, own);
-    } else {
-        ctx.FillBackground(p, PathOf(0, points.size()));
-    }
+    if (pathPoints_ == points.size())
+        Fill(p, ctx, pieces_);
+    else
+        Fill(p, ctx, PiecesOf(0, points.size()));
     if (state == -999)
         DrawFootprint(p);
 }
@@ -137,9 +143,7 @@ int Node_PointEraser::LiveDraw(QPainter& p, const DrawContext& ctx, QRect* dirty
     const size_t n = points.size();
     QRect changed;
     if (liveDrawn_ < n) {
-        const QPainterPath fresh = PathOf(liveDrawn_, n);
-        ctx.FillBackground(p, fresh);
-        changed = fresh.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        changed = Fill(p, ctx, PiecesOf(liveDrawn_, n)).adjusted(-1, -1, 1, 1);
         liveDrawn_ = n;
     }
     DrawFootprint(p);

@@ -1,5 +1,7 @@
 #pragma once
-#include <QPainterPath>
+#include <QPolygon>
+
+#include <vector>
 
 #include "NodeBase_Pen.h"
 
@@ -22,11 +24,13 @@ public:
     static QPolygon Swept(QPoint a, QPoint b, int s);
 
 private:
-    // The erased area of points [from, to).
-    QPainterPath PathOf(size_t from, size_t to) const;
+    // The erased pieces of points [from, to), one convex polygon each.
+    std::vector<QPolygon> PiecesOf(size_t from, size_t to) const;
+    // Paints the background over the pieces; returns their bounds.
+    static QRect Fill(QPainter& p, const DrawContext& ctx, const std::vector<QPolygon>& pieces);
     void DrawFootprint(QPainter& p) const;
 
-    QPainterPath path_; // the whole erased area, once the eraser is finished
+    std::vector<QPolygon> pieces_; // the whole erased area, once the eraser is finished
     size_t pathPoints_ = 0;
     size_t liveDrawn_ = 0;
 };
