@@ -1,0 +1,72 @@
+#include "CtavApp.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "CtavDlg.h"
+#include "ExModule.h"
+#include "LogWriter.h"
+#include "ProcessUtil.h"
+#include "process/TermSignal.h"
+
+void MapWindowsFonts()
+{
+    const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+    for (const char* name : {"宋体", "SimSun", "新宋体", "微软雅黑", "Microsoft YaHei", "黑体", "SimHei", "楷体",
+                             "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Arial"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
+}
+
+bool CtavApp::InitInstance()
+{
+    const bool stop = CheckProcessRunning(QStringLiteral("tav"), true);
+    LogFileName = QStringLiteral("tavMain.log");
+    if (stop) {
+        exitCode_ = 0;
+        return false;
+    }
+    MapWindowsFonts();
+
+    silentStarted_ = silent_.Start();
+    if (!silentStarted_)
+        return false;
+
+    InstallCrashDump();
+    const QString crash = TakePreviousCrashReport();
+    if (!crash.isEmpty())
+        QMessageBox::information(nullptr, QStringLiteral("提示"),
+                                 QStringLiteral("程序上次异常退出，错误报告已保存到：\n%1").arg(crash));
+    ClearTempFiles();
+
+    theExModule.Load();
+
+    CtavDlg dlg;
+    dlg_ = &dlg;
+    plat::CallOnTermSignal([this]() {
+        // A question or message left open must not keep the session waiting.
+        for (int i = 0; i < 16; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                break;
+            modal->close();
+        }
+        if (dlg_)
+            dlg_->EndProgram();
+    });
+    // The toolbar's window runs under the program's one event loop until
+    // EndProgram quits it.
+    dlg.show();
+    QApplication::exec();
+    dlg_ = nullptr;
+    return false;
+}
+
+int CtavApp::ExitInstance()
+{
+    theExModule.Unload();
+    if (silentStarted_)
+        silent_.Stop(1000);
+    return exitCode_;
+}
