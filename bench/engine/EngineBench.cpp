@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     else
         volume(argv[1], std::atoi(argv[2]), argv[3]);
     while (!w.done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
     release();
     std::printf("%.3f\n", took.count());
