@@ -57,7 +57,13 @@ void Edit_Dlg::Initialise()
 
 void Edit_Dlg::showEvent(QShowEvent* e)
 {
-    Initialise();
+    if (!initialised_) {
+        // Controls made while the window shows need showing themselves.
+        Initialise();
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+    }
     QDialog::showEvent(e);
 }
 

@@ -103,6 +103,9 @@ TEST_F(VideoMergeTest, LayoutAsATeacherSeesIt)
     EXPECT_EQ(dlg.AddButton()->geometry(), QRect(20, 250, 80, 25));
     EXPECT_EQ(dlg.RemoveButton()->geometry(), QRect(110, 250, 80, 25));
     EXPECT_EQ(dlg.MergeButton()->geometry(), QRect(200, 250, 80, 25));
+    for (QWidget* w : {static_cast<QWidget*>(dlg.List()), static_cast<QWidget*>(dlg.AddButton()),
+                       static_cast<QWidget*>(dlg.CloseButton()), static_cast<QWidget*>(dlg.MinButton())})
+        EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(dlg.OutputLabel()->isVisible());
     EXPECT_FALSE(dlg.ProgressBar()->isVisible());
     EXPECT_FALSE(dlg.MaxButton()->isVisible());
@@ -193,6 +196,8 @@ TEST_F(VideoMergeTest, MergesWithTheEngineAndOpensTheOutputFolder)
     for (QPushButton* b : {dlg.AddButton(), dlg.RemoveButton(), dlg.MergeButton()})
         EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // For a look at the dialog as it ends.
+    dlg.grab().save(QCoreApplication::applicationDirPath() + "/merge_done.png");
     // The blue path opens the output's folder; the title bar still drags.
     Press(&dlg, dlg.OutputLabel()->geometry().center());
     ASSERT_EQ(prompts.opened.size(), 1);
