@@ -33,7 +33,7 @@
 #include "ImgButton.h"
 #include "LogWriter.h"
 #include "PathUtil.h"
-#include "SecDlg_Edit.h"
+#include "ToolbarIds.h"
 #include "Skin.h"
 #include "SysMessages.h"
 
@@ -251,7 +251,7 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
     QString finishedText;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        panelSeen = panelSeen || toolbar.secDlgEdit->isVisible();
+        panelSeen = panelSeen || toolbar.PanelWindow(Panel::Edit)->isVisible();
         toolbarHidden = toolbarHidden || !toolbar.isVisible();
         if (QWidget* merge = TopLevel(QStringLiteral("视频合并")))
             if (auto* bar = merge->findChild<QProgressBar*>(QStringLiteral("progress")); bar && bar->isVisible())
