@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "A_Dlg.h"
 #include "CtavDlg.h"
 #include "ExModule.h"
 #include "ImgButton.h"
