@@ -7,6 +7,7 @@
 
 #include "AudioZoom.h"
 #include "CallerTokens.h"
+#include "Denoise.h"
 #include "JobSlot.h"
 #include "Merge.h"
 #include "PathUtil.h"
@@ -139,10 +140,14 @@ void tavEdit_VideoSubtitle(std::string, std::vector<SubtitleItem>, std::string)
         RefuseJob();
 }
 
-void tavEdit_VideoDenoise(std::string, std::int32_t, std::string)
+void tavEdit_VideoDenoise(std::string src, std::int32_t passes, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Denoise>(gProgressWindow.load());
+    job->Start(std::move(src), passes, std::move(dst));
+    gSlot.Hold(std::move(job), kJobDenoise);
 }
 
 void tavEdit_VideoTranscode_2(std::string, std::string, VideoInfo)
