@@ -1,15 +1,20 @@
 // engine_bench SRC PERCENT DST: runs the volume job through the engine module
 // as the program does and prints the seconds from the export call to the
-// completion report, or exits non-zero when the job failed.
-// engine_bench merge DST SRC...: the same for the merge job; also prints the
-// process's peak resident size in MiB.
+// completion report, or exits non-zero when the job failed. The other jobs:
+//   engine_bench denoise SRC PASSES DST
+//   engine_bench dub SRC NARRATION START_MS END_MS DST MIXED_WAV
+//   engine_bench bgmusic SRC MUSIC START_MS VOICE_PERCENT DST MIXED_WAV (looped to the end)
+//   engine_bench merge DST SRC... (also prints the peak resident size in MiB)
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +41,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    const bool merge = argc >= 4 && std::string(argv[1]) == "merge";
-    if (argc != 4 && !merge) {
-        std::fprintf(stderr, "usage: engine_bench SRC PERCENT DST | merge DST SRC...\n");
+    const std::string job = argc > 1 && std::strchr(argv[1], '.') == nullptr ? argv[1] : "volume";
+    const int wanted = job == "volume" ? 4 : job == "denoise" ? 5 : 8;
+    if (job == "merge" ? argc < 4 : argc != wanted) {
+        std::fprintf(stderr, "usage: engine_bench [denoise|dub|bgmusic|merge] ARGS...\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
@@ -48,24 +54,39 @@ int main(int argc, char** argv)
     auto init = reinterpret_cast<tavEdit_Init_t*>(lib.Symbol("tavEdit_Init"));
     auto setWindow = reinterpret_cast<tavEdit_SetCurHwnd_t*>(lib.Symbol("tavEdit_SetCurHwnd"));
     auto volume = reinterpret_cast<tavEdit_VideoAudioZoom_t*>(lib.Symbol("tavEdit_VideoAudioZoom"));
+    auto denoise = reinterpret_cast<tavEdit_VideoDenoise_t*>(lib.Symbol("tavEdit_VideoDenoise"));
+    auto dub = reinterpret_cast<tavEdit_VideoDub_t*>(lib.Symbol("tavEdit_VideoDub"));
+    auto music = reinterpret_cast<tavEdit_VideoBgMusic_t*>(lib.Symbol("tavEdit_VideoBgMusic"));
     auto join = reinterpret_cast<tavEdit_VideoMerge_t*>(lib.Symbol("tavEdit_VideoMerge"));
     auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
-    if (!init || !setWindow || !volume || !join || !release)
+    if (!init || !setWindow || !volume || !denoise || !dub || !music || !join || !release)
         return 3;
+    std::function<void()> start;
+    if (job == "volume")
+        start = [&] { volume(argv[1], std::atoi(argv[2]), argv[3]); };
+    else if (job == "denoise")
+        start = [&] { denoise(argv[2], std::atoi(argv[3]), argv[4]); };
+    else if (job == "dub")
+        start = [&] { dub(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argv[6], argv[7]); };
+    else if (job == "bgmusic")
+        start = [&] {
+            music(argv[2], argv[3], std::atoi(argv[4]), INT_MAX, true, std::atoi(argv[5]), argv[6], argv[7]);
+        };
+    else if (job == "merge")
+        start = [&] { join(std::vector<std::string>(argv + 3, argv + argc), argv[2]); };
+    else
+        return 2;
     init(tav_token::kEdit);
     Window w;
     setWindow(w.Hwnd());
     const auto t0 = std::chrono::steady_clock::now();
-    if (merge)
-        join(std::vector<std::string>(argv + 3, argv + argc), argv[2]);
-    else
-        volume(argv[1], std::atoi(argv[2]), argv[3]);
+    start();
     while (!w.done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
     release();
     std::printf("%.3f\n", took.count());
-    if (merge) {
+    if (job == "merge") {
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
         std::printf("%.1f\n", use.ru_maxrss / 1024.0);
