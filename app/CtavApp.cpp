@@ -9,6 +9,7 @@
 #include "ExModule.h"
 #include "LogWriter.h"
 #include "ProcessUtil.h"
+#include "RecordingRecovery.h"
 #include "process/TermSignal.h"
 
 void MapWindowsFonts()
@@ -38,6 +39,8 @@ bool CtavApp::InitInstance()
     if (!crash.isEmpty())
         QMessageBox::information(nullptr, QStringLiteral("提示"),
                                  QStringLiteral("程序上次异常退出，错误报告已保存到：\n%1").arg(crash));
+    // Recordings cut off last time are finished before Temp/ is cleared.
+    RecordingRecovery::AtStartup();
     ClearTempFiles();
 
     theExModule.Load();

@@ -20,6 +20,9 @@ public:
     // How long after its time a sound block may be missing before silence
     // takes its place (a source with latency, or one that starts late).
     static constexpr double kSoundWaitSeconds = 0.6;
+    // How far the video may fall behind the clock before frames are left
+    // out (an encoder slower than the frame rate).
+    static constexpr double kMaxVideoLagSeconds = 0.5;
 
 private:
     void Report(const std::string& text);

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -139,6 +141,23 @@ private:
     plat::ChildProcess child_;
 };
 
+// Where a box first appears in a file (npos when it does not).
+std::size_t BoxAt(const std::string& file, const char* box)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), {});
+    return data.find(box);
+}
+
+// Resident memory of this process in MiB.
+double ResidentMiB()
+{
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 void Pump(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -216,6 +235,11 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     EXPECT_EQ(Num(a, "sample_rate"), 22050);
     EXPECT_EQ(Num(a, "channels"), 2);
     EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.15);
+    // Handed on as an ordinary file: its index in front, no fragments, and
+    // the recording's marker gone.
+    EXPECT_LT(BoxAt(out, "moov"), BoxAt(out, "mdat"));
+    EXPECT_EQ(BoxAt(out, "moof"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out + ".recording")));
 
     // The picture: the window's colour in the middle of a frame.
     const std::string rgb = RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-ss", "1", "-i", out, "-frames:v", "1",
@@ -414,4 +438,81 @@ TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
         EXPECT_EQ(main.errors[0].rfind(c.text, 0), 0u) << main.errors[0];
     }
     api.tavRecord_SetAudioEnable(true);
+}
+
+TEST_F(RecordEndToEnd, RecorderKilledAfterTenSecondsLeavesAFileThatPlays)
+{
+    const auto w = windows.Create(1500, 760, 320, 240, 0x2040C0, false);
+    Tone tone(1000);
+    const std::string out = Path("killed.mp4");
+    plat::ChildProcess child;
+    ASSERT_TRUE(plat::SpawnProcess({RECORD_CHILD, out, "1500", "760", "320", "240"}, true, &child));
+    std::string said;
+    char c;
+    while (said.find("recording\n") == std::string::npos && read(child.outputFd, &c, 1) == 1)
+        said += c;
+    ASSERT_NE(said.find("recording\n"), std::string::npos) << said;
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    kill(child.pid, SIGKILL);
+    close(child.outputFd);
+    plat::WaitProcess(child.pid);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(out + ".recording"))) << "the marker tells the next start";
+
+    // The first eight seconds decode without a single error.
+    EXPECT_EQ(RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-t", "8", "-f", "null", "-"}), "");
+    const auto v = Stream(out, "v:0");
+    EXPECT_EQ(v.at("codec_name"), "h264");
+    EXPECT_GE(Num(v, "nb_read_packets"), 8 * 15);
+    // Picture: the window's colour at eight seconds.
+    const std::string rgb = RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ss", "7.9", "-frames:v", "1",
+                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(rgb.size(), 320u * 240 * 3);
+    const auto* px = reinterpret_cast<const unsigned char*>(rgb.data()) + (120 * 320 + 160) * 3;
+    EXPECT_NEAR(px[0], 0x20, 12);
+    EXPECT_NEAR(px[1], 0x40, 12);
+    EXPECT_NEAR(px[2], 0xC0, 12);
+    // Sound: eight seconds of it, and the tone in its last second.
+    const std::string pcm =
+        RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
+    const auto* s = reinterpret_cast<const std::int16_t*>(pcm.data());
+    ASSERT_GE(pcm.size() / 2, 8u * 22050);
+    int crossings = 0;
+    for (std::size_t i = 7 * 22050 + 1; i < 8 * 22050; ++i)
+        crossings += (s[i - 1] < 0) != (s[i] < 0);
+    EXPECT_NEAR(crossings / 2.0, 1000.0, 30.0);
+    windows.Destroy(w);
+}
+
+TEST_F(RecordEndToEnd, RateBeyondTheMachineIsClampedAndNeitherQueuesNorHoldsTheStop)
+{
+    const struct {
+        int asked, taken;
+    } rates[] = {{0, 1}, {-5, 1}, {1, 1}, {60, 60}, {61, 60}, {100000, 60}};
+    for (const auto& r : rates)
+        EXPECT_EQ(api.tavRecord_SetFps(r.asked), r.taken) << r.asked;
+
+    // The whole screen at the highest rate: more than the converter and the
+    // encoder keep up with here.
+    const std::string out = Path("fast.mp4");
+    api.tavRecord_SetAudioEnable(false);
+    api.tavRecord_SetFps(100000);
+    int w = 0, h = 0;
+    windows.ScreenSize(&w, &h);
+    api.tavRecord_SetRect(RECT{0, 0, w / 8 * 8, h / 4 * 4}, false);
+    api.tavRecord_SetName(out.c_str());
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    api.tavRecord_Video_SetState(0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double early = ResidentMiB();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double late = ResidentMiB();
+    const auto stop = std::chrono::steady_clock::now();
+    api.tavRecord_Video_SetState(4);
+    const double stopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+    api.tavRecord_SetAudioEnable(true);
+    EXPECT_LT(late - early, 50.0) << "pictures are not queued";
+    EXPECT_LT(stopSeconds, 10.0) << "the stop is seen"; // a guard against a hang, not a timing
+    const auto v = Stream(out, "v:0");
+    EXPECT_EQ(v.at("r_frame_rate"), "60/1");
+    EXPECT_NEAR(Num(v, "duration"), 4.0, 0.5);
 }
