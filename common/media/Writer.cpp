@@ -159,9 +159,9 @@ int Writer::WriteHeader(AVDictionary** options)
         }
         if (IsMp4Family(outFmt)) {
             // An empty index in front and one fragment per key frame or per
-            // second: every complete fragment can be read on its own.
+            // half second: every complete fragment can be read on its own.
             av_dict_set(&muxOpts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-            av_dict_set(&muxOpts, "frag_duration", "1000000", 0);
+            av_dict_set(&muxOpts, "frag_duration", "500000", 0);
         }
     } else if (!(outFmt->flags & AVFMT_NOFILE)) {
         AVDictionary* opts = nullptr;

@@ -35,10 +35,9 @@ int Writer_Packet::CopyFrom(const std::string& input, double* seconds)
     const std::string url = "file:" + input;
     int r = avformat_open_input(&in.ctx, url.c_str(), nullptr, &opts);
     av_dict_free(&opts);
-    if (r < 0)
-        return r;
-    if ((r = avformat_find_stream_info(in.ctx, nullptr)) < 0)
-        return r;
+    // An input that cannot be read holds no usable data.
+    if (r < 0 || avformat_find_stream_info(in.ctx, nullptr) < 0)
+        return AVERROR_INVALIDDATA;
 
     std::vector<int> map(in.ctx->nb_streams, -1);
     for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
@@ -60,29 +59,42 @@ int Writer_Packet::CopyFrom(const std::string& input, double* seconds)
     if (fmtCtx->nb_streams == 0)
         return AVERROR_INVALIDDATA;
 
+    AVPacket* pkt = av_packet_alloc();
+    if (!pkt)
+        return AVERROR(ENOMEM);
+    // The next packet worth copying; false at the end of what can be read (a
+    // read error is the cut-off end of a recording: what came before stays).
+    auto next = [&] {
+        while (av_read_frame(in.ctx, pkt) >= 0) {
+            const int si = pkt->stream_index;
+            if (si >= 0 && si < static_cast<int>(map.size()) && map[si] >= 0 && !(pkt->flags & AV_PKT_FLAG_CORRUPT) &&
+                pkt->size > 0)
+                return true;
+            av_packet_unref(pkt);
+        }
+        return false;
+    };
+    bool have = next();
+    if (!have) {
+        av_packet_free(&pkt);
+        return AVERROR_INVALIDDATA; // nothing was ever written into it
+    }
     AVDictionary* mux = nullptr;
     if (IsMp4Family(outFmt))
         av_dict_set(&mux, "movflags", "+faststart", 0);
     r = WriteHeader(&mux);
     av_dict_free(&mux);
-    if (r < 0)
+    if (r < 0) {
+        av_packet_free(&pkt);
         return r;
+    }
 
-    AVPacket* pkt = av_packet_alloc();
-    if (!pkt)
-        return AVERROR(ENOMEM);
     long long copied = 0;
     std::vector<int64_t> lastEnd(fmtCtx->nb_streams, 0);
     std::vector<AVRational> bases(fmtCtx->nb_streams);
     int failure = 0;
-    // A read error is the cut-off end of a recording: what came before stays.
-    while (av_read_frame(in.ctx, pkt) >= 0) {
+    for (; have; have = next()) {
         const int si = pkt->stream_index;
-        if (si < 0 || si >= static_cast<int>(map.size()) || map[si] < 0 || (pkt->flags & AV_PKT_FLAG_CORRUPT) ||
-            pkt->size <= 0) {
-            av_packet_unref(pkt);
-            continue;
-        }
         AVStream* o = fmtCtx->streams[map[si]];
         av_packet_rescale_ts(pkt, in.ctx->streams[si]->time_base, o->time_base);
         pkt->stream_index = o->index;

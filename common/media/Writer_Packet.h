@@ -13,7 +13,7 @@ public:
     // writes the trailer. A cut-off end of the input (the last fragment of a
     // recording that was never finished) ends the copy there; damaged packets
     // are left out. 0, or the library's negative code; AVERROR_INVALIDDATA
-    // when the input holds no packet at all. *seconds: the longest stream's
+    // when the input cannot be read or holds no packet at all. *seconds: the longest stream's
     // length copied.
     int CopyFrom(const std::string& input, double* seconds = nullptr);
 

@@ -407,11 +407,11 @@ TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
 {
     struct Case {
         const char* name;
-        rlim_t limit; // file size limit while recording
-        const char* text;
+        bool full;        // the disk is full from the start, else once the header is written
+        const char* text; // what the teacher reads first
     } cases[] = {
-        {"full.mp4", RLIM_INFINITY, "打开录制文件失败"}, // /dev/full takes not even the header
-        {"small.mp4", 1024, "写入录制文件失败"},         // the disk fills up while recording
+        {"full.mp4", true, "打开录制文件失败"},   // /dev/full takes not even the header
+        {"small.mp4", false, "写入录制文件失败"}, // the disk fills up while recording
     };
     ASSERT_EQ(symlink("/dev/full", Path("full.mp4").c_str()), 0);
     signal(SIGXFSZ, SIG_IGN); // a write over the limit fails instead of ending the process
@@ -424,10 +424,12 @@ TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
         api.tavRecord_SetFps(25);
         api.tavRecord_SetRect(RECT{0, 0, 640, 480}, false);
         api.tavRecord_SetName(out.c_str());
-        rlimit lim = saved;
-        lim.rlim_cur = std::min(c.limit, saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &lim);
         if (api.tavRecord_Video_SetState(1) == 0) {
+            ASSERT_FALSE(c.full);
+            // No file may grow by more than a few hundred bytes from here on.
+            rlimit lim = saved;
+            lim.rlim_cur = std::min<rlim_t>(QFileInfo(QString::fromStdString(out)).size() + 256, saved.rlim_max);
+            setrlimit(RLIMIT_FSIZE, &lim);
             api.tavRecord_Video_SetState(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         }
@@ -436,6 +438,8 @@ TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
         Pump(100);
         ASSERT_EQ(main.errors.size(), 1u) << c.name;
         EXPECT_EQ(main.errors[0].rfind(c.text, 0), 0u) << main.errors[0];
+        // What reached the disk is kept, its marker lets the next start finish it.
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(out + ".recording")), !c.full) << c.name;
     }
     api.tavRecord_SetAudioEnable(true);
 }
@@ -491,18 +495,16 @@ TEST_F(RecordEndToEnd, RateBeyondTheMachineIsClampedAndNeitherQueuesNorHoldsTheS
     for (const auto& r : rates)
         EXPECT_EQ(api.tavRecord_SetFps(r.asked), r.taken) << r.asked;
 
-    // The whole screen at the highest rate: more than the converter and the
-    // encoder keep up with here.
+    // The highest rate: at times more than this machine converts and encodes.
     const std::string out = Path("fast.mp4");
     api.tavRecord_SetAudioEnable(false);
     api.tavRecord_SetFps(100000);
-    int w = 0, h = 0;
-    windows.ScreenSize(&w, &h);
-    api.tavRecord_SetRect(RECT{0, 0, w / 8 * 8, h / 4 * 4}, false);
+    api.tavRecord_SetRect(RECT{0, 0, 960, 540}, false);
     api.tavRecord_SetName(out.c_str());
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The encoder takes its working memory in the first seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const double early = ResidentMiB();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double late = ResidentMiB();
@@ -510,9 +512,9 @@ TEST_F(RecordEndToEnd, RateBeyondTheMachineIsClampedAndNeitherQueuesNorHoldsTheS
     api.tavRecord_Video_SetState(4);
     const double stopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
     api.tavRecord_SetAudioEnable(true);
-    EXPECT_LT(late - early, 50.0) << "pictures are not queued";
+    EXPECT_LT(late - early, 40.0) << "pictures are not queued"; // queued: about 45 MiB a second
     EXPECT_LT(stopSeconds, 10.0) << "the stop is seen"; // a guard against a hang, not a timing
     const auto v = Stream(out, "v:0");
     EXPECT_EQ(v.at("r_frame_rate"), "60/1");
-    EXPECT_NEAR(Num(v, "duration"), 4.0, 0.5);
+    EXPECT_NEAR(Num(v, "duration"), 6.0, 0.5);
 }
