@@ -205,7 +205,9 @@ void CtavDlg::StopRecord()
     if (ending_)
         return;
     ThiDlg_Save save(RecordFile);
+    saveOpen_ = true;
     LastSaveResult = record_prompt::Run(&save);
+    saveOpen_ = false;
     if (LastSaveResult == ThiDlg_Save::kUploadResult) {
         const QString saved = save.GetSavedPath();
         ClosePanels();
@@ -471,18 +473,21 @@ void CtavDlg::FullScreenShot()
         theExModule.tavDrawLoad.tavDraw_SetCopyImg(path);
 }
 
-// Leaving during a recording: the recorder finishes the file, which is moved
-// out of the Temp folder (cleared at the next start) into the media folder.
+// Leaving during a recording, or while its save dialog is open: the recorder
+// finishes the file, which is moved out of the Temp folder (cleared at the
+// next start) into the media folder.
 void CtavDlg::FinishRecordingOnExit()
 {
-    if (RecordState == 4)
+    if (RecordState == 4 && !saveOpen_)
         return;
-    Call(Rec().tavRecord_Video_SetState, 4);
-    RecordState = 4;
-    if (twinkle) {
-        twinkle->recordMode = false;
-        twinkle->blinking = false;
-        twinkle->hide();
+    if (RecordState != 4) {
+        Call(Rec().tavRecord_Video_SetState, 4);
+        RecordState = 4;
+        if (twinkle) {
+            twinkle->recordMode = false;
+            twinkle->blinking = false;
+            twinkle->hide();
+        }
     }
     if (!QFileInfo(RecordFile).isFile())
         return;
@@ -498,7 +503,10 @@ void CtavDlg::FinishRecordingOnExit()
 // The recording frame: whether it is shown, showing or hiding it (a shown
 // frame takes the shape of its current area), and hiding it while it covers
 // the whole screen.
-bool CtavDlg::RecordFrameVisible() const { return twinkle && twinkle->isVisible(); }
+bool CtavDlg::RecordFrameVisible() const
+{
+    return twinkle && twinkle->isVisible();
+}
 
 void CtavDlg::ShowRecordFrame(bool show)
 {

@@ -237,4 +237,5 @@ private:
     int slideShowPolls_ = 0;
     bool ending_ = false;
     bool recordBusy_ = false;
+    bool saveOpen_ = false; // the save dialog of the last recording is open
 };

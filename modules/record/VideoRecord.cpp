@@ -19,6 +19,7 @@ extern "C" {
 #include "PictureConverter.h"
 #include "PictureQueue.h"
 #include "RecordClock.h"
+#include "RecordErrors.h"
 #include "RecordLog.h"
 #include "RecordSettings.h"
 #include "RecordingMarker.h"
@@ -28,8 +29,6 @@ extern "C" {
 #include "Writer_Packet.h"
 
 namespace {
-
-char g_errorText[512];
 
 // Interleaved 16-bit stereo blocks to the encoder's planar float frames.
 class SoundConverter {
@@ -91,19 +90,12 @@ VideoRecord::~VideoRecord()
     Stop();
 }
 
-const char* VideoRecord::ErrorText()
-{
-    return g_errorText;
-}
-
 void VideoRecord::Report(const std::string& text)
 {
     if (reported_)
         return; // the first failure of a recording is the one the user sees
     reported_ = true;
-    std::snprintf(g_errorText, sizeof g_errorText, "%s", text.c_str());
-    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, 0,
-                      reinterpret_cast<LPARAM>(g_errorText));
+    RecordErrors::Post(text);
 }
 
 int VideoRecord::Run()
@@ -133,9 +125,7 @@ int VideoRecord::Run()
         sound->SetClock(&clock);
         if (sound->StartAndWait() != 0) {
             RecordLog("sound source did not start: " + sound->Failure());
-            std::snprintf(text, sizeof text, "无法启动录音设备（%s）\n请检查声音设备后重试！",
-                          sound->Failure().c_str());
-            Report(text);
+            Report("无法启动录音设备\n请检查声音设备后重试！");
             return 0;
         }
     }
@@ -146,8 +136,7 @@ int VideoRecord::Run()
     };
     if (grabber->StartAndWait() != 0) {
         RecordLog("screen grab did not start: " + grabber->Failure());
-        std::snprintf(text, sizeof text, "无法截取屏幕（%s）\n请重试！", grabber->Failure().c_str());
-        Report(text);
+        Report("无法截取屏幕\n请重试！");
         stopSources();
         return 0;
     }
@@ -258,9 +247,8 @@ int VideoRecord::Run()
         }
         if (sound && !soundLost && sound->HasFailed()) {
             soundLost = true; // from here on the track is silence
-            std::snprintf(text, sizeof text, "录音设备已停止工作（%s）\n之后的录音为静音，请停止录制并检查声音设备。",
-                          sound->Failure().c_str());
-            Report(text);
+            RecordLog("sound source stopped: " + sound->Failure());
+            Report("录音设备已停止工作\n之后的录音为静音，请停止录制并检查声音设备。");
         }
         takePictures();
         const double now = clock.Now();

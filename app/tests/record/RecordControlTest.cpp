@@ -239,22 +239,39 @@ TEST_F(RecordControl, AreaRefusedByTheRecorderKeepsIdle)
     EXPECT_EQ(boxes.back(), QStringLiteral("录制区域不正确，请重新输入!"));
 }
 
-TEST_F(RecordControl, LeavingDuringARecordingFinishesIt)
+TEST_F(RecordControl, LeavingDuringARecordingOrItsSaveDialogKeepsIt)
 {
-    CtavDlg dlg;
-    dlg.RecordButton(false);
-    ASSERT_EQ(dlg.RecordState, 0);
-    QFile f(dlg.RecordFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("recorded");
-    f.close();
-    videoCalls.clear();
-    dlg.EndProgram();
-    EXPECT_EQ(videoCalls, (std::vector<int>{4}));
-    EXPECT_EQ(dlg.RecordState, 4);
-    EXPECT_TRUE(dlg.RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")));
-    EXPECT_TRUE(QFile::exists(dlg.RecordFile));
-    QFile::remove(dlg.RecordFile);
+    struct Case {
+        const char* name;
+        bool inSaveDialog; // the program ends while the save dialog is open
+        std::vector<int> stateCalls;
+    } cases[] = {{"recording", false, {4}}, {"save dialog", true, {4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtavDlg dlg;
+        dlg.RecordButton(false);
+        ASSERT_EQ(dlg.RecordState, 0);
+        QFile f(dlg.RecordFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("recorded");
+        f.close();
+        videoCalls.clear();
+        if (c.inSaveDialog) {
+            onDialog = [&dlg](QDialog* d) {
+                if (qobject_cast<ThiDlg_Save*>(d))
+                    dlg.EndProgram();
+            };
+            dlg.StopCommand();
+            onDialog = {};
+        } else {
+            dlg.EndProgram();
+        }
+        EXPECT_EQ(videoCalls, c.stateCalls);
+        EXPECT_EQ(dlg.RecordState, 4);
+        EXPECT_TRUE(dlg.RecordFile.startsWith(GetExeDir() + QStringLiteral("media/"))) << dlg.RecordFile.toStdString();
+        EXPECT_TRUE(QFile::exists(dlg.RecordFile));
+        QFile::remove(dlg.RecordFile);
+    }
 }
 
 // Zoom: the recorder pauses around the pick and resumes only when it ran.

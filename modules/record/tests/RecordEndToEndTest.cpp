@@ -141,6 +141,11 @@ private:
     plat::ChildProcess child_;
 };
 
+double Since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
 // Where a box first appears in a file (npos when it does not).
 std::size_t BoxAt(const std::string& file, const char* box)
 {
@@ -219,7 +224,9 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     // monitor needs a second or two to deliver.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     api.tavRecord_Video_SetState(0);
+    const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const double recorded = Since(started); // what the file should hold
     api.tavRecord_Video_SetState(4);
     EXPECT_TRUE(main.errors.empty());
 
@@ -229,8 +236,8 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     EXPECT_EQ(Num(v, "width"), 320);
     EXPECT_EQ(Num(v, "height"), 240);
     EXPECT_EQ(v.at("r_frame_rate"), "15/1");
-    EXPECT_NEAR(Num(v, "duration"), 2.5, 0.3);
-    EXPECT_NEAR(Num(v, "nb_read_packets"), 2.5 * 15, 5);
+    EXPECT_NEAR(Num(v, "duration"), recorded, 0.3);
+    EXPECT_NEAR(Num(v, "nb_read_packets"), recorded * 15, 5);
     EXPECT_EQ(a.at("codec_name"), "aac");
     EXPECT_EQ(Num(a, "sample_rate"), 22050);
     EXPECT_EQ(Num(a, "channels"), 2);
@@ -278,17 +285,21 @@ TEST_F(RecordEndToEnd, PauseAndResumeLeaveNoGap)
     api.tavRecord_SetName(out.c_str());
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
+    const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    double running = Since(started);
     api.tavRecord_Video_SetState(2);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     api.tavRecord_Video_SetState(3);
+    const auto resumed = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    running += Since(resumed);
     api.tavRecord_Video_SetState(4);
     api.tavRecord_SetAudioEnable(true);
 
     const auto v = Stream(out, "v:0");
     const auto a = Stream(out, "a:0");
-    EXPECT_NEAR(Num(v, "duration"), 2.0, 0.25); // the paused second is not in the file
+    EXPECT_NEAR(Num(v, "duration"), running, 0.25); // the paused second is not in the file
     EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.15);
     // Picture times run on without a jump.
     std::istringstream in(RunTool({FFPROBE_PATH, "-v", "error", "-select_streams", "v:0", "-show_entries",
@@ -341,13 +352,15 @@ TEST_F(RecordEndToEnd, SoundOnlyMeterAndWaveOfWhatWasKept)
     EXPECT_LE(level, 99);
     const std::string wav = Path("kept.wav");
     api.tavRecord_SetName(wav.c_str()); // kept from now on
+    const auto kept = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double recorded = Since(kept);
     api.tavRecord_Audio_SetState(4);
     const auto a = Stream(wav, "a:0");
     EXPECT_EQ(a.at("codec_name"), "pcm_s16le");
     EXPECT_EQ(Num(a, "sample_rate"), 22050);
     EXPECT_EQ(Num(a, "channels"), 2);
-    EXPECT_NEAR(Num(a, "duration"), 1.5, 0.25);
+    EXPECT_NEAR(Num(a, "duration"), recorded, 0.25);
 
     // A name that a video recording takes later is never written as WAV.
     const std::string mp4 = Path("video.mp4");
@@ -388,7 +401,9 @@ TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevi
     api.tavRecord_SetAudioEnable(false);
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
+    const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const double recorded = Since(started);
     api.tavRecord_Video_SetState(4);
     api.tavRecord_SetAudioEnable(true);
     if (saved.empty())
@@ -399,8 +414,8 @@ TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevi
     EXPECT_TRUE(main.errors.empty());
     const auto a = Stream(out, "a:0");
     EXPECT_EQ(a.at("codec_name"), "aac");
-    EXPECT_NEAR(Num(a, "duration"), 1.2, 0.2);
-    EXPECT_NEAR(Num(Stream(out, "v:0"), "duration"), 1.2, 0.2);
+    EXPECT_NEAR(Num(a, "duration"), recorded, 0.2);
+    EXPECT_NEAR(Num(Stream(out, "v:0"), "duration"), recorded, 0.2);
 }
 
 TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
@@ -503,18 +518,20 @@ TEST_F(RecordEndToEnd, RateBeyondTheMachineIsClampedAndNeitherQueuesNorHoldsTheS
     api.tavRecord_SetName(out.c_str());
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
+    const auto started = std::chrono::steady_clock::now();
     // The encoder takes its working memory in the first seconds.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double early = ResidentMiB();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double late = ResidentMiB();
+    const double recorded = Since(started);
     const auto stop = std::chrono::steady_clock::now();
     api.tavRecord_Video_SetState(4);
     const double stopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
     api.tavRecord_SetAudioEnable(true);
     EXPECT_LT(late - early, 40.0) << "pictures are not queued"; // queued: about 45 MiB a second
-    EXPECT_LT(stopSeconds, 10.0) << "the stop is seen"; // a guard against a hang, not a timing
+    EXPECT_LT(stopSeconds, 10.0) << "the stop is seen";         // a guard against a hang, not a timing
     const auto v = Stream(out, "v:0");
     EXPECT_EQ(v.at("r_frame_rate"), "60/1");
-    EXPECT_NEAR(Num(v, "duration"), 6.0, 0.5);
+    EXPECT_NEAR(Num(v, "duration"), recorded, 0.5);
 }
