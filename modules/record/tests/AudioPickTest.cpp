@@ -104,10 +104,10 @@ TEST(AudioPick, DiscardedBlocksStayDroppedAndPauseLeavesNoGap)
     p.SetPause(true);
     p.Feed(6, 1024, t0 + milliseconds(1100));
     EXPECT_EQ(p.FilledBytes(), before);
+    EXPECT_DOUBLE_EQ(clock.ToLine(t0 + milliseconds(1200)), 1.0); // the line stands still
     clock.Resume(t0 + milliseconds(1300));
     p.SetPause(false);
     EXPECT_DOUBLE_EQ(clock.ToLine(t0 + milliseconds(1500)), 1.2);
-    EXPECT_DOUBLE_EQ(clock.ToLine(t0 + milliseconds(1200)), 1.0); // inside the pause
     p.Stop();
 }
 
