@@ -84,8 +84,9 @@ TEST_F(VideoPickTest, PicturesAlternateOnTheTimeLineAndPauseStopsThem)
     // Taken strictly in turn, each picture carries the time it was grabbed:
     // later than the one before, never later than the moment it was taken.
     for (std::size_t i = 0; i < times.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(times[i], times[i - 1]) << i;
+        }
         EXPECT_LE(times[i], taken[i]) << i;
     }
 
