@@ -241,7 +241,7 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     EXPECT_EQ(a.at("codec_name"), "aac");
     EXPECT_EQ(Num(a, "sample_rate"), 22050);
     EXPECT_EQ(Num(a, "channels"), 2);
-    EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.15);
+    EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.2); // the sound encoder's priming included
     // Handed on as an ordinary file: its index in front, no fragments, and
     // the recording's marker gone.
     EXPECT_LT(BoxAt(out, "moov"), BoxAt(out, "mdat"));
@@ -299,8 +299,8 @@ TEST_F(RecordEndToEnd, PauseAndResumeLeaveNoGap)
 
     const auto v = Stream(out, "v:0");
     const auto a = Stream(out, "a:0");
-    EXPECT_NEAR(Num(v, "duration"), running, 0.25); // the paused second is not in the file
-    EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.15);
+    EXPECT_NEAR(Num(v, "duration"), running, 0.25);           // the paused second is not in the file
+    EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.2); // the sound encoder's priming included
     // Picture times run on without a jump.
     std::istringstream in(RunTool({FFPROBE_PATH, "-v", "error", "-select_streams", "v:0", "-show_entries",
                                    "packet=pts_time", "-of", "csv=p=0", out}));
