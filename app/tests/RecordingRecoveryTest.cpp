@@ -47,27 +47,27 @@ const std::vector<char>& Fragmented()
     static const std::vector<char> data = [] {
         const std::string path = fs::temp_directory_path() / ("tav-recovery-" + std::to_string(getpid()) + ".mp4");
         RunTool({Tool(),
-             "-nostdin",
-             "-y",
-             "-v",
-             "error",
-             "-f",
-             "lavfi",
-             "-i",
-             "testsrc=size=160x120:rate=25:d=3",
-             "-f",
-             "lavfi",
-             "-i",
-             "sine=frequency=440:sample_rate=22050:d=3",
-             "-c:v",
-             "libx264",
-             "-c:a",
-             "aac",
-             "-movflags",
-             "frag_keyframe+empty_moov+default_base_moof",
-             "-frag_duration",
-             "1000000",
-             path});
+                 "-nostdin",
+                 "-y",
+                 "-v",
+                 "error",
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 "testsrc=size=160x120:rate=25:d=3",
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 "sine=frequency=440:sample_rate=22050:d=3",
+                 "-c:v",
+                 "libx264",
+                 "-c:a",
+                 "aac",
+                 "-movflags",
+                 "frag_keyframe+empty_moov+default_base_moof",
+                 "-frag_duration",
+                 "1000000",
+                 path});
         std::ifstream in(path, std::ios::binary);
         std::vector<char> d((std::istreambuf_iterator<char>(in)), {});
         fs::remove(path);
@@ -131,9 +131,17 @@ TEST(RecordingRecovery, FinishesCutOffRecordingsAndLeavesEverythingElse)
     DeadMarker(temp / "I.mp4", "20261217_090400", ours);
     plat::ChildProcess reader;
     ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/tail", "-f", (temp / "I.mp4").string()}, false, &reader));
-    const std::string fdDir = "/proc/" + std::to_string(reader.pid) + "/fd/";
-    for (int i = 0; i < 200 && Names(fdDir).size() < 4; ++i)
-        usleep(10000);            // tail has opened its file
+    const fs::path fdDir = "/proc/" + std::to_string(reader.pid) + "/fd/";
+    auto readerHasIt = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fdDir, ec))
+            if (fs::read_symlink(e.path(), ec) == fs::canonical(temp / "I.mp4"))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && !readerHasIt(); ++i)
+        usleep(10000);
+    ASSERT_TRUE(readerHasIt());   // tail has opened its file
     Write(temp / "J.mp4", whole); // a start time that is no time: taken from the file
     DeadMarker(temp / "J.mp4", "../../../x", ours);
 
@@ -151,7 +159,8 @@ TEST(RecordingRecovery, FinishesCutOffRecordingsAndLeavesEverythingElse)
     for (const auto& name : inMedia) {
         EXPECT_EQ(name.rfind("未保存的录制_2", 0), 0u) << name;
         std::string out;
-        EXPECT_EQ(RunTool({Tool(), "-nostdin", "-v", "error", "-i", (media / name).string(), "-f", "null", "-"}, &out), 0);
+        EXPECT_EQ(RunTool({Tool(), "-nostdin", "-v", "error", "-i", (media / name).string(), "-f", "null", "-"}, &out),
+                  0);
         EXPECT_EQ(out, "") << name;
         // An ordinary file: its index before its data.
         std::ifstream in(media / name, std::ios::binary);
