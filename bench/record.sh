@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Recorder benchmark: 20 s of a 1920x1080 virtual screen with moving content
 # at 15 and 25 frames per second, through bin/libtavRecord.so and through
-# the ffmpeg tool (x11grab + pulse, the same codecs, rates and settings).
-#   bench/record.sh BUILD_DIR [SECONDS]
+# the ffmpeg tool (x11grab + pulse, the same codecs, rates and settings);
+# the cost of finishing a 60-minute recording into an ordinary MP4; and the
+# growth of resident memory over a long recording (RSS_SECONDS, 240 by
+# default, scaled to an hour: (end - after 1 min) x 59 min / (RSS_SECONDS/60 - 1) min).
+#   bench/record.sh BUILD_DIR [SECONDS] [RSS_SECONDS]
 set -euo pipefail
 build="$1"
 seconds="${2:-20}"
+rss_seconds="${3:-240}"
 driver="$build/bench/record/record_driver"
 mover="$build/bench/record/record_mover"
-ninja -C "$build" record_driver record_mover tavRecord >/dev/null
+ninja -C "$build" record_driver record_mover record_finish tavRecord >/dev/null
+finish="$build/bench/record/record_finish"
 
 work="$(mktemp -d)"
 pids=()
@@ -40,7 +45,7 @@ pids+=($!)
 sleep 1
 
 # Processor seconds (user + system) of a whole run.
-cpu_of() { /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1; awk '{print $1 + $2}' "$work/time"; }
+cpu_of() { /usr/bin/time -f "%U %S" -o "$work/time" "$@" >"$work/out" 2>&1; awk '{print $1 + $2}' "$work/time"; }
 frames_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
 
 for fps in 15 25; do
@@ -60,3 +65,35 @@ for fps in 15 25; do
     printf "record.cpu_ratio_%d: %.3f\n", f, o / c
   }'
 done
+
+# Finishing: a 60-minute recording as the recorder writes it (fragmented, the
+# recording's rates), made by copying a 10-second clip 360 times.
+ffmpeg -nostdin -y -loglevel error -f lavfi -i "testsrc2=size=1280x720:rate=25:d=10" \
+  -f lavfi -i "sine=frequency=440:sample_rate=22050:d=10" -ac 2 \
+  -c:v libx264 -preset veryfast -g 250 -keyint_min 20 -b:v 600k -pix_fmt yuv420p \
+  -c:a aac -b:a 64k "$work/clip.mp4"
+ffmpeg -nostdin -y -loglevel error -stream_loop 359 -i "$work/clip.mp4" -c copy \
+  -movflags frag_keyframe+empty_moov+default_base_moof -frag_duration 1000000 "$work/hour.mp4"
+rm -f "$work/clip.mp4"
+sync
+read -r took length < <("$finish" "$work/hour.mp4" "$work/hour-ours.mp4")
+rm -f "$work/hour-ours.mp4"
+start=$(date +%s.%N)
+ffmpeg -nostdin -y -loglevel error -i "$work/hour.mp4" -c copy -movflags +faststart "$work/hour-tool.mp4"
+tooltook=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+rm -f "$work/hour-tool.mp4" "$work/hour.mp4"
+awk -v t="$took" -v l="$length" -v c="$tooltook" 'BEGIN {
+  printf "record.finish_s_per_hour: %.2f\n", t * 3600 / l
+  printf "record.finish_ratio_tool: %.3f\n", t / c
+}'
+
+# Memory over a long recording at 25 frames per second, the whole screen.
+"$driver" "$work/long.mp4" "$rss_seconds" 25 0 0 1920 1080 0 >"$work/long.out"
+awk -v s="$rss_seconds" '
+  /^rss_one_minute_mib/ { a = $2 } /^rss_end_mib/ { b = $2 } /^stop_seconds/ { st = $2 }
+  END {
+    printf "record.rss_growth_mib: %.1f\n", (b - a) * 59 / (s / 60 - 1)
+    printf "record.rss_one_minute_mib: %.1f\n", a
+    printf "record.rss_end_mib: %.1f\n", b
+    printf "record.stop_s_after_long: %.3f\n", st
+  }' "$work/long.out"

@@ -11,6 +11,7 @@
 #include "PathUtil.h"
 #include "ProcessUtil.h"
 #include "QtTranslations.h"
+#include "RecordingRecovery.h"
 #include "StartupCheck.h"
 #include "process/TermSignal.h"
 
@@ -51,6 +52,8 @@ bool CtavApp::InitInstance()
     if (!crash.isEmpty())
         QMessageBox::information(nullptr, QStringLiteral("提示"),
                                  QStringLiteral("程序上次异常退出，错误报告已保存到：\n%1").arg(crash));
+    // Recordings cut off last time are finished before Temp/ is cleared.
+    RecordingRecovery::AtStartup();
     ClearTempFiles();
 
     theExModule.Load();

@@ -197,7 +197,9 @@ void RecordControl::StopRecord()
     if (ending_)
         return;
     ThiDlg_Save save(s.RecordFile);
+    saveOpen_ = true;
     s.LastSaveResult = record_prompt::Run(&save);
+    saveOpen_ = false;
     if (s.LastSaveResult == ThiDlg_Save::kUploadResult) {
         const QString saved = save.GetSavedPath();
         v.ClosePanels();
@@ -449,20 +451,23 @@ void RecordControl::FullScreenShot()
         t_.modules.DrawSetCopyImg(path);
 }
 
-// Leaving during a recording: the recorder finishes the file, which is moved
-// out of the Temp folder (cleared at the next start) into the media folder.
+// Leaving during a recording, or while its save dialog is open: the recorder
+// finishes the file, which is moved out of the Temp folder (cleared at the
+// next start) into the media folder.
 void RecordControl::FinishRecordingOnExit()
 {
     ending_ = true;
     ToolbarState& s = t_.state;
-    if (s.RecordState == tav_record::kIdle)
+    if (s.RecordState == tav_record::kIdle && !saveOpen_)
         return;
-    t_.modules.RecordSetState(tav_record::kStop);
-    s.RecordState = tav_record::kIdle;
-    if (twinkle_) {
-        twinkle_->recordMode = false;
-        twinkle_->blinking = false;
-        twinkle_->hide();
+    if (s.RecordState != tav_record::kIdle) {
+        t_.modules.RecordSetState(tav_record::kStop);
+        s.RecordState = tav_record::kIdle;
+        if (twinkle_) {
+            twinkle_->recordMode = false;
+            twinkle_->blinking = false;
+            twinkle_->hide();
+        }
     }
     if (!QFileInfo(s.RecordFile).isFile())
         return;

@@ -62,4 +62,5 @@ private:
     ThiDlg_Record* panel_ = nullptr;
     bool busy_ = false;
     bool ending_ = false;
+    bool saveOpen_ = false; // the save dialog of the last recording is open
 };

@@ -1,6 +1,7 @@
 // Records the screen through the recorder module's exports:
 //   record_driver OUTPUT SECONDS FPS X Y W H [AUDIOTYPE|off]
-// Prints the processor seconds the process used while recording.
+// Prints the processor seconds the process used while recording, and its
+// resident memory after one minute and at the end (for runs over a minute).
 #include <dlfcn.h>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +22,14 @@ double CpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ResidentMiB()
+{
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * 4096.0 / 1048576.0;
 }
 } // namespace
 
@@ -60,8 +70,17 @@ int main(int argc, char** argv)
     }
     const double cpu0 = CpuSeconds();
     tavRecord_Video_SetState(0);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const auto start = std::chrono::steady_clock::now();
+    if (seconds > 60) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(60));
+        std::printf("rss_one_minute_mib %.1f\n", ResidentMiB());
+    }
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
+    if (seconds > 60)
+        std::printf("rss_end_mib %.1f\n", ResidentMiB());
+    const auto stop = std::chrono::steady_clock::now();
     tavRecord_Video_SetState(4);
+    std::printf("stop_seconds %.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count());
     const double cpu = CpuSeconds() - cpu0;
     tavRecord_Release();
     std::printf("cpu_seconds %.3f\n", cpu);

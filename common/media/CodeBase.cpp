@@ -1,5 +1,7 @@
 #include "CodeBase.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -179,6 +181,10 @@ int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height,
         ctx->gop_size = 250;
         ctx->keyint_min = 20;
         ctx->thread_count = 0;
+        if (lowDelay) {
+            ctx->thread_count = 4;
+            av_opt_set_int(ctx->priv_data, "rc-lookahead", std::clamp(static_cast<int>(rateArg / 2), 1, 10), 0);
+        }
         // Taken before the requested rate is set: a fifth of the default rate.
         ctx->bit_rate_tolerance = static_cast<int>(ctx->bit_rate / 5);
         ctx->width = static_cast<int>(widthOrLayout);

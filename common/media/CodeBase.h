@@ -70,6 +70,10 @@ public:
     // 0 or the library's negative code; a failed open leaves no context.
     int Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height, double rate);
     void Close() override;
+    // Set before Open: a picture leaves the encoder within about half a
+    // second (a short look-ahead, few frame threads), for a file that is
+    // read while it is written.
+    bool lowDelay = false;
     virtual int CopyParamsTo(AVStream* stream);
     virtual void SetSize(int width, int height);
     // Sends the frame (null: drain) and takes at most one packet.

@@ -33,6 +33,7 @@ int Writer_Frame::OpenEncoders(int, double fps, int width, int height, int, int 
 {
     if (!streams[0] || !streams[1])
         return AVERROR(EINVAL);
+    encoders[0].lowDelay = Growing();
     int r = encoders[0].Open(streams[0]->codecpar->codec_id, kVideoBitRate, static_cast<uint64_t>(width), height, fps);
     if (r < 0)
         return r;

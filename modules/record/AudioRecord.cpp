@@ -13,20 +13,12 @@
 #include "AudioPick_Capture.h"
 #include "AudioPick_Mix.h"
 #include "RecordClock.h"
+#include "RecordErrors.h"
+#include "RecordLog.h"
 #include "RecordSettings.h"
 #include "SysMessages.h"
 #include "WavFile.h"
-
-namespace {
-char g_audioError[512];
-
-void Report(const char* text)
-{
-    std::snprintf(g_audioError, sizeof g_audioError, "%s", text);
-    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, 0,
-                      reinterpret_cast<LPARAM>(g_audioError));
-}
-} // namespace
+#include "WaveBuffer.h"
 
 AudioRecord::~AudioRecord()
 {
@@ -84,18 +76,15 @@ int AudioRecord::Run()
     source->SetClock(&clock);
     if (source->StartAndWait() != 0) {
         // A meter without a device shows nothing; a recording says why.
-        if (!Target().empty()) {
-            char text[512];
-            std::snprintf(text, sizeof text, "无法启动录音设备（%s）\n请检查声音设备后重试！",
-                          source->Failure().c_str());
-            Report(text);
-        }
+        RecordLog("sound source did not start: " + source->Failure());
+        if (!Target().empty())
+            RecordErrors::Post("无法启动录音设备\n请检查声音设备后重试！");
         return 0;
     }
     WAVEFORMATEX format{};
     source->GetFormat(&format);
-    std::vector<std::uint8_t> data(10240, 0);
-    std::size_t length = 0;
+    WaveBuffer data;
+    bool full = false;
 
     if (ReportReadyAndWaitGo()) {
         clock.Start();
@@ -105,18 +94,12 @@ int AudioRecord::Run()
     long long next = 0;
     bool wasPaused = false, keeping = !Target().empty();
     std::vector<std::uint8_t> silence(AudioPick::kBlockBytes, 0);
-    // The array doubles whenever a block does not fit.
+    // A recording the WAV file cannot hold ends there, whole.
     auto keep = [&](const std::uint8_t* block) {
-        const std::size_t size = AudioPick::kBlockBytes;
-        if (length + size > data.size()) {
-            std::vector<std::uint8_t> bigger(data.size() * 2, 0);
-            std::memcpy(bigger.data(), data.data(), length);
-            data.swap(bigger);
-        }
-        std::memcpy(data.data() + length, block, size);
-        length += size;
+        if (!full && !data.Append(block, AudioPick::kBlockBytes))
+            full = true;
     };
-    while (!stopRequested.load() && clock.Started()) {
+    while (!stopRequested.load() && clock.Started() && !full) {
         const bool p = paused.load();
         if (p != wasPaused) {
             p ? clock.Pause() : clock.Resume();
@@ -132,7 +115,7 @@ int AudioRecord::Run()
             if (nameChanged_) {
                 nameChanged_ = false;
                 keeping = !name_.empty();
-                length = 0; // kept from the moment the name is set
+                data.Clear(); // kept from the moment the name is set
                 next = std::max(next, static_cast<long long>(clock.Now() / blockSeconds));
             }
         }
@@ -163,15 +146,17 @@ int AudioRecord::Run()
 
     const std::string name = Target();
     if (!name.empty()) {
-        const int e = SaveWavFile(QString::fromUtf8(name.c_str()), static_cast<UINT>(length),
-                                  static_cast<DWORD>(length / format.nBlockAlign), &format, data.data());
-        char text[512];
+        const int e = SaveWavFile(QString::fromUtf8(name.c_str()), static_cast<UINT>(data.Length()),
+                                  static_cast<DWORD>(data.Length() / format.nBlockAlign), &format, data.Data());
         if (e != 0) {
-            std::snprintf(text, sizeof text, "保存录音文件失败，失败代码 %d\n请重试！", e);
-            Report(text);
+            RecordLog("cannot write " + name + ": code " + std::to_string(e));
+            RecordErrors::Post("保存录音文件失败，失败代码 " + std::to_string(e) + "\n请重试！");
+        } else if (full) {
+            RecordLog("sound recording reached the WAV limit and ended: " + name);
+            RecordErrors::Post("录音已达到WAV文件的最大长度（4 GB），录音已结束并保存。");
         } else if (lost) {
-            std::snprintf(text, sizeof text, "录音设备已停止工作（%s）\n之后的录音为静音。", why.c_str());
-            Report(text);
+            RecordLog("sound source stopped: " + why);
+            RecordErrors::Post("录音设备已停止工作\n之后的录音为静音。");
         }
     }
     std::lock_guard<std::mutex> lk(nameMutex_);

@@ -2,8 +2,14 @@
 
 void PictureQueue::Push(double time, FramePtr frame)
 {
-    if (frame)
-        queue_.emplace_back(time, std::move(frame));
+    if (!frame)
+        return;
+    while (queue_.size() >= kMaxWaiting) {
+        if (recycler_)
+            recycler_->Recycle(std::move(queue_.front().second));
+        queue_.pop_front();
+    }
+    queue_.emplace_back(time, std::move(frame));
 }
 
 AVFrame* PictureQueue::For(double due, double period, double now, bool finishing)

@@ -13,6 +13,8 @@ class PictureQueue {
 public:
     explicit PictureQueue(PictureConverter* recycler) : recycler_(recycler) {}
 
+    // At most kMaxWaiting pictures wait; the oldest gives way.
+    static constexpr std::size_t kMaxWaiting = 4;
     void Push(double time, FramePtr frame);
     // The picture for the frame due at `due` (seconds on the time line), or
     // null when it is better to wait. `finishing`: nothing more will come.

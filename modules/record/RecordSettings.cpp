@@ -89,3 +89,8 @@ void RecordSettings::SetOutputName(const char* path)
     std::lock_guard<std::mutex> lk(mutex_);
     outputName_ = path ? path : "";
 }
+
+double RecordFps(int stored)
+{
+    return stored > 0 ? RecordSettings::ClampFps(stored) : 25.0;
+}

@@ -9,6 +9,10 @@
 // The recorder's module-wide settings: written by the exports on the
 // user-interface thread, read by the recording threads. Each value is
 // written by one side; rectangles and texts are read whole under a lock.
+class RecordSettings;
+// The frame rate of a recording: the stored one, 25 when none was set.
+double RecordFps(int stored);
+
 class RecordSettings {
 public:
     static RecordSettings& Get();
@@ -48,6 +52,11 @@ public:
 
     std::string OutputName() const;
     void SetOutputName(const char* path);
+
+    // The frame rates the recorder takes: 1 to 60; anything else is clamped.
+    static constexpr int kMinFps = 1;
+    static constexpr int kMaxFps = 60;
+    static int ClampFps(int fps) { return fps < kMinFps ? kMinFps : fps > kMaxFps ? kMaxFps : fps; }
 
     static bool IsUnset(const RECT& r) { return r == RECT{-1, -1, -1, -1}; }
 

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 }
 
@@ -17,14 +19,16 @@ extern "C" {
 #include "PictureConverter.h"
 #include "PictureQueue.h"
 #include "RecordClock.h"
+#include "RecordErrors.h"
+#include "RecordLog.h"
 #include "RecordSettings.h"
+#include "RecordingMarker.h"
 #include "SysMessages.h"
 #include "VideoPick.h"
 #include "Writer_Frame.h"
+#include "Writer_Packet.h"
 
 namespace {
-
-char g_errorText[512];
 
 // Interleaved 16-bit stereo blocks to the encoder's planar float frames.
 class SoundConverter {
@@ -58,6 +62,13 @@ private:
     FramePtr frame_;
 };
 
+std::string AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return std::string(text) + " (" + std::to_string(code) + ")";
+}
+
 std::unique_ptr<AudioPick> MakeSource(const RecordSettings& st)
 {
     if (!st.audioEnabled.load())
@@ -79,19 +90,12 @@ VideoRecord::~VideoRecord()
     Stop();
 }
 
-const char* VideoRecord::ErrorText()
-{
-    return g_errorText;
-}
-
 void VideoRecord::Report(const std::string& text)
 {
     if (reported_)
         return; // the first failure of a recording is the one the user sees
     reported_ = true;
-    std::snprintf(g_errorText, sizeof g_errorText, "%s", text.c_str());
-    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, 0,
-                      reinterpret_cast<LPARAM>(g_errorText));
+    RecordErrors::Post(text);
 }
 
 int VideoRecord::Run()
@@ -104,22 +108,24 @@ int VideoRecord::Run()
         Report(text);
     };
 
+    const std::string output = st.OutputName();
     auto writer = std::make_unique<Writer_Frame>();
-    int e = writer->Open(st.OutputName());
+    int e = writer->Open(output);
     if (e < 0) {
+        RecordLog("cannot open " + output + ": " + AvError(e));
         openFailed(e);
         return 0;
     }
-    const double fps = st.fps.load() > 0 ? st.fps.load() : 25;
+    writer->SetGrowing();
+    const double fps = RecordFps(st.fps.load());
     RecordClock clock;
     auto grabber = std::make_unique<VideoPick>(&clock, fps);
     std::unique_ptr<AudioPick> sound = MakeSource(st);
     if (sound) {
         sound->SetClock(&clock);
         if (sound->StartAndWait() != 0) {
-            std::snprintf(text, sizeof text, "无法启动录音设备（%s）\n请检查声音设备后重试！",
-                          sound->Failure().c_str());
-            Report(text);
+            RecordLog("sound source did not start: " + sound->Failure());
+            Report("无法启动录音设备\n请检查声音设备后重试！");
             return 0;
         }
     }
@@ -129,19 +135,26 @@ int VideoRecord::Run()
         grabber->Stop();
     };
     if (grabber->StartAndWait() != 0) {
-        std::snprintf(text, sizeof text, "无法截取屏幕（%s）\n请重试！", grabber->Failure().c_str());
-        Report(text);
+        RecordLog("screen grab did not start: " + grabber->Failure());
+        Report("无法截取屏幕\n请重试！");
         stopSources();
         return 0;
     }
     const int width = grabber->Width(), height = grabber->Height();
     e = writer->OpenEncoders(Writer_Frame::kVideoBitRate, fps, width, height, Writer_Frame::kAudioBitRate,
                              AudioPick::kRate, static_cast<int>(AV_CH_LAYOUT_STEREO));
+    // The marker says "a recording" to the next start, should this one be cut off.
+    RecordingMarker marker;
+    std::string why;
+    if (e >= 0 && !marker.Create(output, &why))
+        RecordLog("no marker beside the recording: " + why);
     if (e >= 0)
         e = writer->WriteHeader(nullptr);
     PictureConverter pictures(width, height);
     SoundConverter blocks;
     if (e < 0 || !pictures.Valid()) {
+        RecordLog("cannot start writing " + output + ": " + AvError(e < 0 ? e : AVERROR(EINVAL)));
+        marker.Remove();
         openFailed(e < 0 ? e : AVERROR(EINVAL));
         stopSources();
         return 0;
@@ -158,10 +171,12 @@ int VideoRecord::Run()
     const double blockSeconds = double(AudioPick::kBlockFrames) / AudioPick::kRate;
     long long videoFrames = 0, soundBlocks = 0;
     PictureQueue queue(&pictures);
-    bool soundLost = false, writeFailed = false, wasPaused = false;
+    bool soundLost = false, writeFailed = false, wasPaused = false, lagLogged = false;
 
+    // At most the two grabbed pictures per pass: a grabber faster than the
+    // converter cannot keep the loop from seeing the stop.
     auto takePictures = [&] {
-        while (grabber->TryTake()) {
+        for (int i = 0; i < 2 && grabber->TryTake(); ++i) {
             const double t = grabber->CurrentTime();
             FramePtr f = pictures.Convert(grabber->CurrentBlock());
             grabber->Release();
@@ -172,6 +187,7 @@ int VideoRecord::Run()
         const int r = writer->WriteFrame(f);
         if (r < 0 && !writeFailed) {
             writeFailed = true;
+            RecordLog("writing " + output + " failed: " + AvError(r));
             std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n录制已停止，请检查磁盘空间后重试！", r);
             Report(text);
         }
@@ -181,6 +197,18 @@ int VideoRecord::Run()
     // missing sound is silence.
     auto step = [&](double now, bool finishing) {
         if (writer->NeedVideo()) {
+            // An encoder slower than the rate: the frames it cannot make
+            // are left out (the picture before them lasts longer).
+            const long long behind = static_cast<long long>((now - kMaxVideoLagSeconds) / period) - videoFrames;
+            if (!finishing && behind > 0) {
+                writer->nextPts[0] += behind;
+                videoFrames += behind;
+                if (!lagLogged) {
+                    lagLogged = true;
+                    RecordLog("the encoder cannot keep " + std::to_string(fps) + " frames per second: frames dropped");
+                }
+                return true;
+            }
             AVFrame* f = queue.For(videoFrames * period, period, now, finishing);
             if (!f)
                 return false;
@@ -219,14 +247,14 @@ int VideoRecord::Run()
         }
         if (sound && !soundLost && sound->HasFailed()) {
             soundLost = true; // from here on the track is silence
-            std::snprintf(text, sizeof text, "录音设备已停止工作（%s）\n之后的录音为静音，请停止录制并检查声音设备。",
-                          sound->Failure().c_str());
-            Report(text);
+            RecordLog("sound source stopped: " + sound->Failure());
+            Report("录音设备已停止工作\n之后的录音为静音，请停止录制并检查声音设备。");
         }
         takePictures();
         const double now = clock.Now();
+        const auto passEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
         int n = 0;
-        while (n < 8 && step(now, false))
+        while (n < 8 && !stopRequested.load() && std::chrono::steady_clock::now() < passEnd && step(now, false))
             ++n;
         if (n == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -248,9 +276,24 @@ int VideoRecord::Run()
     queue.Clear();
     const int t = writer->WriteTrailer();
     if (t < 0 && !writeFailed) {
+        RecordLog("finishing " + output + " failed: " + AvError(t));
         std::snprintf(text, sizeof text, "写入录制文件失败，失败代码 %d\n请重试！", t);
         Report(text);
     }
     writer.reset();
+    // The file handed on is an ordinary one, its index in front. When that
+    // cannot be made (a full disk), the recording stays as written, readable,
+    // and its marker lets the next start finish it.
+    const auto finishStart = std::chrono::steady_clock::now();
+    const int f = Writer_Packet::CopyToOrdinary(output, output);
+    if (f >= 0) {
+        marker.Remove();
+        RecordLog(
+            "finished " + output + " in " +
+            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count()) +
+            " s");
+    } else {
+        RecordLog("cannot finish " + output + " (kept as written): " + AvError(f));
+    }
     return 0;
 }

@@ -7,19 +7,19 @@
 // screen grabber, writes the header, reports ready, and after go encodes
 // pictures and sound blocks, always serving the stream that is behind on the
 // recording's time line, until it is stopped; then it finishes the file.
-// Failures are posted as WM_RECORD_ERROR to the main window with a text
-// that stays valid until the next recording reports one.
+// Failures are posted as WM_RECORD_ERROR to the main window, each with a
+// text of its own (RecordErrors); their technical causes go to the log.
 class VideoRecord : public ProcessPre {
 public:
     ~VideoRecord() override;
     int Run() override;
 
-    // The text of the last WM_RECORD_ERROR.
-    static const char* ErrorText();
-
     // How long after its time a sound block may be missing before silence
     // takes its place (a source with latency, or one that starts late).
     static constexpr double kSoundWaitSeconds = 0.6;
+    // How far the video may fall behind the clock before frames are left
+    // out (an encoder slower than the frame rate).
+    static constexpr double kMaxVideoLagSeconds = 0.5;
 
 private:
     void Report(const std::string& text);

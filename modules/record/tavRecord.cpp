@@ -1,7 +1,12 @@
+#include <QString>
+
 #include <cstring>
+#include <string>
 
 #include "AudioRecord.h"
 #include "CallerTokens.h"
+#include "LogWriter.h"
+#include "RecordLog.h"
 #include "RecordGeometry.h"
 #include "RecordSettings.h"
 #include "VideoRecord.h"
@@ -33,14 +38,6 @@ bool Open()
     return S().initialised.load();
 }
 
-// The region starts as the whole screen.
-__attribute__((constructor)) void LoadScreenSize()
-{
-    int w = 0, h = 0;
-    if (plat::x11::ScreenSize(&w, &h))
-        S().SetScreenSize(w, h);
-}
-
 } // namespace
 
 extern "C" {
@@ -49,8 +46,16 @@ int tavRecord_Init(const char* token)
 {
     if (!token || std::strcmp(token, tav_token::kRecord) != 0)
         return 1;
-    if (!S().initialised.exchange(true))
+    if (!S().initialised.exchange(true)) {
+        LogFileName = QStringLiteral("tavRecord.log");
+        // The display is first asked here, never while the library loads.
+        int w = 0, h = 0;
+        if (plat::x11::ScreenSize(&w, &h))
+            S().SetScreenSize(w, h);
+        else
+            RecordLog("no X display: the region starts empty");
         plat::x11::KeepWindowPictures();
+    }
     return 0;
 }
 
@@ -107,8 +112,12 @@ void tavRecord_SetPlayers(HWND* windows, int count)
 
 int tavRecord_SetFps(int fps)
 {
-    if (Open())
-        S().fps.store(fps);
+    if (Open()) {
+        const int taken = RecordSettings::ClampFps(fps);
+        if (taken != fps)
+            RecordLog("frame rate " + std::to_string(fps) + " clamped to " + std::to_string(taken));
+        S().fps.store(taken);
+    }
     return S().fps.load();
 }
 

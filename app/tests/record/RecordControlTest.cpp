@@ -239,22 +239,39 @@ TEST_F(RecordControl, AreaRefusedByTheRecorderKeepsIdle)
     EXPECT_EQ(boxes.back(), QStringLiteral("录制区域不正确，请重新输入!"));
 }
 
-TEST_F(RecordControl, LeavingDuringARecordingFinishesIt)
+TEST_F(RecordControl, LeavingDuringARecordingOrItsSaveDialogKeepsIt)
 {
-    CtavDlg dlg;
-    dlg.Control().record.RecordButton(false);
-    ASSERT_EQ(dlg.State().RecordState, 0);
-    QFile f(dlg.State().RecordFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("recorded");
-    f.close();
-    videoCalls.clear();
-    dlg.EndProgram();
-    EXPECT_EQ(videoCalls, (std::vector<int>{4}));
-    EXPECT_EQ(dlg.State().RecordState, 4);
-    EXPECT_TRUE(dlg.State().RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")));
-    EXPECT_TRUE(QFile::exists(dlg.State().RecordFile));
-    QFile::remove(dlg.State().RecordFile);
+    struct Case {
+        const char* name;
+        bool inSaveDialog; // the program ends while the save dialog is open
+    } cases[] = {{"recording", false}, {"save dialog", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtavDlg dlg;
+        dlg.Control().record.RecordButton(false);
+        ASSERT_EQ(dlg.State().RecordState, 0);
+        QFile f(dlg.State().RecordFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("recorded");
+        f.close();
+        videoCalls.clear();
+        if (c.inSaveDialog) {
+            onDialog = [&dlg](QDialog* d) {
+                if (qobject_cast<ThiDlg_Save*>(d))
+                    dlg.EndProgram();
+            };
+            dlg.Control().record.StopCommand();
+            onDialog = {};
+        } else {
+            dlg.EndProgram();
+        }
+        EXPECT_EQ(videoCalls, (std::vector<int>{4}));
+        EXPECT_EQ(dlg.State().RecordState, 4);
+        EXPECT_TRUE(dlg.State().RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")))
+            << dlg.State().RecordFile.toStdString();
+        EXPECT_TRUE(QFile::exists(dlg.State().RecordFile));
+        QFile::remove(dlg.State().RecordFile);
+    }
 }
 
 // Zoom: the recorder pauses around the pick and resumes only when it ran.

@@ -2,26 +2,29 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AudioFrame.h"
 #include "MediaClips.h"
+#include "WriteClip.h"
 #include "Reader_Frame.h"
 #include "VideoFrame.h"
 #include "Writer_Frame.h"
 
-namespace {
-
 // Writes seconds of a moving BGRA picture and a 16-bit tone through the
-// converters and Writer_Frame, the way the recorder feeds it.
-int WriteClip(const std::string& path, int width, int height, double fps, int rate, double seconds,
-              int* videoFrames = nullptr, int* audioFrames = nullptr)
+// converters and Writer_Frame, the way the recorder feeds it. `growing`:
+// written as it is made; `beforeTrailer` runs while the file is still open.
+int WriteClip(const std::string& path, int width, int height, double fps, int rate, double seconds, int* videoFrames,
+              int* audioFrames, bool growing, const std::function<void()>& beforeTrailer)
 {
     Writer_Frame w;
     int r = w.Open(path);
     if (r < 0)
         return r;
+    if (growing)
+        w.SetGrowing();
     if ((r = w.OpenEncoders(123, fps, width, height, 456, rate, AV_CH_LAYOUT_STEREO)) < 0)
         return r;
     if ((r = w.WriteHeader(nullptr)) < 0)
@@ -54,8 +57,12 @@ int WriteClip(const std::string& path, int width, int height, double fps, int ra
         *videoFrames = nv;
     if (audioFrames)
         *audioFrames = na;
+    if (beforeTrailer)
+        beforeTrailer();
     return w.WriteTrailer();
 }
+
+namespace {
 
 } // namespace
 

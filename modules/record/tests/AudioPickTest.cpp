@@ -86,7 +86,8 @@ TEST(AudioPick, DiscardedBlocksStayDroppedAndPauseLeavesNoGap)
     p.SetClock(&clock);
     p.SetMeter(false);
     ASSERT_EQ(p.StartAndWait(), 0);
-    clock.Start();
+    const Clock::time_point t0 = Clock::now();
+    clock.Start(t0);
     p.Go();
     // The recorder wrote silence for blocks 0 to 2 already.
     p.DiscardBefore(3);
@@ -94,16 +95,19 @@ TEST(AudioPick, DiscardedBlocksStayDroppedAndPauseLeavesNoGap)
     EXPECT_EQ(p.BlockIndex(), 3);
     EXPECT_EQ(p.FilledBytes(), 4096);
 
-    // Paused: what arrives is dropped; after resume the line goes on.
+    // Paused from 1.0 s to 1.3 s: what arrives meanwhile is dropped, and the
+    // line goes on after the resume where it stopped.
+    using std::chrono::milliseconds;
+    p.Feed(5, 1024 * 40, At(clock, 4096.0 / 22050)); // up to about 2 s on the line
     const int before = p.FilledBytes();
-    clock.Pause();
+    clock.Pause(t0 + milliseconds(1000));
     p.SetPause(true);
-    p.Feed(6, 1024, Clock::now());
+    p.Feed(6, 1024, t0 + milliseconds(1100));
     EXPECT_EQ(p.FilledBytes(), before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    clock.Resume();
+    EXPECT_DOUBLE_EQ(clock.ToLine(t0 + milliseconds(1200)), 1.0); // the line stands still
+    clock.Resume(t0 + milliseconds(1300));
     p.SetPause(false);
-    EXPECT_LT(clock.Now(), 0.25); // the paused time is not on the line
+    EXPECT_DOUBLE_EQ(clock.ToLine(t0 + milliseconds(1500)), 1.2);
     p.Stop();
 }
 

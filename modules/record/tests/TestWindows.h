@@ -35,6 +35,11 @@ public:
             xcb_disconnect(conn_);
     }
     bool Ok() const { return screen_ != nullptr; }
+    void ScreenSize(int* w, int* h) const
+    {
+        *w = screen_ ? screen_->width_in_pixels : 0;
+        *h = screen_ ? screen_->height_in_pixels : 0;
+    }
 
     // colour is 0xRRGGBB.
     std::uint32_t Create(int x, int y, int w, int h, std::uint32_t colour, bool ours)

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PathUtil.h"
+#include "RecordingMarker.h"
+#include "RecordingRecovery.h"
+#include "process/Process.h"
+
+// Start-up recovery of recordings that were cut off, over a program folder of
+// the test's own.
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Tool()
+{
+    return TAV_PROGRAM_DIR "/bin/FFmpeg";
+}
+
+int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr)
+{
+    plat::ChildProcess child;
+    if (!plat::SpawnProcess(argv, true, &child))
+        return -1;
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    close(child.outputFd);
+    if (out)
+        *out = text;
+    return plat::WaitProcess(child.pid);
+}
+
+// A recording as the recorder writes it: fragmented, picture and tone.
+const std::vector<char>& Fragmented()
+{
+    static const std::vector<char> data = [] {
+        const std::string path = fs::temp_directory_path() / ("tav-recovery-" + std::to_string(getpid()) + ".mp4");
+        RunTool({Tool(),
+                 "-nostdin",
+                 "-y",
+                 "-v",
+                 "error",
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 "testsrc=size=160x120:rate=25:d=3",
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 "sine=frequency=440:sample_rate=22050:d=3",
+                 "-c:v",
+                 "libx264",
+                 "-c:a",
+                 "aac",
+                 "-movflags",
+                 "frag_keyframe+empty_moov+default_base_moof",
+                 "-frag_duration",
+                 "1000000",
+                 path});
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> d((std::istreambuf_iterator<char>(in)), {});
+        fs::remove(path);
+        return d;
+    }();
+    return data;
+}
+
+void Write(const fs::path& p, const std::vector<char>& d)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(d.data(), static_cast<std::streamsize>(d.size()));
+}
+
+// A marker whose writer is gone; `started` and `folder` as given.
+void DeadMarker(const fs::path& recording, const std::string& started, const std::string& folder)
+{
+    std::ofstream(RecordingMarker::PathFor(recording.string()))
+        << "pid=999999\nstarted=" << started << "\nfolder=" << folder << "\n";
+}
+
+std::vector<std::string> Names(const fs::path& dir)
+{
+    std::vector<std::string> n;
+    if (fs::exists(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+} // namespace
+
+TEST(RecordingRecovery, FinishesCutOffRecordingsAndLeavesEverythingElse)
+{
+    ASSERT_GT(Fragmented().size(), 5000u);
+    QTemporaryDir tmp;
+    const fs::path program = tmp.path().toStdString() + "/", temp = program / "Temp", media = program / "media";
+    fs::create_directories(temp);
+    const std::string ours = program.string();
+    const std::vector<char>& whole = Fragmented();
+    const std::vector<char> cut(whole.begin(), whole.begin() + whole.size() * 2 / 3);
+
+    // One case per file in Temp/.
+    Write(temp / "A.mp4", whole); // cut off after the last fragment
+    DeadMarker(temp / "A.mp4", "20261217_081500", ours);
+    Write(temp / "B.mp4", cut); // cut off in the middle of a fragment
+    DeadMarker(temp / "B.mp4", "20261217_081500", ours);
+    Write(temp / "C.mp4", {}); // nothing was ever written
+    DeadMarker(temp / "C.mp4", "20261217_090000", ours);
+    Write(temp / "D.mp4", std::vector<char>(whole.begin(), whole.begin() + 900)); // the header alone
+    DeadMarker(temp / "D.mp4", "20261217_090100", ours);
+    DeadMarker(temp / "E.mp4", "20261217_090200", ours); // a marker without its recording
+    Write(temp / "F.mp4", whole);                        // an engine's work file: no marker
+    Write(temp / "G.mp4", whole);                        // another program folder's recording
+    DeadMarker(temp / "G.mp4", "20261217_090300", "/elsewhere/program/");
+    Write(temp / "H.mp4", whole); // being recorded by this running copy
+    RecordingMarker live;
+    ASSERT_TRUE(live.Create((temp / "H.mp4").string(), nullptr));
+    Write(temp / "I.mp4", whole); // open in another live process
+    DeadMarker(temp / "I.mp4", "20261217_090400", ours);
+    plat::ChildProcess reader;
+    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/tail", "-f", (temp / "I.mp4").string()}, false, &reader));
+    const fs::path fdDir = "/proc/" + std::to_string(reader.pid) + "/fd/";
+    auto readerHasIt = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fdDir, ec))
+            if (fs::read_symlink(e.path(), ec) == fs::canonical(temp / "I.mp4"))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && !readerHasIt(); ++i)
+        usleep(10000);
+    ASSERT_TRUE(readerHasIt());   // tail has opened its file
+    Write(temp / "J.mp4", whole); // a start time that is no time: taken from the file
+    DeadMarker(temp / "J.mp4", "../../../x", ours);
+
+    RecordingRecovery recovery((program / "Temp").string(), media.string(), ours);
+    const RecordingRecovery::Result r = recovery.Run();
+    kill(reader.pid, SIGTERM);
+    plat::WaitProcess(reader.pid);
+
+    // A and B share a start time; J is named by its file's time.
+    ASSERT_EQ(r.kept.size(), 3u);
+    const auto inMedia = Names(media);
+    ASSERT_EQ(inMedia.size(), 3u);
+    EXPECT_EQ(std::count(inMedia.begin(), inMedia.end(), "未保存的录制_20261217_081500.mp4"), 1);
+    EXPECT_EQ(std::count(inMedia.begin(), inMedia.end(), "未保存的录制_20261217_081500_2.mp4"), 1);
+    for (const auto& name : inMedia) {
+        EXPECT_EQ(name.rfind("未保存的录制_2", 0), 0u) << name;
+        std::string out;
+        EXPECT_EQ(RunTool({Tool(), "-nostdin", "-v", "error", "-i", (media / name).string(), "-f", "null", "-"}, &out),
+                  0);
+        EXPECT_EQ(out, "") << name;
+        // An ordinary file: its index before its data.
+        std::ifstream in(media / name, std::ios::binary);
+        std::string head(64, '\0');
+        in.read(head.data(), 64);
+        EXPECT_NE(head.find("moov"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Names(temp), (std::vector<std::string>{"F.mp4", "G.mp4", "G.mp4.recording", "H.mp4", "H.mp4.recording",
+                                                     "I.mp4", "I.mp4.recording"}));
+    EXPECT_EQ(r.removed.size(), 3u); // C and D without usable data, E's lone marker
+    EXPECT_EQ(r.log.size(), 9u);
+    live.Remove();
+}
