@@ -1,12 +1,17 @@
 #include "Reader_Frame.h"
 
-Reader_Frame::Reader_Frame() : frames{av_frame_alloc(), av_frame_alloc()} {}
+#include "AudioFrame.h"
+
+#include <cstring>
+
+Reader_Frame::Reader_Frame() : frames{av_frame_alloc(), av_frame_alloc()}, seekFrame_(av_frame_alloc()) {}
 
 Reader_Frame::~Reader_Frame()
 {
     Reader_Frame::Close();
     av_frame_free(&frames[0]);
     av_frame_free(&frames[1]);
+    av_frame_free(&seekFrame_);
 }
 
 int Reader_Frame::Open(std::string p)
@@ -48,6 +53,9 @@ void Reader_Frame::ClearState()
     }
     lastVideo = nullptr;
     lastFed_ = -1;
+    pendingVideo = nullptr;
+    if (seekFrame_)
+        av_frame_unref(seekFrame_);
 }
 
 void Reader_Frame::ResetDecoders()
@@ -157,4 +165,72 @@ int Reader_Frame::ReadFrame(AVFrame** out)
         return 0;
     Take(k, out);
     return 1;
+}
+
+std::unique_ptr<AudioFrame> Reader_Frame::MakeS16Converter()
+{
+    const AVCodecContext* c = decoders[1].ctx;
+    if (!c || c->sample_rate <= 0 || c->ch_layout.nb_channels <= 0)
+        return nullptr;
+    AVChannelLayout def{};
+    uint64_t mask = 0;
+    if (c->ch_layout.order == AV_CHANNEL_ORDER_NATIVE) {
+        mask = c->ch_layout.u.mask;
+    } else {
+        av_channel_layout_default(&def, c->ch_layout.nb_channels);
+        mask = def.order == AV_CHANNEL_ORDER_NATIVE ? def.u.mask : 0;
+        av_channel_layout_uninit(&def);
+    }
+    if (mask == 0)
+        return nullptr;
+    // Room for the largest sound frames of common codecs at the same rate.
+    auto conv = std::make_unique<AudioFrame>(mask, static_cast<AVSampleFormat>(c->sample_fmt), c->sample_rate, 0, mask,
+                                             c->sample_rate, 16384);
+    if (!conv->IsValid())
+        return nullptr;
+    return conv;
+}
+
+bool Reader_Frame::QueueAudio(AudioFrame& converter, AVFrame* frame, int ms)
+{
+    AVFrame* out = converter.Convert(frame);
+    if (!out || out->nb_samples <= 0)
+        return false;
+    const int size = out->nb_samples * out->ch_layout.nb_channels * 2;
+    AudioChunk chunk;
+    chunk.data = std::make_unique<uint8_t[]>(static_cast<std::size_t>(size) + 1);
+    std::memcpy(chunk.data.get(), out->data[0], static_cast<std::size_t>(size));
+    chunk.size = size;
+    chunk.ms = ms;
+    audioChunks.push_back(std::move(chunk));
+    return true;
+}
+
+int Reader_Frame::SeekQueueAudio(int targetMs, int mode)
+{
+    pendingVideo = nullptr;
+    audioChunks.clear();
+    if (!fmtCtx)
+        return 0;
+    std::unique_ptr<AudioFrame> conv = MakeS16Converter();
+    if (mode == 1 || mode == 3 || mode == -1) {
+        Rewind();
+        if (targetMs > 0 && mode != -1)
+            Seek(targetMs);
+    }
+    AVFrame* f = nullptr;
+    while (ReadFrame(&f) == 1) {
+        const int t = frameMs;
+        if (f->width > 0) {
+            if (t >= targetMs) {
+                av_frame_unref(seekFrame_);
+                if (av_frame_ref(seekFrame_, f) >= 0)
+                    pendingVideo = seekFrame_;
+                break;
+            }
+        } else if (t >= targetMs && conv) {
+            QueueAudio(*conv, f, t);
+        }
+    }
+    return pendingVideo ? 1 : 0;
 }

@@ -34,6 +34,19 @@ public:
     int Seek(int ms) override;
     int Rewind() override;
     void Close() override;
+    // Positions the reader for a player's seek and decodes up to the first
+    // picture at or after targetMs, which becomes pendingVideo; the sound
+    // decoded from targetMs on is queued in audioChunks as 16-bit
+    // interleaved samples. Mode 1 and 3 start at the key frame at or before
+    // the target, mode -1 at the start of the file, mode 2 where the reader
+    // stands. Returns 1 with a pending picture, 0 without.
+    int SeekQueueAudio(int targetMs, int mode);
+    // Copies the frame's sound as 16-bit interleaved samples into a chunk;
+    // false when the converter cannot take it.
+    bool QueueAudio(class AudioFrame& converter, AVFrame* frame, int ms);
+    // A sound converter from the decoder's format to 16-bit interleaved
+    // samples at the same rate and layout; null without a sound decoder.
+    std::unique_ptr<class AudioFrame> MakeS16Converter();
 
     AVFrame* frames[2] = {nullptr, nullptr};
     Decoder decoders[2];
@@ -44,10 +57,13 @@ public:
     // The last video frame returned, null when none.
     AVFrame* lastVideo = nullptr;
     std::deque<AudioChunk> audioChunks;
+    // The picture a seek stopped at (the reader's own), null when none.
+    AVFrame* pendingVideo = nullptr;
 
 private:
     int OpenDecoders();
     void ClearState();
     void Take(int kind, AVFrame** out);
     int lastFed_ = -1;
+    AVFrame* seekFrame_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "sound/PulseCapture.h"
 
+#include "sound/PulseLoop.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -7,99 +9,6 @@
 #include <thread>
 
 namespace plat {
-namespace {
-
-// The process's one connection to the sound server, shared by every
-// capture stream and kept while any stream is open.
-class SharedLoop {
-public:
-    static SharedLoop& Get()
-    {
-        static SharedLoop* loop = new SharedLoop; // never destroyed: streams may close during exit
-        return *loop;
-    }
-
-    // Connects on first use; null context with a text when it cannot.
-    pa_context* Acquire(std::string* error)
-    {
-        std::lock_guard<std::mutex> lk(mutex_);
-        if (users_ > 0 && context_) {
-            ++users_;
-            return context_;
-        }
-        if (!loop_) {
-            loop_ = pa_threaded_mainloop_new();
-            if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
-                if (error)
-                    *error = "cannot start the sound client thread";
-                return nullptr;
-            }
-        }
-        pa_threaded_mainloop_lock(loop_);
-        pa_proplist* props = pa_proplist_new();
-        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "tav");
-        context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "tav", props);
-        pa_proplist_free(props);
-        bool ok = context_ != nullptr;
-        if (ok) {
-            pa_context_set_state_callback(context_, OnContextState, this);
-            ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-        }
-        while (ok) {
-            const pa_context_state_t st = pa_context_get_state(context_);
-            if (st == PA_CONTEXT_READY)
-                break;
-            if (!PA_CONTEXT_IS_GOOD(st)) {
-                ok = false;
-                break;
-            }
-            pa_threaded_mainloop_wait(loop_);
-        }
-        if (!ok) {
-            if (error)
-                *error = std::string("no sound server: ") +
-                         (context_ ? pa_strerror(pa_context_errno(context_)) : "out of memory");
-            if (context_) {
-                pa_context_disconnect(context_);
-                pa_context_unref(context_);
-                context_ = nullptr;
-            }
-            pa_threaded_mainloop_unlock(loop_);
-            return nullptr;
-        }
-        pa_threaded_mainloop_unlock(loop_);
-        ++users_;
-        return context_;
-    }
-
-    void Release()
-    {
-        std::lock_guard<std::mutex> lk(mutex_);
-        if (users_ == 0 || --users_ > 0)
-            return;
-        pa_threaded_mainloop_lock(loop_);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
-        pa_threaded_mainloop_unlock(loop_);
-    }
-
-    pa_threaded_mainloop* Loop() const { return loop_; }
-
-private:
-    static void OnContextState(pa_context*, void* self)
-    {
-        pa_threaded_mainloop_signal(static_cast<SharedLoop*>(self)->loop_, 0);
-    }
-
-    std::mutex mutex_;
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
-    int users_ = 0;
-};
-
-} // namespace
-
 struct PulseCapture::Impl {
     pa_stream* stream = nullptr;
     pa_sample_spec spec{};
@@ -118,7 +27,7 @@ struct PulseCapture::Impl {
             impl->failureText = pa_strerror(pa_context_errno(pa_stream_get_context(s)));
             impl->failed.store(true);
         }
-        pa_threaded_mainloop_signal(SharedLoop::Get().Loop(), 0);
+        pa_threaded_mainloop_signal(PulseLoop::Get().Loop(), 0);
     }
 
     static void OnRead(pa_stream* s, size_t, void* self)
@@ -155,14 +64,14 @@ bool PulseCapture::Open(Device device, unsigned rate, unsigned channels, DataFn 
                         int timeoutMs)
 {
     Close();
-    pa_context* context = SharedLoop::Get().Acquire(error);
+    pa_context* context = PulseLoop::Get().Acquire(error);
     if (!context)
         return false;
     impl_->haveContext = true;
     impl_->failed.store(false);
     impl_->onData = std::move(onData);
     impl_->spec = pa_sample_spec{PA_SAMPLE_S16LE, rate, static_cast<uint8_t>(channels)};
-    pa_threaded_mainloop* loop = SharedLoop::Get().Loop();
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
 
     pa_threaded_mainloop_lock(loop);
     const char* name = device == Device::Microphone ? "microphone" : "system sound";
@@ -204,7 +113,7 @@ void PulseCapture::Close()
 {
     if (!impl_->haveContext)
         return;
-    pa_threaded_mainloop* loop = SharedLoop::Get().Loop();
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
     if (impl_->stream) {
         pa_stream_set_read_callback(impl_->stream, nullptr, nullptr);
@@ -215,7 +124,7 @@ void PulseCapture::Close()
     }
     pa_threaded_mainloop_unlock(loop);
     impl_->haveContext = false;
-    SharedLoop::Get().Release();
+    PulseLoop::Get().Release();
 }
 
 bool PulseCapture::Failed() const

@@ -26,7 +26,7 @@
 #include "RecordPrompt.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "ThiDlg_Countdown.h"
+#include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Record.h"
 #include "ThiDlg_Save.h"
 #include "ThiDlg_Screenshot.h"

@@ -26,7 +26,7 @@
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
-#include "ThiDlg_Countdown.h"
+#include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Record.h"
 #include "ThiDlg_Save.h"
 

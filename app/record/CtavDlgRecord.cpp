@@ -15,7 +15,7 @@
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "SysMessages.h"
-#include "ThiDlg_Countdown.h"
+#include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Record.h"
 #include "ThiDlg_Save.h"
 #include "ThiDlg_Screenshot.h"

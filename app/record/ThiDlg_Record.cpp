@@ -20,7 +20,7 @@
 #include "PathUtil.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "ThiDlg_RecordOptions.h"
+#include "ThiDlg_Record_Set.h"
 #include "ThiDlg_Twinkle.h"
 
 namespace {

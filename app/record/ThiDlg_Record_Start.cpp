@@ -1,4 +1,4 @@
-#include "ThiDlg_Countdown.h"
+#include "ThiDlg_Record_Start.h"
 
 #include <QGuiApplication>
 #include <QPainter>

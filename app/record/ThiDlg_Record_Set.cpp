@@ -1,4 +1,4 @@
-#include "ThiDlg_RecordOptions.h"
+#include "ThiDlg_Record_Set.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

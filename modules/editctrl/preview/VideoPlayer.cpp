@@ -1,0 +1,385 @@
+#include "VideoPlayer.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <deque>
+#include <thread>
+
+#include "AudioFrame.h"
+#include "PreviewMath.h"
+#include "PreviewMessages.h"
+#include "SubtitleFont.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace {
+constexpr int kAheadPictures = 8;   // decoded pictures waiting, so the sound can run ahead
+constexpr int kAheadSoundMs = 3000; // the most sound decoded ahead
+constexpr int kFirstPictureLimitS = 15;
+} // namespace
+
+VideoPlayer::VideoPlayer(QWidget* parent) : QWidget(parent), audio_(seekMode, seekTarget)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    shown_ = av_frame_alloc();
+}
+
+VideoPlayer::~VideoPlayer()
+{
+    ProcessPre::Stop();
+    sws_freeContext(sws_);
+    av_frame_free(&shown_);
+}
+
+void VideoPlayer::SetReportTarget(plat::HWND target)
+{
+    target_.store(target);
+    audio_.SetReportTarget(target);
+}
+
+bool VideoPlayer::OpenFile(const QString& path)
+{
+    ProcessPre::Stop();
+    CloseFile();
+    if (Reader_Frame::Open(path.toStdString()) < 0 || !videoStream || !decoders[0].IsOpen()) {
+        Reader_Frame::Close();
+        return false;
+    }
+    opened = true;
+    seekTarget.store(0);
+    seekMode.store(0);
+    position.store(0);
+    durationMs_ = static_cast<int>(GetDuration(0));
+    if (durationMs_ <= 0)
+        durationMs_ = static_cast<int>(info.durationMs);
+    f_ = preview::FrameDurationMs(GetDuration(0), info.frameCount, info.fps);
+    a_ = audioStream ? preview::SoundFrameMs(audioStream->time_base.num, audioStream->time_base.den,
+                                             info.frameSize > 0 ? info.frameSize : 1024)
+                     : 0;
+    painted_.store(0);
+    return true;
+}
+
+void VideoPlayer::CloseFile()
+{
+    ProcessPre::Stop();
+    if (IsOpen())
+        Reader_Frame::Close();
+    opened = false;
+    std::lock_guard<std::mutex> lk(pictureMutex_);
+    picture_ = QImage();
+    av_frame_unref(shown_);
+}
+
+int VideoPlayer::SetPause(bool pause)
+{
+    paused.store(pause);
+    audio_.SetPause(pause);
+    return 0;
+}
+
+bool VideoPlayer::RequestSeek(int mode, int targetMs)
+{
+    if (seekMode.load() != 0)
+        return false;
+    seekTarget.store(targetMs);
+    seekMode.store(mode);
+    return true;
+}
+
+void VideoPlayer::Report(WPARAM wp, LPARAM lp)
+{
+    if (plat::HWND t = target_.load())
+        plat::PostMessage(t, WM_PLAY_POSITION, wp, lp);
+}
+
+int VideoPlayer::FrameTime(const AVFrame* f) const
+{
+    return static_cast<int>(TimestampMs(f->best_effort_timestamp, videoStream->time_base));
+}
+
+void VideoPlayer::Anchor(int ms)
+{
+    anchorMs_ = ms;
+    anchorTime_ = std::chrono::steady_clock::now();
+}
+
+int VideoPlayer::ClockMs()
+{
+    const int heard = audio_.HeardMs();
+    if (heard >= 0) {
+        Anchor(heard);
+        return heard;
+    }
+    const auto since = std::chrono::steady_clock::now() - anchorTime_;
+    return anchorMs_ + static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint)
+{
+    const int w = targetW_.load();
+    const int h = targetH_.load();
+    if (!frame || frame->width <= 0 || frame->height <= 0 || w <= 0 || h <= 0)
+        return false;
+    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
+                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws_)
+        return false;
+    QImage img(w, h, QImage::Format_RGB32);
+    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {static_cast<int>(img.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+    // Every picture is painted: wait (a little) until the last one was.
+    if (waitForPaint) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (paintPending_.load() && !stopRequested.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    {
+        std::lock_guard<std::mutex> lk(pictureMutex_);
+        picture_ = std::move(img);
+        ++serial_;
+    }
+    if (shown_ != frame) {
+        av_frame_unref(shown_);
+        av_frame_ref(shown_, frame);
+    }
+    paintPending_.store(true);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void VideoPlayer::RunSeek(int mode)
+{
+    const int m = seekMode.load();
+    int t = seekTarget.load();
+    int run = mode;
+    const int f = f_;
+    for (int guard = 0; guard < 200 && !stopRequested.load(); ++guard) {
+        SeekQueueAudio(t, run);
+        if (!pendingVideo)
+            break;
+        const int u = FrameTime(pendingVideo);
+        const int p = position.load();
+        if (u == p) {
+            // The step found the picture already shown.
+            if (m == 2 && durationMs_ >= t + f - 1) {
+                t += f - 1;
+                continue;
+            }
+            if (m == 3) {
+                const int c = t - 2 * f + 1;
+                if (c >= -f) {
+                    if (p - c > 3 * f + 1) {
+                        t += f;
+                        run = -1;
+                    } else {
+                        t = c;
+                    }
+                    continue;
+                }
+            }
+            break;
+        }
+        if (m == 3 && u > p + 2 * f - 1 && run != -1) {
+            // The key frame seek landed after the picture on screen.
+            run = -1;
+            continue;
+        }
+        break;
+    }
+}
+
+int VideoPlayer::Run()
+{
+    const bool hasSound = audioStream && decoders[1].IsOpen();
+    std::unique_ptr<AudioFrame> conv = hasSound ? MakeS16Converter() : nullptr;
+    if (conv && decoders[1].ctx)
+        audio_.Open(decoders[1].ctx->sample_rate, decoders[1].ctx->ch_layout.nb_channels);
+    audio_.SetActive(false);
+    audio_.SetPause(true);
+    targetW_.store(width());
+    targetH_.store(height());
+
+    std::deque<AVFrame*> pictures;
+    auto clearPictures = [&] {
+        for (AVFrame* p : pictures)
+            av_frame_free(&p);
+        pictures.clear();
+    };
+    auto pushSound = [&](AVFrame* fr, int t) {
+        if (!conv || !QueueAudio(*conv, fr, t))
+            return;
+        audio_.Push(std::move(audioChunks.back()), !soundOn.load());
+        audioChunks.pop_back();
+    };
+    const bool prepared = GoPending();
+    bool eof = false;
+    bool resync = true;
+
+    if (prepared) {
+        // The first picture, then paused with the sound output active.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kFirstPictureLimitS);
+        AVFrame* fr = nullptr;
+        bool found = false;
+        while (!stopRequested.load() && std::chrono::steady_clock::now() < limit) {
+            if (ReadFrame(&fr) != 1)
+                break;
+            const int t = frameMs;
+            if (fr->width > 0) {
+                position.store(FrameTime(fr));
+                Publish(fr, false);
+                found = true;
+                break;
+            }
+            pushSound(fr, t);
+        }
+        if (!found) {
+            audio_.Close();
+            return 0; // the prepare fails
+        }
+        SetPause(true);
+        audio_.SetActive(true);
+        Anchor(position.load());
+        ReportReady();
+    }
+
+    while (!stopRequested.load()) {
+        const int m = seekMode.load();
+        if (m > 0) {
+            // With pictures decoded ahead the reader no longer stands at the
+            // picture on screen: a forward step then starts at a key frame.
+            const bool ahead = !pictures.empty();
+            clearPictures();
+            RunSeek(m == 2 && ahead ? 1 : m);
+            if (pendingVideo) {
+                position.store(FrameTime(pendingVideo));
+                if (m == 2 || m == 3)
+                    Report(0, position.load());
+                Publish(pendingVideo, false);
+            }
+            audio_.Clear();
+            for (AudioChunk& c : audioChunks)
+                audio_.Push(std::move(c), !soundOn.load());
+            audioChunks.clear();
+            eof = false;
+            resync = true;
+            Report(1, 0);
+            seekMode.store(0);
+            continue;
+        }
+        if (rescale_.exchange(false) && shown_->width > 0)
+            Publish(shown_, false);
+        if (paused.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            resync = true;
+            continue;
+        }
+        // Read ahead so the sound runs before the pictures.
+        for (int reads = 0; !eof && static_cast<int>(pictures.size()) < kAheadPictures && reads < 32; ++reads) {
+            if (!pictures.empty() && audio_.QueuedMs() > kAheadSoundMs)
+                break;
+            AVFrame* fr = nullptr;
+            if (ReadFrame(&fr) != 1) {
+                eof = true;
+                audio_.EndOfSound();
+                break;
+            }
+            if (fr->width > 0)
+                pictures.push_back(av_frame_clone(fr));
+            else
+                pushSound(fr, frameMs);
+        }
+        if (pictures.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(eof ? 5 : 1));
+            continue;
+        }
+        const int t = FrameTime(pictures.front());
+        if (resync) {
+            Anchor(t);
+            resync = false;
+        } else {
+            const int wait = t - ClockMs();
+            if (wait > 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 5)));
+                continue;
+            }
+        }
+        AVFrame* fr = pictures.front();
+        pictures.pop_front();
+        position.store(t);
+        Publish(fr, true);
+        av_frame_free(&fr);
+        if (!audio_.IsOpen() && seekMode.load() == 0 && t >= seekTarget.load())
+            Report(0, t);
+    }
+    clearPictures();
+    audio_.Close();
+    return 0;
+}
+
+QImage VideoPlayer::CurrentPicture()
+{
+    std::lock_guard<std::mutex> lk(pictureMutex_);
+    return picture_.copy();
+}
+
+void VideoPlayer::resizeEvent(QResizeEvent*)
+{
+    targetW_.store(width());
+    targetH_.store(height());
+    rescale_.store(true);
+}
+
+void VideoPlayer::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QSize pictureSize;
+    {
+        std::lock_guard<std::mutex> lk(pictureMutex_);
+        if (picture_.isNull()) {
+            p.fillRect(rect(), Qt::black);
+        } else {
+            p.drawImage(0, 0, picture_);
+            if (picture_.width() < width())
+                p.fillRect(picture_.width(), 0, width() - picture_.width(), height(), Qt::black);
+            if (picture_.height() < height())
+                p.fillRect(0, picture_.height(), width(), height() - picture_.height(), Qt::black);
+            if (serial_ != paintedSerial_) {
+                paintedSerial_ = serial_;
+                ++painted_;
+            }
+        }
+    }
+    paintPending_.store(false);
+    if (subtitles && opened)
+        DrawSubtitle(p, QSize(info.width, info.height));
+}
+
+void VideoPlayer::DrawSubtitle(QPainter& p, const QSize& picture)
+{
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return;
+    const int pos = position.load();
+    for (const SubtitleItem& item : *subtitles) {
+        if (pos < item.startMs || pos > item.endMs)
+            continue;
+        const QString text = QString::fromStdString(item.text);
+        const QFont measureFont = SubtitleFont(item.font, 1.0, 1.0);
+        const QRect box = QFontMetrics(measureFont).boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, text);
+        const QPoint at =
+            preview::SubtitleOrigin(box.width(), box.height(), picture, item.offsetX, item.offsetY, size());
+        p.setFont(SubtitleFont(item.font, static_cast<double>(width()) / picture.width(),
+                               static_cast<double>(height()) / picture.height()));
+        p.setPen(QColor(item.colour & 0xFF, (item.colour >> 8) & 0xFF, (item.colour >> 16) & 0xFF));
+        p.drawText(QRect(at.x(), at.y(), width() * 4, height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   text);
+        break; // only the first item that covers the position
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "AudioPlay.h"
+#include "WinTypes.h"
+#include "ProcessPre.h"
+#include "Reader_Frame.h"
+#include "tavEditApi.h"
+
+struct SwsContext;
+
+// The preview's video: a decoding thread reads the file, scales each
+// picture once to the window's size and hands it to the window, paced on
+// the heard sound (or the steady clock when there is none). It supports a
+// prepared start (first picture shown, then paused), pause, seeks to a
+// time, exact one-picture steps both ways and muted playing, and reports
+// positions and finished seeks to the pane with WM_PLAY_POSITION.
+class VideoPlayer : public QWidget, public Reader_Frame, public ProcessPre {
+    Q_OBJECT
+public:
+    explicit VideoPlayer(QWidget* parent = nullptr);
+    ~VideoPlayer() override;
+
+    // Stops the decoding thread and opens path; false when the file cannot
+    // be opened or has no pictures.
+    bool OpenFile(const QString& path);
+    void CloseFile();
+    // Picture and sound together.
+    int SetPause(bool pause) override;
+    bool IsPaused() const { return paused.load(); }
+    void SetReportTarget(plat::HWND target);
+    // Writes a seek request while none is pending; false otherwise.
+    bool RequestSeek(int mode, int targetMs);
+    bool SeekPending() const { return seekMode.load() != 0; }
+
+    int FrameMs() const { return f_; }
+    int SoundFrameMs() const { return a_; }
+    int DurationMs() const { return durationMs_; }
+    int VideoWidth() const { return info.width; }
+    int VideoHeight() const { return info.height; }
+    bool HasSoundOutput() const { return audio_.IsOpen(); }
+    // Distinct pictures painted since the file was opened.
+    long PaintedPictures() const { return painted_.load(); }
+    // The picture on screen (a copy), for checks.
+    QImage CurrentPicture();
+
+    int Run() override;
+
+    bool opened = false;
+    std::atomic<int> seekMode{0}; // 0 none, 1 to a time, 2 one forward, 3 one back
+    std::atomic<int> seekTarget{0};
+    std::atomic<int> position{0};
+    std::atomic<bool> soundOn{true};
+    // Set by the subtitle tool to its own list; read on the window's thread only.
+    const std::vector<SubtitleItem>* subtitles = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void RunSeek(int mode);
+    int FrameTime(const AVFrame* f) const;
+    bool Publish(const AVFrame* frame, bool waitForPaint);
+    void Report(WPARAM wp, LPARAM lp);
+    int ClockMs();
+    void Anchor(int ms);
+    void DrawSubtitle(class QPainter& p, const QSize& picture);
+
+    AudioPlay audio_;
+    std::atomic<plat::HWND> target_{nullptr};
+    int f_ = 40;
+    int a_ = 0;
+    int durationMs_ = 0;
+
+    std::mutex pictureMutex_;
+    QImage picture_;
+    long serial_ = 0;
+    long paintedSerial_ = -1;
+    std::atomic<bool> paintPending_{false};
+    std::atomic<long> painted_{0};
+    std::atomic<int> targetW_{0};
+    std::atomic<int> targetH_{0};
+    std::atomic<bool> rescale_{false};
+    SwsContext* sws_ = nullptr;
+    AVFrame* shown_ = nullptr; // the decoded picture on screen
+
+    int anchorMs_ = 0;
+    std::chrono::steady_clock::time_point anchorTime_;
+};

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+
+#include "Edit_Player.h"
+#include "Edit_Player_Wav.h"
+#include "PreviewClips.h"
+#include "PreviewMessages.h"
+#include "VideoPlayer.h"
+
+using pclips::WaitFor;
+
+namespace {
+
+// A stand-in for an editing tool: a window that holds the pane and keeps its
+// state reports and boxes.
+class ToolWindow : public QWidget, public plat::MsgTarget {
+public:
+    ToolWindow()
+    {
+        setWindowTitle("preview");
+        resize(820, 620);
+        pane = new Edit_Player(this);
+        pane->setGeometry(10, 10, 800, 600);
+        pane->SetParentHwnd(Hwnd());
+        pane->SetBox([this](const QString& t) { boxes << t; });
+    }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_EDITPLAYER_STATE)
+            states.push_back(static_cast<int>(wp));
+        return 0;
+    }
+    int Count(int state) const { return static_cast<int>(std::count(states.begin(), states.end(), state)); }
+    QImage Shot(const QWidget* w)
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(winId(), w->mapTo(this, QPoint(0, 0)).x(), w->mapTo(this, QPoint(0, 0)).y(), w->width(),
+                         w->height())
+            .toImage();
+    }
+    void Save(const QString& name)
+    {
+        if (const char* dir = std::getenv("TAV_SHOT_DIR"))
+            QGuiApplication::primaryScreen()->grabWindow(winId()).save(QString::fromUtf8(dir) + "/" + name);
+    }
+
+    Edit_Player* pane = nullptr;
+    std::vector<int> states;
+    QStringList boxes;
+};
+
+// A real pointer click through the X server.
+void ClickAt(const QPoint& global)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XTestFakeMotionEvent(d, -1, global.x(), global.y(), 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+int Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+std::string Lesson()
+{
+    return clips::Make("lesson.mp4",
+                       {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=6", "-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=44100:duration=6", "-af", "volume=4", "-ac", "2", "-c:v",
+                        "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+}
+
+} // namespace
+
+TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the pane test needs an X display";
+    pclips::App();
+    const bool sound = std::getenv("TAV_TEST_SOUND") != nullptr;
+    pclips::Monitor monitor;
+    if (sound)
+        ASSERT_TRUE(monitor.Open());
+    ToolWindow tool;
+    tool.show();
+    ASSERT_TRUE(WaitFor([&] { return tool.isVisible() && tool.pane->isVisible(); }, 5000));
+    Edit_Player& pane = *tool.pane;
+    pane.strip->marks.markMode = 2;
+
+    pane.Load(QString::fromStdString(Lesson()));
+    EXPECT_TRUE(pane.loading);
+    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateLoaded) == 1; }, 20000)) << tool.boxes.join(";").toStdString();
+    EXPECT_FALSE(pane.loading);
+    EXPECT_TRUE(tool.boxes.isEmpty());
+    // The first picture and the waveform are on the screen.
+    ASSERT_TRUE(WaitFor([&] { return pane.player->PaintedPictures() >= 1; }, 3000));
+    EXPECT_EQ(pane.strip->Width(), 60);
+    EXPECT_EQ(pane.player->geometry(), QRect(5, 5 + (485 - 790 * 180 / 320) / 2, 790, 790 * 180 / 320));
+    pclips::Spin(200);
+    tool.Save("pane-loaded.png");
+    const QImage first = tool.Shot(pane.player);
+    EXPECT_GT(Differing(first, QImage(first.size(), first.format())), 100) << "the first picture is shown";
+    const QImage strip = tool.Shot(pane.strip);
+    int green = 0;
+    for (int x = 0; x < strip.width(); ++x)
+        green += strip.pixelColor(x, strip.height() - 20 - 5) == QColor(20, 150, 20) ? 1 : 0;
+    EXPECT_GT(green, 50) << "the waveform's bars are drawn";
+
+    // Play: the pictures change and the tone is heard.
+    pane.Play(-1);
+    EXPECT_EQ(tool.Count(kStatePlaying), 1);
+    ASSERT_TRUE(WaitFor([&] { return pane.player->position.load() >= 1500; }, 8000));
+    const QImage later = tool.Shot(pane.player);
+    EXPECT_GT(Differing(first, later), 100);
+    EXPECT_GT(tool.Count(kStatePosition), 5);
+    tool.Save("pane-playing.png");
+
+    pane.Pause();
+    EXPECT_EQ(tool.states.back(), kStatePaused);
+    pclips::Spin(200);
+    const int held = pane.player->position.load();
+    pclips::Spin(300);
+    EXPECT_EQ(pane.player->position.load(), held);
+    if (sound)
+        EXPECT_GT(monitor.Settled(), 44100 / 2) << "the clip's tone reached the sink";
+
+    // Frame steps.
+    pane.StepForward();
+    ASSERT_TRUE(
+        WaitFor([&] { return !pane.player->SeekPending() && pane.player->position.load() == held + 40; }, 5000));
+    pane.StepBack();
+    ASSERT_TRUE(WaitFor([&] { return !pane.player->SeekPending() && pane.player->position.load() == held; }, 5000));
+
+    // A click on the strip at 3 s jumps there.
+    const QPoint at = pane.strip->viewport()->mapToGlobal(QPoint(30, 40));
+    const std::size_t before = tool.states.size();
+    ClickAt(at);
+    ASSERT_TRUE(WaitFor([&] { return !pane.player->SeekPending() && pane.player->position.load() == 3000; }, 5000));
+    EXPECT_EQ(pane.strip->Cursor(), 30);
+    EXPECT_GT(tool.states.size(), before);
+    pclips::Spin(200);
+    tool.Save("pane-jumped.png");
+}
+
+TEST(PreviewPane, FilesThatCannotBeShownLeaveAnEmptyPane)
+{
+    pclips::App();
+    for (const std::string& path : {pclips::TextAsMp4(), pclips::SoundOnly()}) {
+        ToolWindow tool;
+        tool.show();
+        tool.pane->Load(QString::fromStdString(path));
+        ASSERT_TRUE(WaitFor([&] { return !tool.pane->loading; }, 20000)) << path;
+        EXPECT_EQ(tool.boxes.size(), 1) << path;
+        EXPECT_EQ(tool.Count(kStateLoaded), 0);
+        EXPECT_FALSE(tool.pane->player->opened);
+        EXPECT_LE(tool.pane->strip->Width(), 0);
+    }
+}
+
+TEST(PreviewPane, ToolClosesDuringALoad)
+{
+    pclips::App();
+    for (int delayMs : {0, 20, 80}) {
+        auto tool = std::make_unique<ToolWindow>();
+        tool->show();
+        tool->pane->Load(QString::fromStdString(pclips::Numbered()));
+        pclips::Spin(delayMs);
+        tool.reset(); // stops and joins the load
+    }
+    SUCCEED();
+}

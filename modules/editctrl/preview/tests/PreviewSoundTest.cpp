@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PreviewClips.h"
+#include "PreviewMessages.h"
+#include "VideoPlayer.h"
+
+using pclips::WaitFor;
+
+namespace {
+
+bool SoundPromised()
+{
+    return std::getenv("TAV_TEST_SOUND") != nullptr;
+}
+
+} // namespace
+
+TEST(PreviewSound, ToneIsHeardWholeOnlyWhilePlaying)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    pclips::App();
+    const std::string clip = pclips::Tone();
+    const long expected = pclips::LoudFramesOf(clip);
+    ASSERT_GT(expected, 44100);
+    pclips::Monitor monitor;
+    ASSERT_TRUE(monitor.Open());
+    pclips::Collector reports;
+    VideoPlayer player;
+    player.resize(64, 48);
+    player.show();
+    player.SetReportTarget(reports.Hwnd());
+    ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
+    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_TRUE(player.HasSoundOutput());
+    // Prepared and paused: nothing is heard.
+    pclips::Spin(500);
+    EXPECT_EQ(monitor.Loud(), 0);
+    player.SetPause(false);
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1440; }, 8000));
+    // The whole tone, its last part included.
+    EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.03);
+    EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
+}
+
+TEST(PreviewSound, MutedPlayIsSilentButKeepsTime)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    pclips::App();
+    pclips::Monitor monitor;
+    ASSERT_TRUE(monitor.Open());
+    pclips::Collector reports;
+    VideoPlayer player;
+    player.resize(64, 48);
+    player.show();
+    player.SetReportTarget(reports.Hwnd());
+    ASSERT_TRUE(player.OpenFile(QString::fromStdString(pclips::Tone())));
+    player.soundOn.store(false);
+    ASSERT_EQ(player.StartAndWait(), 0);
+    player.SetPause(false);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1440; }, 8000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    EXPECT_GE(ms.count(), 1200) << "muted sound still paces the pictures";
+    pclips::Spin(500);
+    EXPECT_EQ(monitor.Loud(), 0);
+    EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PreviewClips.h"
+#include "PreviewMessages.h"
+#include "VideoPlayer.h"
+
+using pclips::WaitFor;
+
+namespace {
+
+// Grey level of picture n of the numbered clip (limited-range luma).
+int GreyOf(int n)
+{
+    const int y = n * 8 % 256;
+    return std::clamp((y - 16) * 255 / 219, 0, 255);
+}
+
+struct AppFirst {
+    AppFirst() { pclips::App(); }
+};
+
+struct PlayerFixture : ::testing::Test {
+    void SetUp() override
+    {
+        player.resize(64, 48);
+        player.show();
+        player.SetReportTarget(reports.Hwnd());
+    }
+    void Open(const std::string& path)
+    {
+        ASSERT_TRUE(player.OpenFile(QString::fromStdString(path)));
+        ASSERT_EQ(player.StartAndWait(), 0);
+    }
+    // Carries out one seek request and waits for it.
+    void SeekAndWait(int mode, int target)
+    {
+        ASSERT_TRUE(player.RequestSeek(mode, target));
+        const int done = reports.Count(WM_PLAY_POSITION, 1);
+        ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 1) > done; }, 10000))
+            << "mode " << mode << " target " << target;
+        EXPECT_FALSE(player.SeekPending());
+    }
+    int Picture() { return pclips::Brightness(player.CurrentPicture()); }
+
+    AppFirst app;
+    pclips::Collector reports;
+    VideoPlayer player;
+};
+
+} // namespace
+
+TEST_F(PlayerFixture, PreparedStartShowsTheFirstPictureAndWaitsPaused)
+{
+    Open(pclips::Numbered());
+    EXPECT_TRUE(player.IsPaused());
+    EXPECT_EQ(player.position.load(), 0);
+    EXPECT_EQ(player.FrameMs(), 40);
+    EXPECT_EQ(player.SoundFrameMs(), 23);
+    EXPECT_NEAR(Picture(), GreyOf(0), 6);
+    ASSERT_TRUE(WaitFor([&] { return player.PaintedPictures() >= 1; }, 3000));
+    pclips::Spin(300);
+    EXPECT_EQ(player.position.load(), 0) << "a prepared player stays on its first picture";
+}
+
+TEST_F(PlayerFixture, SeeksAndStepsLandOnExactPictures)
+{
+    Open(pclips::Numbered());
+    // Key frames at 0 and 10 s; B-frames in between.
+    struct Step {
+        int mode;
+        int target; // -1: the step target the pane would compute
+        int position;
+    } steps[] = {
+        {1, 1010, 1040}, {2, -1, 1080},     {3, -1, 1040},  {3, -1, 1000},  {1, 8000, 8000},
+        {3, -1, 7960},   {1, 10000, 10000}, {3, -1, 9960},  {2, -1, 10000}, {1, 0, 0},
+        {3, -1, 0},      {1, 11960, 11960}, {2, -1, 11960},
+    };
+    for (const Step& s : steps) {
+        const int p = player.position.load();
+        int target = s.target;
+        if (target < 0)
+            target = s.mode == 2 ? p + player.FrameMs() - 1 : p - 2 * player.FrameMs() + 1;
+        SeekAndWait(s.mode, target);
+        EXPECT_EQ(player.position.load(), s.position) << "mode " << s.mode << " from " << p;
+        EXPECT_NEAR(Picture(), GreyOf(player.position.load() / 40), 8) << "picture at " << s.position;
+    }
+    EXPECT_TRUE(player.IsPaused());
+}
+
+TEST_F(PlayerFixture, PlaysPausesAndPaintsEveryPicture)
+{
+    Open(pclips::Numbered());
+    player.SetPause(false);
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1200; }, 8000));
+    player.SetPause(true);
+    pclips::Spin(100);
+    const int held = player.position.load();
+    const long painted = player.PaintedPictures();
+    pclips::Spin(400);
+    EXPECT_EQ(player.position.load(), held);
+    // Every picture up to the pause was painted (the first one included).
+    EXPECT_GE(painted, held / 40);
+    EXPECT_NEAR(Picture(), GreyOf(held / 40), 8);
+    // Played at about the clip's pace, not faster.
+    player.SetPause(false);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= held + 1000; }, 8000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    EXPECT_GE(ms.count(), 850);
+    player.SetPause(true);
+}
+
+TEST_F(PlayerFixture, FileWithoutPicturesOrDamagedIsRefused)
+{
+    EXPECT_FALSE(player.OpenFile(QString::fromStdString(pclips::SoundOnly())));
+    EXPECT_FALSE(player.OpenFile(QString::fromStdString(pclips::TextAsMp4())));
+    EXPECT_FALSE(player.opened);
+    // A video without sound plays on the steady clock and still reports.
+    Open(pclips::Silent());
+    player.SetPause(false);
+    ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 0) >= 10; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1960; }, 5000));
+}

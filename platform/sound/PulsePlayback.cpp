@@ -1,0 +1,243 @@
+#include "sound/PulsePlayback.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "sound/PulseLoop.h"
+
+namespace plat {
+
+struct PulsePlayback::Impl {
+    pa_stream* stream = nullptr;
+    pa_sample_spec spec{};
+    PullFn pull;
+    bool haveContext = false;
+    uint64_t written = 0;  // bytes since open or flush; loop lock
+    int64_t timeBase = 0;  // stream time at the last flush; loop lock
+    bool baseKnown = true; // false until the time after a flush is known
+    std::atomic<bool> underflow{false};
+    std::vector<uint8_t> scratch;
+
+    // Loop lock held.
+    void Write(std::size_t want)
+    {
+        if (!stream || !pull || pa_stream_get_state(stream) != PA_STREAM_READY)
+            return;
+        const std::size_t writable = pa_stream_writable_size(stream);
+        if (writable == static_cast<std::size_t>(-1))
+            return;
+        if (want == 0 || want > writable)
+            want = writable;
+        while (want > 0) {
+            void* buf = nullptr;
+            std::size_t n = want;
+            if (pa_stream_begin_write(stream, &buf, &n) < 0 || !buf || n == 0)
+                return;
+            const std::size_t got = pull(buf, n);
+            if (got == 0) {
+                pa_stream_cancel_write(stream);
+                return;
+            }
+            if (pa_stream_write(stream, buf, got, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                return;
+            written += got;
+            want -= got;
+            if (got < n)
+                return;
+        }
+    }
+
+    static void OnWrite(pa_stream*, size_t nbytes, void* self) { static_cast<Impl*>(self)->Write(nbytes); }
+
+    static void OnState(pa_stream*, void*) { pa_threaded_mainloop_signal(PulseLoop::Get().Loop(), 0); }
+
+    static void OnUnderflow(pa_stream*, void* self) { static_cast<Impl*>(self)->underflow.store(true); }
+};
+
+PulsePlayback::PulsePlayback() : impl_(std::make_unique<Impl>()) {}
+
+PulsePlayback::~PulsePlayback()
+{
+    Close();
+}
+
+bool PulsePlayback::Open(unsigned rate, unsigned channels, PullFn pull, bool corked, std::string* error, int timeoutMs)
+{
+    Close();
+    if (rate == 0 || channels == 0 || channels > PA_CHANNELS_MAX) {
+        if (error)
+            *error = "unplayable sound format";
+        return false;
+    }
+    pa_context* context = PulseLoop::Get().Acquire(error);
+    if (!context)
+        return false;
+    impl_->haveContext = true;
+    impl_->pull = std::move(pull);
+    impl_->written = 0;
+    impl_->underflow.store(false);
+    impl_->spec = pa_sample_spec{PA_SAMPLE_S16LE, rate, static_cast<uint8_t>(channels)};
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+
+    pa_threaded_mainloop_lock(loop);
+    pa_channel_map map;
+    pa_channel_map_init_extend(&map, channels, PA_CHANNEL_MAP_DEFAULT);
+    impl_->stream = pa_stream_new(context, "preview", &impl_->spec, &map);
+    bool ok = impl_->stream != nullptr;
+    if (ok) {
+        pa_stream_set_state_callback(impl_->stream, Impl::OnState, impl_.get());
+        pa_stream_set_write_callback(impl_->stream, Impl::OnWrite, impl_.get());
+        pa_stream_set_underflow_callback(impl_->stream, Impl::OnUnderflow, impl_.get());
+        // A short buffer keeps the played position close to what is written.
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(150000, &impl_->spec));
+        attr.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(50000, &impl_->spec));
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        const int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY |
+                          (corked ? PA_STREAM_START_CORKED : 0);
+        ok = pa_stream_connect_playback(impl_->stream, nullptr, &attr, static_cast<pa_stream_flags_t>(flags), nullptr,
+                                        nullptr) >= 0;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ok) {
+        const pa_stream_state_t st = pa_stream_get_state(impl_->stream);
+        if (st == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(st) || std::chrono::steady_clock::now() > deadline) {
+            ok = false;
+            break;
+        }
+        pa_threaded_mainloop_unlock(loop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pa_threaded_mainloop_lock(loop);
+    }
+    if (!ok && error)
+        *error = std::string("the sound cannot be played: ") + pa_strerror(pa_context_errno(context));
+    pa_threaded_mainloop_unlock(loop);
+    if (!ok)
+        Close();
+    return ok;
+}
+
+void PulsePlayback::Close()
+{
+    if (!impl_->haveContext)
+        return;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    if (impl_->stream) {
+        pa_stream_set_write_callback(impl_->stream, nullptr, nullptr);
+        pa_stream_set_state_callback(impl_->stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(impl_->stream, nullptr, nullptr);
+        pa_stream_disconnect(impl_->stream);
+        pa_stream_unref(impl_->stream);
+        impl_->stream = nullptr;
+    }
+    impl_->pull = nullptr;
+    pa_threaded_mainloop_unlock(loop);
+    impl_->haveContext = false;
+    PulseLoop::Get().Release();
+}
+
+bool PulsePlayback::IsOpen() const
+{
+    return impl_->stream != nullptr;
+}
+
+namespace {
+void Drop(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
+} // namespace
+
+void PulsePlayback::SetCorked(bool corked)
+{
+    if (!impl_->stream)
+        return;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    Drop(pa_stream_cork(impl_->stream, corked ? 1 : 0, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(loop);
+}
+
+void PulsePlayback::Flush()
+{
+    if (!impl_->stream)
+        return;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    // The heard position counts from the stream time at the flush.
+    pa_usec_t now = 0;
+    impl_->baseKnown = pa_stream_get_time(impl_->stream, &now) >= 0;
+    impl_->timeBase = static_cast<int64_t>(now);
+    Drop(pa_stream_flush(impl_->stream, nullptr, nullptr));
+    impl_->written = 0;
+    impl_->underflow.store(false);
+    pa_threaded_mainloop_unlock(loop);
+}
+
+void PulsePlayback::Kick()
+{
+    if (!impl_->stream)
+        return;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    impl_->Write(0);
+    pa_threaded_mainloop_unlock(loop);
+}
+
+void PulsePlayback::Trigger()
+{
+    if (!impl_->stream)
+        return;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    Drop(pa_stream_trigger(impl_->stream, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(loop);
+}
+
+int64_t PulsePlayback::PlayedUsec() const
+{
+    if (!impl_->stream)
+        return -1;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    pa_usec_t now = 0;
+    const int r = pa_stream_get_time(impl_->stream, &now);
+    if (r >= 0 && !impl_->baseKnown) {
+        impl_->timeBase = static_cast<int64_t>(now);
+        impl_->baseKnown = true;
+    }
+    const int64_t written = static_cast<int64_t>(pa_bytes_to_usec(impl_->written, &impl_->spec));
+    const int64_t played = static_cast<int64_t>(now) - impl_->timeBase;
+    pa_threaded_mainloop_unlock(loop);
+    if (r < 0)
+        return -1;
+    return played < 0 ? 0 : (played > written ? written : played);
+}
+
+int64_t PulsePlayback::WrittenUsec() const
+{
+    if (!impl_->stream)
+        return 0;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    const int64_t written = static_cast<int64_t>(pa_bytes_to_usec(impl_->written, &impl_->spec));
+    pa_threaded_mainloop_unlock(loop);
+    return written;
+}
+
+bool PulsePlayback::TakeUnderflow()
+{
+    return impl_->underflow.exchange(false);
+}
+
+} // namespace plat
