@@ -17,9 +17,11 @@ namespace {
 
 const char kWorkPrefix[] = ".tav-";
 
-fs::path NotesDir()
+const char kNotePrefix[] = "tavEdit-work-";
+
+fs::path TempDir()
 {
-    return fs::path(GetExeDirA()) / "Temp" / "tavEdit-work";
+    return fs::path(GetExeDirA()) / "Temp";
 }
 
 } // namespace
@@ -30,8 +32,8 @@ PendingOutput::PendingOutput(std::string dst) : dst_(std::move(dst))
     const std::string guid = NewGuidStringA();
     temp_ = (p.parent_path() / (kWorkPrefix + guid + p.extension().string())).string();
     std::error_code ec;
-    fs::create_directories(NotesDir(), ec);
-    note_ = (NotesDir() / (guid + ".note")).string();
+    fs::create_directories(TempDir(), ec);
+    note_ = (TempDir() / (kNotePrefix + guid + ".note")).string();
     std::ofstream(note_) << getpid() << '\n' << fs::absolute(temp_, ec).string() << '\n';
 }
 
@@ -46,8 +48,8 @@ PendingOutput::~PendingOutput()
 void PendingOutput::RemoveLeftWork()
 {
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(NotesDir(), ec)) {
-        if (e.path().extension() != ".note")
+    for (const fs::directory_entry& e : fs::directory_iterator(TempDir(), ec)) {
+        if (e.path().extension() != ".note" || e.path().filename().string().rfind(kNotePrefix, 0) != 0)
             continue;
         long pid = 0;
         std::string work;

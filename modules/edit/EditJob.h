@@ -17,7 +17,7 @@ protected:
 // An output file written under a temporary name beside it (same folder and
 // extension, so the tool picks the same format) and moved into place only
 // when complete: no earlier file of that name can pass for a new result.
-// While it is pending, a note in Temp/ names it, so that the work file of a
+// While it is pending, a note in Temp/ (tavEdit-work-GUID.note) names it, so that the work file of a
 // program that was killed is removed at the next start (RemoveLeftWork).
 class PendingOutput {
 public:

@@ -446,8 +446,8 @@ TEST_F(EngineTest, EveryToolRunIsLoggedWithArgumentsExitCodeAndOutput)
 TEST_F(EngineTest, WorkFilesLeftByAKilledProgramAreRemovedAtStart)
 {
     const std::string dir = MakeTempDir();
-    const std::string notes = GetExeDirA() + "Temp/tavEdit-work/";
-    fs::create_directories(notes);
+    const std::string notes = GetExeDirA() + "Temp/tavEdit-work-";
+    fs::create_directories(GetExeDirA() + "Temp");
     // A process that has ended.
     pid_t dead = fork();
     if (dead == 0)

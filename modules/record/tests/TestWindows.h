@@ -40,24 +40,16 @@ public:
     std::uint32_t Create(int x, int y, int w, int h, std::uint32_t colour, bool ours)
     {
         const xcb_window_t win = xcb_generate_id(conn_);
-        const std::uint32_t values[] = {colour, 1, XCB_EVENT_MASK_EXPOSURE};
+        const std::uint32_t values[] = {colour, 1};
         xcb_create_window(conn_, XCB_COPY_FROM_PARENT, win, screen_->root, static_cast<int16_t>(x),
                           static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         const std::uint32_t pid =
             ours ? static_cast<std::uint32_t>(getpid()) : static_cast<std::uint32_t>(getpid()) + 1;
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, win, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_map_window(conn_, win);
-        xcb_flush(conn_);
-        // The server fills the background before it reports the first exposure.
-        while (xcb_generic_event_t* e = xcb_wait_for_event(conn_)) {
-            const bool shown =
-                (e->response_type & 0x7f) == XCB_EXPOSE && reinterpret_cast<xcb_expose_event_t*>(e)->window == win;
-            std::free(e);
-            if (shown)
-                break;
-        }
+        Settle();
         return win;
     }
     void Destroy(std::uint32_t win)
@@ -76,9 +68,11 @@ public:
         xcb_warp_pointer(conn_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
         Settle();
     }
-    // A round trip: the server has carried out every request sent before
-    // it, and repaints what they uncovered before it answers.
-    void Settle() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+    void Settle()
+    {
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 
 private:
     xcb_atom_t Atom(const char* name)
