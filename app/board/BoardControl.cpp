@@ -1,227 +1,195 @@
-// When and over what the drawing board shows, and what the recorder captures.
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "BoardControl.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "A_Dlg.h"
-#include "CtavDlg.h"
-#include "ExModule.h"
-#include "ModuleCall.h"
 #include "FileDialogs.h"
-#include "ImgButton.h"
+#include "ModuleFacade.h"
 #include "PathUtil.h"
-#include "Skin.h"
+#include "ScreenSettle.h"
+#include "ToolbarControl.h"
 #include "ToolbarLayout.h"
+#include "ToolbarView.h"
 
 namespace {
-constexpr int kDeskButton = 23;
 constexpr int kSettleMs = 150;
 
-TavDrawLoader& Draw()
-{
-    return theExModule.tavDrawLoad;
-}
+// Sets a flag for the life of a scope.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
 
-void BoardFunc(int code)
-{
-    Call(Draw().tavDraw_BoardFunc, code);
-}
-
-void SetBoardState(int list)
-{
-    Call(Draw().tavDraw_SetBoardState, list);
-}
-
-void ShowBoardWindow(bool show)
-{
-    Call(Draw().tavDraw_Show, show);
-}
-
-void RecordTarget(HWND window, int kind)
-{
-    Call(theExModule.tavReocrdLoad.tavRecord_SetHwnd, window, kind, 0);
-}
-
-// Lets the X server unmap the hidden windows and the windows below repaint
-// before the screen is read; bounded.
-void LetScreenSettle()
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < kSettleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+private:
+    bool& flag_;
+};
 } // namespace
 
-// The desk button's k-th picture (0 desk, 1 back to the board, 2 back to the show).
-void CtavDlg::ShowDeskPicture(int k)
+BoardControl::BoardControl(ToolbarControl& t) : t_(t) {}
+
+void BoardControl::ShowDeskPicture(int k)
 {
-    if (ImgButton* desk = Button(kDeskButton)) {
-        desk->state = k;
-        desk->SetImage(desk->Path(k));
-    }
+    t_.view.ShowButtonPicture(button::Desk, k + 1);
 }
 
-bool CtavDlg::BoardShown() const
+bool BoardControl::BoardShown() const
 {
-    return Draw().tavDraw_GetShow && Draw().tavDraw_GetShow();
+    return t_.modules.DrawGetShow();
 }
 
-void CtavDlg::TargetBoard()
+void BoardControl::TargetBoard()
 {
-    SetFrameHideWhenFullScreen(false);
-    RecordTarget(BoardWindow, 1);
+    t_.record.SetFrameHideWhenFullScreen(false);
+    t_.modules.RecordSetHwnd(t_.state.BoardWindow, 1, 0);
 }
 
-void CtavDlg::ReturnTarget()
+void BoardControl::ReturnTarget()
 {
-    if (!SlideShowLayout && SlideShowKind == 0) {
-        SetFrameHideWhenFullScreen(true);
-        RecordTarget(nullptr, 0);
+    const ToolbarState& s = t_.state;
+    if (!s.SlideShowLayout && s.SlideShowKind == 0) {
+        t_.record.SetFrameHideWhenFullScreen(true);
+        t_.modules.RecordSetHwnd(nullptr, 0, 0);
     } else {
-        SetFrameHideWhenFullScreen(false);
-        RecordTarget(SlideShowWindow, 2);
+        t_.record.SetFrameHideWhenFullScreen(false);
+        t_.modules.RecordSetHwnd(s.SlideShowWindow, 2, 0);
     }
 }
 
-void CtavDlg::ShowBoard()
+void BoardControl::ShowBoard()
 {
-    if (!WhiteboardFromShow)
+    if (opening_)
+        return;
+    ToolbarState& s = t_.state;
+    ModuleFacade& m = t_.modules;
+    ToolbarView& v = t_.view;
+    if (!s.WhiteboardFromShow)
         ShowDeskPicture(0);
-    BoardShownOnce = true;
+    s.BoardShownOnce = true;
     if (BoardShown()) {
         TargetBoard();
-        ShowBoardWindow(true);
+        m.DrawShow(true);
         // No window manager keeps the toolbar above a raised board.
-        raise();
+        v.Raise();
         return;
     }
-    const bool frameVisible = RecordFrameVisible();
-    auto& camera = theExModule.tavCameraLoad;
-    auto& player = theExModule.tavPlayerLoad;
-    Call(camera.tavCamera_TempHideCamera);
-    Call(player.tavPlayer_TempHideVideo);
+    Busy busy(opening_);
+    const bool frameVisible = t_.record.RecordFrameVisible();
+    m.CameraTempHide();
+    m.PlayerTempHide();
     const QString file = GetTempDir() + NewGuidString() + QStringLiteral(".bmp");
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
-    ClosePanels();
-    ShowRecordFrame(false);
-    hide();
-    LetScreenSettle();
+    v.ClosePanels();
+    t_.record.ShowRecordFrame(false);
+    v.Hide();
+    WaitForScreen(kSettleMs);
     // A picture that cannot be written still gives a page, without a background.
     if (SaveScreenRectToFile(file, desktop.left(), desktop.top(), desktop.left() + desktop.width(),
                              desktop.top() + desktop.height()))
-        LastDesktopPicture = file;
+        s.LastDesktopPicture = file;
     else
-        LastDesktopPicture.clear();
-    ShowRecordFrame(frameVisible);
-    BoardState = 1;
-    SetBoardState(1);
-    BoardFunc(5);
-    Call(Draw().tavDraw_SetBgImg, file);
+        s.LastDesktopPicture.clear();
+    t_.record.ShowRecordFrame(frameVisible);
+    s.BoardState = 1;
+    m.DrawSetBoardState(1);
+    m.DrawBoardFunc(5);
+    m.DrawSetBgImg(file);
     TargetBoard();
-    ShowBoardWindow(true);
-    if (ToolbarMode != toolbar::Tray) {
-        show();
-        raise();
+    m.DrawShow(true);
+    if (s.ToolbarMode != toolbar::Tray) {
+        v.Show();
+        v.Raise();
     }
-    Call(camera.tavCamera_TempReshowCamera);
-    Call(player.tavPlayer_TempReshowVideo);
+    m.CameraTempReshow();
+    m.PlayerTempReshow();
 }
 
-void CtavDlg::ShowWhiteBoard()
+void BoardControl::ShowWhiteBoard()
 {
-    BoardState = 0;
-    SetBoardState(0);
-    if (!WhiteboardPageMade) {
-        WhiteboardPageMade = true;
-        BoardFunc(5);
+    ToolbarState& s = t_.state;
+    s.BoardState = 0;
+    t_.modules.DrawSetBoardState(0);
+    if (!s.WhiteboardPageMade) {
+        s.WhiteboardPageMade = true;
+        t_.modules.DrawBoardFunc(5);
     }
     const bool wasShown = BoardShown();
     TargetBoard();
-    ShowBoardWindow(true);
-    raise();
+    t_.modules.DrawShow(true);
+    t_.view.Raise();
     if (!wasShown)
-        SelectPen(0);
+        t_.panels.SelectPen(0);
 }
 
-void CtavDlg::ShowDesk()
+void BoardControl::ShowDesk()
 {
     if (!BoardShown())
         return;
-    ClosePanels();
+    t_.view.ClosePanels();
     ReturnTarget();
-    ShowBoardWindow(false);
+    t_.modules.DrawShow(false);
     ShowDeskPicture(1);
 }
 
-void CtavDlg::BackToBoard()
+void BoardControl::BackToBoard()
 {
     if (BoardShown())
         return;
-    ClosePanels();
-    ShowBoardWindow(true);
-    raise();
+    t_.view.ClosePanels();
+    t_.modules.DrawShow(true);
+    t_.view.Raise();
     ShowDeskPicture(0);
 }
 
-void CtavDlg::BackToSlideShow()
+void BoardControl::BackToSlideShow()
 {
-    if (!WhiteboardFromShow)
+    if (!t_.state.WhiteboardFromShow)
         return;
-    WhiteboardFromShow = false;
+    t_.state.WhiteboardFromShow = false;
     ReturnTarget();
-    ShowBoardWindow(false);
+    t_.modules.DrawShow(false);
 }
 
-void CtavDlg::OnDeskButton()
+void BoardControl::OnDeskButton()
 {
-    ImgButton* desk = Button(kDeskButton);
-    switch (desk ? desk->state : 0) {
-    case 0:
-        ShowDesk();
-        break;
-    case 1:
-        BackToBoard();
-        break;
-    case 2:
-        BackToSlideShow();
-        break;
-    default:
-        break;
-    }
+    static void (BoardControl::*const kByPicture[])() = {&BoardControl::ShowDesk, &BoardControl::BackToBoard,
+                                                         &BoardControl::BackToSlideShow};
+    int state = t_.view.ButtonState(button::Desk);
+    if (state < 0)
+        state = 0;
+    if (state < 3)
+        (this->*kByPicture[state])();
 }
 
-void CtavDlg::OnWhiteBoardButton()
+void BoardControl::OnWhiteBoardButton()
 {
     // The button command has already dropped the board's selection.
-    if (SlideShowLayout)
+    if (t_.state.SlideShowLayout)
         OnWhiteBoardFromShow();
     else
         ShowWhiteBoard();
 }
 
-void CtavDlg::OnWhiteBoardFromShow()
+void BoardControl::OnWhiteBoardFromShow()
 {
-    WhiteboardFromShow = true;
+    t_.state.WhiteboardFromShow = true;
     ShowDeskPicture(2);
-    SlideShowLayout = false;
-    Layout();
+    t_.state.SlideShowLayout = false;
+    t_.view.Layout();
     ShowWhiteBoard();
 }
 
-void CtavDlg::PreviousPage()
+void BoardControl::PreviousPage()
 {
     if (BoardShown()) {
-        BoardFunc(2);
+        t_.modules.DrawBoardFunc(2);
         return;
     }
-    if (!BoardShownOnce)
+    if (!t_.state.BoardShownOnce)
         return;
-    BoardState = 1;
-    SetBoardState(1);
-    ShowBoardWindow(true);
-    raise();
+    t_.state.BoardState = 1;
+    t_.modules.DrawSetBoardState(1);
+    t_.modules.DrawShow(true);
+    t_.view.Raise();
     ShowDeskPicture(0);
 }

@@ -48,14 +48,17 @@ bool CtavApp::InitInstance()
         // A question or message left open must not keep the session waiting.
         for (int i = 0; i < 16; ++i) {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == dlg_)
+            if (!modal)
                 break;
             modal->close();
         }
         if (dlg_)
             dlg_->EndProgram();
     });
-    dlg.exec();
+    // The toolbar's window runs under the program's one event loop until
+    // EndProgram quits it.
+    dlg.show();
+    QApplication::exec();
     dlg_ = nullptr;
     return false;
 }

@@ -3,7 +3,7 @@
 
 class CtavDlg;
 
-// The program's life: start-up up to the modal toolbar, then shutdown.
+// The program's life: start-up, the toolbar under the event loop, shutdown.
 class CtavApp {
 public:
     // Runs the whole program; false always, as the main loop has ended.

@@ -59,25 +59,25 @@ TEST_F(CtavDlgTest, StartValuesWindowAndButtons)
     EXPECT_TRUE(f.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_DOUBLE_EQ(dlg.windowOpacity(), 250.0 / 255.0);
 
-    EXPECT_EQ(dlg.ToolbarMode, 0);
-    EXPECT_FALSE(dlg.SlideShowLayout);
-    EXPECT_EQ(dlg.RecordState, 4);
-    EXPECT_EQ(dlg.PenStrength, 50);
-    EXPECT_EQ(dlg.BoardState, 1);
-    EXPECT_EQ(dlg.ZoomTimerId, 1u);
-    EXPECT_EQ(dlg.SlideShowTimerId, 2u);
-    EXPECT_EQ(dlg.FirstStart, 1);
-    EXPECT_EQ(dlg.HotKeyRecord, 1);
-    EXPECT_EQ(dlg.HotKeyStop, 2);
-    EXPECT_EQ(dlg.HotKeyShot, 101);
+    EXPECT_EQ(dlg.State().ToolbarMode, 0);
+    EXPECT_FALSE(dlg.State().SlideShowLayout);
+    EXPECT_EQ(dlg.State().RecordState, 4);
+    EXPECT_EQ(dlg.State().PenStrength, 50);
+    EXPECT_EQ(dlg.State().BoardState, 1);
+    EXPECT_EQ(dlg.State().ZoomTimerId, 1u);
+    EXPECT_EQ(dlg.State().SlideShowTimerId, 2u);
+    EXPECT_EQ(dlg.State().FirstStart, 1);
+    EXPECT_EQ(dlg.State().HotKeyRecord, 1);
+    EXPECT_EQ(dlg.State().HotKeyStop, 2);
+    EXPECT_EQ(dlg.State().HotKeyShot, 101);
     EXPECT_EQ(dlg.HotKeysGrabbed(), 0) << "no X11 display on the offscreen platform";
 
     const toolbar::DockRects r = toolbar::CalcDockRects(Screen().width(), Screen().height());
-    EXPECT_EQ(dlg.ExpandedRect, r.expanded);
-    EXPECT_EQ(dlg.CollapsedRect, r.collapsed);
+    EXPECT_EQ(dlg.State().ExpandedRect, r.expanded);
+    EXPECT_EQ(dlg.State().CollapsedRect, r.collapsed);
     EXPECT_EQ(dlg.geometry(), ToQRect(r.expanded));
-    EXPECT_FALSE(dlg.BackgroundImage.isNull());
-    EXPECT_EQ(dlg.BackgroundImage.size(), QSize(92, 646));
+    EXPECT_FALSE(dlg.BackgroundImage().isNull());
+    EXPECT_EQ(dlg.BackgroundImage().size(), QSize(92, 646));
 
     EXPECT_EQ(dlg.findChildren<ImgButton*>(Qt::FindDirectChildrenOnly).size(), 36);
     for (int id : toolbar::ButtonIds()) {
@@ -127,13 +127,14 @@ TEST_F(CtavDlgTest, PanelsStartHiddenBesideTheToolbar)
         EXPECT_TRUE(screen.contains(p->geometry())) << p->geometry().x() << "," << p->geometry().y();
         EXPECT_LT(p->geometry().left(), dlg.geometry().left()) << "opens on the left of the docked toolbar";
     }
-    EXPECT_EQ(dlg.secDlgMenu->rows, 3);
-    EXPECT_EQ(dlg.secDlgCamera->rows, 2);
-    EXPECT_EQ(dlg.secDlgPen->rows, 5);
+    EXPECT_EQ(dlg.PanelWindow(Panel::Menu)->rows, 3);
+    EXPECT_EQ(dlg.PanelWindow(Panel::Camera)->rows, 2);
+    EXPECT_EQ(dlg.PenPanel()->rows, 5);
 
-    dlg.secDlgPen->ShowAt(dlg.ExpandedRect.left, dlg.ExpandedRect.top, dlg.ExpandedRect.right, dlg.ExpandedRect.bottom);
-    dlg.secDlgMenu->show();
-    EXPECT_TRUE(dlg.secDlgPen->isVisible());
+    dlg.PenPanel()->ShowAt(dlg.State().ExpandedRect.left, dlg.State().ExpandedRect.top, dlg.State().ExpandedRect.right,
+                           dlg.State().ExpandedRect.bottom);
+    dlg.PanelWindow(Panel::Menu)->show();
+    EXPECT_TRUE(dlg.PenPanel()->isVisible());
     dlg.ClosePanels();
     for (A_Dlg* p : panels)
         EXPECT_FALSE(p->isVisible());
@@ -143,46 +144,46 @@ TEST_F(CtavDlgTest, ThreeShapesAndTheTrayFallback)
 {
     CtavDlg dlg;
     dlg.show();
-    dlg.ToolbarMode = 1;
+    dlg.State().ToolbarMode = 1;
     dlg.Layout();
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.CollapsedRect));
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().CollapsedRect));
     EXPECT_TRUE(dlg.Button(50)->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.Button(50)->geometry(), QRect(0, 0, 32, 32));
     EXPECT_FALSE(dlg.Button(2)->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Button(12)->isVisibleTo(&dlg));
 
-    dlg.ToolbarMode = 0;
-    dlg.SlideShowLayout = true;
+    dlg.State().ToolbarMode = 0;
+    dlg.State().SlideShowLayout = true;
     dlg.Layout();
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.SlideShowRect));
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().SlideShowRect));
     EXPECT_EQ(dlg.Button(2)->geometry(), QRect(26, 4, 20, 15));
     EXPECT_TRUE(dlg.Button(42)->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Button(4)->isVisibleTo(&dlg));
-    EXPECT_EQ(dlg.BackgroundImage.size(), QSize(50, 685));
-    dlg.SlideShowLayout = false;
+    EXPECT_EQ(dlg.BackgroundImage().size(), QSize(50, 685));
+    dlg.State().SlideShowLayout = false;
 
     // Without a tray the toolbar collapses instead of hiding.
     dlg.SetTrayAvailable(false);
-    dlg.ToolbarMode = 2;
+    dlg.State().ToolbarMode = 2;
     dlg.Layout();
-    EXPECT_EQ(dlg.ToolbarMode, 1);
+    EXPECT_EQ(dlg.State().ToolbarMode, 1);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.CollapsedRect));
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().CollapsedRect));
 
     // With a tray it hides, and a click on the icon brings it back expanded.
     dlg.SetTrayAvailable(true);
-    dlg.ToolbarMode = 2;
+    dlg.State().ToolbarMode = 2;
     dlg.Layout();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(plat::SendMessage(dlg.Hwnd(), WM_TRAY_NOTIFY, 130, 0x0201), 1) << "another icon";
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(plat::SendMessage(dlg.Hwnd(), WM_TRAY_NOTIFY, 129, 0x0201), 0);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.ToolbarMode, 0);
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.ExpandedRect));
+    EXPECT_EQ(dlg.State().ToolbarMode, 0);
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().ExpandedRect));
     // A click while shown changes nothing.
     plat::SendMessage(dlg.Hwnd(), WM_TRAY_NOTIFY, 129, 0x0201);
-    EXPECT_EQ(dlg.ToolbarMode, 0);
+    EXPECT_EQ(dlg.State().ToolbarMode, 0);
     ASSERT_NE(dlg.Tray(), nullptr);
     ASSERT_NE(dlg.Tray()->contextMenu(), nullptr);
     EXPECT_EQ(dlg.Tray()->contextMenu()->actions().size(), 1);
@@ -203,12 +204,12 @@ TEST_F(CtavDlgTest, DraggedPlaceKeptAcrossCollapseWithinTheRun)
     // The window moved with the mouse: the release comes at the press point.
     mouse(QEvent::MouseButtonRelease, {40, 625});
     EXPECT_EQ(dlg.pos(), start + QPoint(-30, 20));
-    EXPECT_EQ(dlg.ExpandedRect.left, start.x() - 30);
-    EXPECT_EQ(dlg.ExpandedRect.top, start.y() + 20);
+    EXPECT_EQ(dlg.State().ExpandedRect.left, start.x() - 30);
+    EXPECT_EQ(dlg.State().ExpandedRect.top, start.y() + 20);
 
-    dlg.ToolbarMode = 1;
+    dlg.State().ToolbarMode = 1;
     dlg.Layout();
-    dlg.ToolbarMode = 0;
+    dlg.State().ToolbarMode = 0;
     dlg.Layout();
     EXPECT_EQ(dlg.pos(), start + QPoint(-30, 20));
 }
@@ -226,29 +227,33 @@ TEST_F(CtavDlgTest, EscEnterAndCloseDoNotEndTheToolbar)
     EXPECT_TRUE(dlg.isVisible());
     dlg.EndProgram();
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.Ending());
 }
 
 TEST_F(CtavDlgTest, SlideShowTimerEveryHalfSecondUntilTheEnd)
 {
     CtavDlg dlg;
+    int polls = 0;
+    QObject::connect(&dlg, &CtavDlg::SlideShowPolled, [&polls]() { ++polls; });
     QElapsedTimer t;
     t.start();
-    while (dlg.SlideShowPolls() < 2 && t.elapsed() < 3000)
+    while (polls < 2 && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GE(dlg.SlideShowPolls(), 2);
+    EXPECT_GE(polls, 2);
     EXPECT_GE(t.elapsed(), 900);
     dlg.EndProgram();
-    const int polls = dlg.SlideShowPolls();
+    const int before = polls;
     t.restart();
     while (t.elapsed() < 700)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(dlg.SlideShowPolls(), polls);
+    EXPECT_EQ(polls, before);
 }
 
 TEST_F(CtavDlgTest, HotKeyMessagesReachTheHandler)
 {
     CtavDlg dlg;
+    std::vector<int> keys;
+    QObject::connect(&dlg, &CtavDlg::HotKeyHandled, [&keys](int id) { keys.push_back(id); });
     // Ctrl+Alt+X runs the region screenshot; cancelled here at once.
     int shots = 0;
     record_prompt::SetDialogHook([&](QDialog* d) {
@@ -257,8 +262,7 @@ TEST_F(CtavDlgTest, HotKeyMessagesReachTheHandler)
     });
     plat::SendMessage(dlg.Hwnd(), 0x0312, 101, 0);
     record_prompt::SetDialogHook({});
-    EXPECT_EQ(dlg.HotKeyCount(), 1);
-    EXPECT_EQ(dlg.LastHotKey(), 101);
+    EXPECT_EQ(keys, std::vector<int>{101});
     EXPECT_EQ(shots, 1);
 }
 

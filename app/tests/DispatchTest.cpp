@@ -8,7 +8,7 @@
 
 #include "ConfigSection.h"
 #include "CtavDlg.h"
-#include "ExModule.h"
+#include "ModuleFacade.h"
 #include "ImgButton.h"
 #include "SecDlg_Eraser.h"
 #include "SecDlg_Graph.h"
@@ -39,121 +39,56 @@ std::string Hex(unsigned v)
     return b;
 }
 
-void DrawShow(bool s)
-{
-    boardShown = s;
-    Note(std::string("show ") + (s ? "1" : "0"));
-}
-bool DrawGetShow()
-{
-    return boardShown;
-}
-void DrawStyle(int s)
-{
-    Note("style " + std::to_string(s));
-}
-void DrawWidth(int w)
-{
-    Note("width " + std::to_string(w));
-}
-void DrawColor(COLORREF c)
-{
-    Note("color " + Hex(c));
-}
-void DrawBgColor(COLORREF c)
-{
-    Note("bgcolor " + Hex(c));
-}
-void DrawBgImg(QString p)
-{
-    Note("bgimg " + (p.endsWith(QLatin1String(".bmp")) && p.contains(QLatin1String("/Temp/")) ? std::string("<desktop>")
-                                                                                              : p.toStdString()));
-}
-void DrawFunc(int c)
-{
-    Note("func " + std::to_string(c));
-}
-void DrawInsert(QString p, bool deferred)
-{
-    Note("insert " + p.toStdString() + " " + std::to_string(deferred));
-}
-void DrawState(int s)
-{
-    Note("state " + std::to_string(s));
-}
-void DrawClick()
-{
-    Note("click");
-}
-void RecordHwnd(HWND w, int kind, int)
-{
-    Note(std::string("target ") +
-         (w == kBoard  ? "board"
-          : w == kShow ? "show"
-          : w          ? "?"
-                       : "null") +
-         " " + std::to_string(kind));
-}
-void CamOpen()
-{
-    Note("camera");
-}
-void CamCloseAll()
-{
-    Note("closecameras");
-}
-void CamGpy()
-{
-    Note("gpy");
-}
-void CamHide()
-{
-    Note("camhide");
-}
-void CamReshow()
-{
-    Note("camshow");
-}
-void PlayerPlay(const char* p)
-{
-    Note(std::string("play ") + p);
-}
-void PlayerHide()
-{
-    Note("playerhide");
-}
-void PlayerReshow()
-{
-    Note("playershow");
-}
-int PPTFunc(int c)
-{
-    Note("ppt " + std::to_string(c));
-    return 0;
-}
-int PPTColor(COLORREF c)
-{
-    Note("pptcolor " + Hex(c));
-    return 0;
-}
-void WebFeedBack()
-{
-    Note("feedback");
-}
-void WebLogin()
-{
-    Note("login");
-}
-void WebLogout()
-{
-    Note("logout");
-}
-template <int I> void Edit()
-{
-    static const char* const names[] = {"cover", "dub",   "delete",   "cut",     "merge",    "watermark",
-                                        "zoom",  "scale", "subtitle", "denoise", "transcode"};
-    Note(std::string("edit ") + names[I]);
-}
+// The modules as the toolbar sees them: every call is noted.
+class NotingModules : public ModuleFacade {
+public:
+    void DrawShow(bool s) override
+    {
+        boardShown = s;
+        Note(std::string("show ") + (s ? "1" : "0"));
+    }
+    bool DrawGetShow() override { return boardShown; }
+    void DrawSetPenStyle(int s) override { Note("style " + std::to_string(s)); }
+    void DrawSetPenWidth(int w) override { Note("width " + std::to_string(w)); }
+    void DrawSetPenColor(COLORREF c) override { Note("color " + Hex(c)); }
+    void DrawSetBgColor(COLORREF c) override { Note("bgcolor " + Hex(c)); }
+    void DrawSetBgImg(QString p) override
+    {
+        const bool desktop = p.endsWith(QLatin1String(".bmp")) && p.contains(QLatin1String("/Temp/"));
+        Note("bgimg " + (desktop ? std::string("<desktop>") : p.toStdString()));
+    }
+    void DrawBoardFunc(int c) override { Note("func " + std::to_string(c)); }
+    void DrawInsertFile(QString p, bool deferred) override
+    {
+        Note("insert " + p.toStdString() + " " + std::to_string(deferred));
+    }
+    void DrawSetBoardState(int s) override { Note("state " + std::to_string(s)); }
+    void DrawClickTavDlg() override { Note("click"); }
+    void RecordSetHwnd(HWND w, int kind, int) override
+    {
+        const char* name = w == kBoard ? "board" : w == kShow ? "show" : w ? "?" : "null";
+        Note(std::string("target ") + name + " " + std::to_string(kind));
+    }
+    void CameraOpenCamera() override { Note("camera"); }
+    void CameraCloseAllCamera() override { Note("closecameras"); }
+    void CameraOpenGpy() override { Note("gpy"); }
+    void CameraTempHide() override { Note("camhide"); }
+    void CameraTempReshow() override { Note("camshow"); }
+    void PlayerPlayFile(const char* p) override { Note(std::string("play ") + p); }
+    void PlayerTempHide() override { Note("playerhide"); }
+    void PlayerTempReshow() override { Note("playershow"); }
+    void PPTFunc(int c) override { Note("ppt " + std::to_string(c)); }
+    void PPTSetColor(COLORREF c) override { Note("pptcolor " + Hex(c)); }
+    void WebFeedBack() override { Note("feedback"); }
+    void WebLogin() override { Note("login"); }
+    void WebLogout() override { Note("logout"); }
+    void EditCtrlRun(EditTool tool) override
+    {
+        static const char* const names[] = {"cover", "dub",   "delete",   "cut",     "merge",    "watermark",
+                                            "zoom",  "scale", "subtitle", "denoise", "transcode"};
+        Note(std::string("edit ") + names[tool]);
+    }
+};
 
 bool answerYes = false;
 bool Answer(QWidget*, const QString& text, const QString&)
@@ -168,66 +103,21 @@ protected:
     {
         TestApp();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        Bind(true);
         boardShown = false;
-        CtavDlg::AskYesNo = &Answer;
-        dlg = new CtavDlg;
-        dlg->BoardWindow = kBoard;
-        dlg->SlideShowWindow = kShow;
+        CtavDlg::YesNoHook = &Answer;
+        dlg = new CtavDlg(&modules);
+        dlg->State().BoardWindow = kBoard;
+        dlg->State().SlideShowWindow = kShow;
         calls.clear();
     }
     void TearDown() override
     {
         delete dlg;
-        Bind(false);
         CreateSkins();
-    }
-    static void Bind(bool on)
-    {
-        auto& d = theExModule.tavDrawLoad;
-        d.tavDraw_Show = on ? &DrawShow : nullptr;
-        d.tavDraw_GetShow = on ? &DrawGetShow : nullptr;
-        d.tavDraw_SetPenStyle = on ? &DrawStyle : nullptr;
-        d.tavDraw_SetPenWidth = on ? &DrawWidth : nullptr;
-        d.tavDraw_SetPenColor = on ? &DrawColor : nullptr;
-        d.tavDraw_SetBgColor = on ? &DrawBgColor : nullptr;
-        d.tavDraw_SetBgImg = on ? &DrawBgImg : nullptr;
-        d.tavDraw_BoardFunc = on ? &DrawFunc : nullptr;
-        d.tavDraw_InsertFile = on ? &DrawInsert : nullptr;
-        d.tavDraw_SetBoardState = on ? &DrawState : nullptr;
-        d.tavDraw_ClickTavDlg = on ? &DrawClick : nullptr;
-        theExModule.tavReocrdLoad.tavRecord_SetHwnd = on ? &RecordHwnd : nullptr;
-        auto& c = theExModule.tavCameraLoad;
-        c.tavCamera_OpenCamera = on ? &CamOpen : nullptr;
-        c.tavCamera_CloseAllCamera = on ? &CamCloseAll : nullptr;
-        c.tavCamera_OpenGpy = on ? &CamGpy : nullptr;
-        c.tavCamera_TempHideCamera = on ? &CamHide : nullptr;
-        c.tavCamera_TempReshowCamera = on ? &CamReshow : nullptr;
-        auto& p = theExModule.tavPlayerLoad;
-        p.tavPlayer_PlayFile = on ? &PlayerPlay : nullptr;
-        p.tavPlayer_TempHideVideo = on ? &PlayerHide : nullptr;
-        p.tavPlayer_TempReshowVideo = on ? &PlayerReshow : nullptr;
-        theExModule.tavPPTLoad.tavPPT_Func = on ? &PPTFunc : nullptr;
-        theExModule.tavPPTLoad.tavPPT_SetColor = on ? &PPTColor : nullptr;
-        auto& w = theExModule.tavWebLoad;
-        w.tavWeb_FeedBack = on ? &WebFeedBack : nullptr;
-        w.tavWeb_Login = on ? &WebLogin : nullptr;
-        w.tavWeb_Logout = on ? &WebLogout : nullptr;
-        auto& e = theExModule.tavEditCtrlLoad;
-        e.tavEditCtrl_VideoCover = on ? &Edit<0> : nullptr;
-        e.tavEditCtrl_VideoDub = on ? &Edit<1> : nullptr;
-        e.tavEditCtrl_VideoDelete = on ? &Edit<2> : nullptr;
-        e.tavEditCtrl_VideoCut = on ? &Edit<3> : nullptr;
-        e.tavEditCtrl_VideoMerge = on ? &Edit<4> : nullptr;
-        e.tavEditCtrl_VideoWaterMark = on ? &Edit<5> : nullptr;
-        e.tavEditCtrl_VideoAudioZoom = on ? &Edit<6> : nullptr;
-        e.tavEditCtrl_VideoScale = on ? &Edit<7> : nullptr;
-        e.tavEditCtrl_VideoSubtitle = on ? &Edit<8> : nullptr;
-        e.tavEditCtrl_VideoDenoise = on ? &Edit<9> : nullptr;
-        e.tavEditCtrl_VideoTranscode = on ? &Edit<10> : nullptr;
     }
     void Panel(int code, plat::LPARAM lp) { EXPECT_EQ(plat::SendMessage(dlg->Hwnd(), WM_TOOL_PANEL, code, lp), 0); }
     using Calls = std::vector<std::string>;
+    NotingModules modules;
     CtavDlg* dlg = nullptr;
 };
 
@@ -292,23 +182,23 @@ TEST_F(DispatchTest, PanelChoicesBecomeModuleCalls)
 TEST_F(DispatchTest, BoardCallsAreMirroredInTheToolbar)
 {
     boardShown = true;
-    dlg->secDlgPen->currentKind = 2;
+    dlg->PenPanel()->currentKind = 2;
     Panel(4, 1);
-    EXPECT_EQ(dlg->CurrentStyle, 3);
-    EXPECT_EQ(dlg->CurrentWidth, 18);
-    EXPECT_EQ(dlg->CurrentColor, 0x00FFFFu);
+    EXPECT_EQ(dlg->State().CurrentStyle, 3);
+    EXPECT_EQ(dlg->State().CurrentWidth, 18);
+    EXPECT_EQ(dlg->State().CurrentColor, 0x00FFFFu);
     EXPECT_EQ(dlg->Button(12)->Path(0), pSecDlgSkin->Pen_Mask);
     Panel(11, 0xFF0000);
     Panel(12, 9);
     Panel(11, 0x1000000); // not a colour: ignored
-    EXPECT_EQ(dlg->CurrentColor, 0xFF0000u);
-    EXPECT_EQ(dlg->CurrentWidth, 9);
+    EXPECT_EQ(dlg->State().CurrentColor, 0xFF0000u);
+    EXPECT_EQ(dlg->State().CurrentWidth, 9);
     Panel(13, 0);
-    EXPECT_EQ(dlg->CurrentColor, 0xFFFFFFu);
-    dlg->secDlgEraser->size = 40;
+    EXPECT_EQ(dlg->State().CurrentColor, 0xFFFFFFu);
+    dlg->EraserPanel()->size = 40;
     Panel(6, 0);
-    EXPECT_EQ(dlg->CurrentWidth, 40);
-    EXPECT_EQ(dlg->CurrentStyle, 5);
+    EXPECT_EQ(dlg->State().CurrentWidth, 40);
+    EXPECT_EQ(dlg->State().CurrentStyle, 5);
     EXPECT_EQ(dlg->Button(13)->Path(0), pSecDlgSkin->Eraser_Point);
 }
 
@@ -337,14 +227,14 @@ TEST_F(DispatchTest, PathsOfBackgroundAndMaterial)
         EXPECT_EQ(calls, c.want) << c.path.toStdString();
     }
     calls.clear();
-    dlg->InsertMedia(QStringLiteral("/m/a.bmp"), false);
+    dlg->Control().panels.InsertMedia(QStringLiteral("/m/a.bmp"), false);
     EXPECT_EQ(calls, (Calls{r, "show 1", "insert /m/a.bmp 0"}));
 }
 
 TEST_F(DispatchTest, EditingToolsAndDocumentCameraRefusedWhileRecording)
 {
     for (int state : {0, 1, 2, 3}) {
-        dlg->RecordState = state;
+        dlg->State().RecordState = state;
         calls.clear();
         Panel(1, 2);
         Panel(9, 1);
@@ -355,7 +245,7 @@ TEST_F(DispatchTest, EditingToolsAndDocumentCameraRefusedWhileRecording)
 TEST_F(DispatchTest, ShapesOverASlideShow)
 {
     boardShown = true;
-    dlg->SlideShowLayout = true;
+    dlg->State().SlideShowLayout = true;
     const QString before = dlg->Button(14)->Path(0);
     for (int item : {0, 4, 5}) {
         Panel(5, item);
@@ -411,7 +301,7 @@ TEST_F(DispatchTest, ButtonCommands)
         EXPECT_EQ(got, c.want);
     }
     // The text button does nothing over a slide show.
-    dlg->SlideShowLayout = true;
+    dlg->State().SlideShowLayout = true;
     calls.clear();
     dlg->Button(18)->click();
     EXPECT_TRUE(calls.empty());
@@ -421,24 +311,24 @@ TEST_F(DispatchTest, PanelButtonsToggle)
 {
     boardShown = true;
     dlg->Button(14)->click();
-    EXPECT_TRUE(dlg->secDlgGraph->isVisible());
+    EXPECT_TRUE(dlg->ShapePanel()->isVisible());
     dlg->Button(14)->click();
-    EXPECT_FALSE(dlg->secDlgGraph->isVisible());
+    EXPECT_FALSE(dlg->ShapePanel()->isVisible());
     dlg->Button(14)->click();
     dlg->Button(13)->click();
-    EXPECT_FALSE(dlg->secDlgGraph->isVisible());
-    EXPECT_TRUE(dlg->secDlgEraser->isVisible());
+    EXPECT_FALSE(dlg->ShapePanel()->isVisible());
+    EXPECT_TRUE(dlg->EraserPanel()->isVisible());
     // Over a slide show the pen panel first switches the show's pointer.
-    dlg->SlideShowLayout = true;
+    dlg->State().SlideShowLayout = true;
     calls.clear();
     dlg->Button(33)->click();
     EXPECT_EQ(calls, (Calls{"ppt 2"}));
-    EXPECT_TRUE(dlg->secDlgPPTPen->isVisible());
-    EXPECT_FALSE(dlg->secDlgEraser->isVisible());
+    EXPECT_TRUE(dlg->PanelWindow(Panel::PPTPen)->isVisible());
+    EXPECT_FALSE(dlg->EraserPanel()->isVisible());
     calls.clear();
     dlg->Button(33)->click();
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(dlg->secDlgPPTPen->isVisible());
+    EXPECT_FALSE(dlg->PanelWindow(Panel::PPTPen)->isVisible());
 }
 
 TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
@@ -453,12 +343,12 @@ TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
             TavSection.WriteString(QStringLiteral("tray"), QString());
         else
             TavSection.WriteInt(QStringLiteral("tray"), c.value);
-        dlg->ToolbarMode = 0;
+        dlg->State().ToolbarMode = 0;
         dlg->Button(2)->click();
-        EXPECT_EQ(dlg->ToolbarMode, c.mode) << c.value;
+        EXPECT_EQ(dlg->State().ToolbarMode, c.mode) << c.value;
         dlg->Button(50)->click();
         if (c.mode == 1)
-            EXPECT_EQ(dlg->ToolbarMode, 0);
+            EXPECT_EQ(dlg->State().ToolbarMode, 0);
     }
     TavSection.WriteString(QStringLiteral("tray"), QString());
 }
@@ -468,10 +358,10 @@ TEST_F(DispatchTest, ExitAsksFirst)
     answerYes = false;
     dlg->Button(3)->click();
     EXPECT_EQ(calls, (Calls{"click", "ask 是否退出程序？"}));
-    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_FALSE(dlg->Ending());
     answerYes = true;
     dlg->Button(3)->click();
-    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg->Ending());
 }
 
 TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
@@ -482,11 +372,11 @@ TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
         const char* target;
     } cases[] = {{false, 0, "target null 0"}, {true, 0, "target show 2"}, {false, 2, "target show 2"}};
     for (const auto& c : cases) {
-        dlg->SlideShowLayout = c.layout;
-        dlg->SlideShowKind = c.kind;
+        dlg->State().SlideShowLayout = c.layout;
+        dlg->State().SlideShowKind = c.kind;
         boardShown = true;
         calls.clear();
-        dlg->ShowDesk();
+        dlg->Control().board.ShowDesk();
         EXPECT_EQ(calls, (Calls{c.target, "show 0"})) << c.layout << c.kind;
     }
 }
@@ -498,9 +388,9 @@ TEST_F(DispatchTest, AnnotationPageOnlyWhenTheBoardWasHidden)
     const Calls open = {"camhide",        "playerhide", "state 1", "func 5",    "bgimg <desktop>",
                         "target board 1", "show 1",     "camshow", "playershow"};
     EXPECT_EQ(calls, open);
-    EXPECT_TRUE(dlg->BoardShownOnce);
-    EXPECT_EQ(dlg->BoardState, 1);
-    const QString first = dlg->LastDesktopPicture;
+    EXPECT_TRUE(dlg->State().BoardShownOnce);
+    EXPECT_EQ(dlg->State().BoardState, 1);
+    const QString first = dlg->State().LastDesktopPicture;
     calls.clear();
     dlg->ShowBoard();
     EXPECT_EQ(calls, (Calls{"target board 1", "show 1"}));
@@ -509,23 +399,23 @@ TEST_F(DispatchTest, AnnotationPageOnlyWhenTheBoardWasHidden)
     dlg->ShowBoard();
     EXPECT_EQ(calls, open);
     if (!first.isEmpty())
-        EXPECT_NE(dlg->LastDesktopPicture, first);
+        EXPECT_NE(dlg->State().LastDesktopPicture, first);
     EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(DispatchTest, WhiteboardFirstPageOnce)
 {
     const std::string r = "target board 1";
-    dlg->ShowWhiteBoard();
+    dlg->Control().board.ShowWhiteBoard();
     EXPECT_EQ(calls, (Calls{"state 0", "func 5", r, "show 1", "width 2", "color 000000", r, "show 1", "style 1"}));
-    EXPECT_EQ(dlg->BoardState, 0);
+    EXPECT_EQ(dlg->State().BoardState, 0);
     boardShown = false;
     calls.clear();
-    dlg->ShowWhiteBoard();
+    dlg->Control().board.ShowWhiteBoard();
     EXPECT_EQ(calls, (Calls{"state 0", r, "show 1", "width 2", "color 000000", r, "show 1", "style 1"}));
     // Opened over a shown board: the list changes, the tool does not.
     calls.clear();
-    dlg->ShowWhiteBoard();
+    dlg->Control().board.ShowWhiteBoard();
     EXPECT_EQ(calls, (Calls{"state 0", r, "show 1"}));
 }
 
@@ -553,24 +443,24 @@ TEST_F(DispatchTest, DeskButtonStates)
     for (const DeskCase& c : cases) {
         SCOPED_TRACE("state " + std::to_string(c.state) + " shown " + std::to_string(c.shown));
         dlg->Button(23)->state = c.state;
-        dlg->WhiteboardFromShow = c.fromShow;
-        dlg->SlideShowKind = c.showKind;
+        dlg->State().WhiteboardFromShow = c.fromShow;
+        dlg->State().SlideShowKind = c.showKind;
         boardShown = c.shown;
         calls.clear();
         dlg->Button(23)->click();
         EXPECT_EQ(calls, c.want);
         EXPECT_EQ(dlg->Button(23)->state, c.newState);
         if (c.state == 2 && c.fromShow)
-            EXPECT_FALSE(dlg->WhiteboardFromShow);
+            EXPECT_FALSE(dlg->State().WhiteboardFromShow);
     }
 }
 
 TEST_F(DispatchTest, WhiteboardFromTheSlideShowOffersTheWayBack)
 {
-    dlg->SlideShowLayout = true;
+    dlg->State().SlideShowLayout = true;
     dlg->Button(22)->click();
-    EXPECT_TRUE(dlg->WhiteboardFromShow);
-    EXPECT_FALSE(dlg->SlideShowLayout);
+    EXPECT_TRUE(dlg->State().WhiteboardFromShow);
+    EXPECT_FALSE(dlg->State().SlideShowLayout);
     EXPECT_EQ(dlg->Button(23)->state, 2);
     EXPECT_EQ(calls.front(), "state 0");
     // The pencil's ShowBoard keeps the "back to the show" picture.
@@ -603,14 +493,15 @@ TEST_F(DispatchTest, HiddenToolbarKeepsTheLoopAndIsNotModal)
         modal = dlg->isModal() || QApplication::activeModalWidget() != nullptr;
         dlg->ShowBoard(); // hides the toolbar for the picture
         dlg->SetTrayAvailable(true);
-        dlg->ToolbarMode = toolbar::Tray;
+        dlg->State().ToolbarMode = toolbar::Tray;
         dlg->Layout();
         QTimer::singleShot(50, dlg, [&] {
             endedByUs = true;
             dlg->EndProgram();
         });
     });
-    dlg->exec();
+    dlg->show();
+    QApplication::exec();
     EXPECT_TRUE(endedByUs);
     EXPECT_FALSE(modal);
 }

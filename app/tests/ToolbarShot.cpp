@@ -23,15 +23,16 @@ int main(int argc, char** argv)
     CtavDlg dlg;
     const char* shape = argv[1];
     if (!std::strcmp(shape, "slideshow"))
-        dlg.SlideShowLayout = true;
+        dlg.State().SlideShowLayout = true;
     else if (!std::strcmp(shape, "collapsed"))
-        dlg.ToolbarMode = 1;
+        dlg.State().ToolbarMode = 1;
     else if (!std::strcmp(shape, "tray"))
-        dlg.ToolbarMode = 2;
+        dlg.State().ToolbarMode = 2;
     dlg.Layout();
-    std::printf("mode %d tray %d\n", dlg.ToolbarMode, dlg.TrayAvailable() ? 1 : 0);
+    std::printf("mode %d tray %d\n", dlg.State().ToolbarMode, dlg.TrayAvailable() ? 1 : 0);
     std::fflush(stdout);
     QTimer::singleShot((argc > 2 ? std::atoi(argv[2]) : 3) * 1000, &dlg, [&dlg]() { dlg.EndProgram(); });
-    dlg.exec();
+    dlg.show();
+    QApplication::exec();
     return 0;
 }

@@ -3,18 +3,21 @@
 #include "x11/NativeWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "A_Dlg.h"
 #include "ConfigSection.h"
+#include "ExModule.h"
 #include "ImgButton.h"
+#include "LoadedModules.h"
 #include "LogWriter.h"
 #include "PathUtil.h"
 #include "SecDlg_Background.h"
@@ -44,43 +47,37 @@ constexpr plat::LPARAM kLButtonDown = 0x0201;
 constexpr double kOpacity = 250.0 / 255.0;
 
 const plat::MsgEntry<CtavDlg> kMessageMap[] = {
-    {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},
-    {plat::WM_TIMER, &CtavDlg::OnTimer},
-    {plat::WM_HOTKEY, &CtavDlg::OnHotKey},
-    {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
-    {WM_RECORD_PANEL, &CtavDlg::OnRecordPanel},
-    {WM_RECORD_ERROR, &CtavDlg::OnRecordError},
+    {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},   {plat::WM_TIMER, &CtavDlg::OnTimer},
+    {plat::WM_HOTKEY, &CtavDlg::OnHotKey},      {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
+    {WM_RECORD_PANEL, &CtavDlg::OnRecordPanel}, {WM_RECORD_ERROR, &CtavDlg::OnRecordError},
 };
 
 QRect ToQRect(const RECT& r)
 {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
+
+bool AskWithBox(QWidget* owner, const QString& text, const QString& caption)
+{
+    return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
 } // namespace
 
-CtavDlg::CtavDlg(QWidget* parent) : QDialog(parent), MoveDlg(this)
+bool (*CtavDlg::YesNoHook)(QWidget*, const QString&, const QString&) = &AskWithBox;
+
+CtavDlg::CtavDlg(ModuleFacade* modules, QWidget* parent)
+    : QWidget(parent), MoveDlg(this), ownModules_(modules ? nullptr : std::make_unique<LoadedModules>(theExModule)),
+      control_(*this, modules ? *modules : *ownModules_)
 {
-    secDlgMenu = new SecDlg_Menu(this);
-    secDlgEdit = new SecDlg_Edit(this);
-    secDlgTeachtool = new SecDlg_Teachtool(this);
-    secDlgTool = new SecDlg_Tool(this);
-    secDlgPen = new SecDlg_Pen(this);
-    secDlgGraph = new SecDlg_Graph(this);
-    secDlgEraser = new SecDlg_Eraser(this);
-    secDlgWeb = new SecDlg_Web(this);
-    secDlgMove = new SecDlg_Move(this);
-    secDlgMaterial = new SecDlg_Material(this);
-    secDlgBackground = new SecDlg_Background(this);
-    secDlgCamera = new SecDlg_Camera(this);
-    secDlgPPTPen = new SecDlg_PPT_Pen(this);
-    secDlgPPTEraser = new SecDlg_PPT_Eraser(this);
-    secDlgPPTColor = new SecDlg_PPT_Color(this);
-    secDlgMenu->rows = 3;
-    secDlgWeb->rows = 3;
-    secDlgMove->rows = 3;
-    secDlgCamera->rows = 2;
-    secDlgPPTPen->rows = 2;
-    secDlgPPTEraser->rows = 2;
+    panels_ = {new SecDlg_Menu(this),     new SecDlg_Edit(this),       new SecDlg_Teachtool(this),
+               new SecDlg_Tool(this),     new SecDlg_Pen(this),        new SecDlg_Graph(this),
+               new SecDlg_Eraser(this),   new SecDlg_Web(this),        new SecDlg_Move(this),
+               new SecDlg_Material(this), new SecDlg_Background(this), new SecDlg_Camera(this),
+               new SecDlg_PPT_Pen(this),  new SecDlg_PPT_Eraser(this), new SecDlg_PPT_Color(this)};
+    for (Panel p : {Panel::Menu, Panel::Web, Panel::Move})
+        PanelWindow(p)->rows = 3;
+    for (Panel p : {Panel::Camera, Panel::PPTPen, Panel::PPTEraser})
+        PanelWindow(p)->rows = 2;
     SoftSection.SetVersion(QStringLiteral("4.6.5"));
     OnInitDialog();
 }
@@ -88,8 +85,8 @@ CtavDlg::CtavDlg(QWidget* parent) : QDialog(parent), MoveDlg(this)
 CtavDlg::~CtavDlg()
 {
     plat::x11::SetNativeWindow(Hwnd(), 0);
+    control_.record.ReleaseRecording();
     DetachHandle();
-    ReleaseRecording();
     UnregisterHotKeys();
     RemoveTrayIcon();
 }
@@ -110,34 +107,29 @@ bool CtavDlg::OnInitDialog()
     CalcDockRects();
     Layout();
     BindModules();
-    FollowScreenArea();
-    OpenPens();
+    control_.FollowScreenArea();
+    control_.OpenPens();
     StartPadHost();
     InitSecDlg();
-    InitRecording();
+    control_.record.InitRecording();
     setWindowTitle(QStringLiteral("duda"));
-    plat::SetTimer(Hwnd(), SlideShowTimerId, 500);
+    StartTimer(State().SlideShowTimerId, 500);
     RegisterHotKeys();
     WriteLog("tav_init:RegisterHotKey");
     WriteLog("tav_init:end");
     return true;
 }
 
+void CtavDlg::BindModules()
+{
+    control_.BindModules();
+}
+
 void CtavDlg::CreateButtons()
 {
-    for (int id : toolbar::ButtonIds()) {
-        auto* b = new ImgButton(this, id);
-        b->setGeometry(0, 0, 40, 55);
-        connect(b, &QAbstractButton::clicked, this, [this, id]() { OnCommand(id); });
-        buttons_[id] = b;
-    }
+    buttons_.Create(this, [this](int id) { OnCommand(id); });
     CreateTrayIcon();
-    if (!pMainDlgSkin || !pSecDlgSkin)
-        return;
-    for (int id : toolbar::ButtonIds()) {
-        const toolbar::ButtonPictures p = toolbar::PicturesOf(id, *pMainDlgSkin, *pSecDlgSkin);
-        buttons_[id]->SetImages(p.first, p.second, p.third);
-    }
+    buttons_.LoadPictures();
 }
 
 void CtavDlg::CreateTrayIcon()
@@ -156,14 +148,14 @@ void CtavDlg::CreateTrayIcon()
             plat::SendMessage(Hwnd(), WM_TRAY_NOTIFY, kTrayIconId, kLButtonDown);
     });
     tray_->show();
-    TrayIconAdded = trayAvailable_;
+    State().TrayIconAdded = trayAvailable_;
 }
 
 void CtavDlg::RemoveTrayIcon()
 {
     if (tray_)
         tray_->hide();
-    TrayIconAdded = false;
+    State().TrayIconAdded = false;
 }
 
 void CtavDlg::CalcDockRects()
@@ -176,26 +168,27 @@ void CtavDlg::CalcDockRects()
 void CtavDlg::CalcDockRects(int screenWidth, int screenHeight)
 {
     const toolbar::DockRects r = toolbar::CalcDockRects(screenWidth, screenHeight);
-    ExpandedRect = r.expanded;
-    SlideShowRect = r.slideShow;
-    CollapsedRect = r.collapsed;
+    State().ExpandedRect = r.expanded;
+    State().SlideShowRect = r.slideShow;
+    State().CollapsedRect = r.collapsed;
 }
 
 void CtavDlg::Layout()
 {
-    ToolbarMode = toolbar::EffectiveMode(ToolbarMode, trayAvailable_);
-    const toolbar::DockRects rects{ExpandedRect, SlideShowRect, CollapsedRect};
-    const RECT win = toolbar::WindowRect(rects, ToolbarMode, SlideShowLayout);
-    if (ToolbarMode == toolbar::Expanded) {
+    ToolbarState& s = State();
+    s.ToolbarMode = toolbar::EffectiveMode(s.ToolbarMode, trayAvailable_);
+    const toolbar::DockRects rects{s.ExpandedRect, s.SlideShowRect, s.CollapsedRect};
+    const RECT win = toolbar::WindowRect(rects, s.ToolbarMode, s.SlideShowLayout);
+    if (s.ToolbarMode == toolbar::Expanded) {
         setGeometry(ToQRect(win));
         if (pMainDlgSkin)
-            SetBackground(SlideShowLayout ? pMainDlgSkin->BackgroundPPT : pMainDlgSkin->Background);
-    } else if (ToolbarMode == toolbar::Collapsed) {
+            SetBackground(s.SlideShowLayout ? pMainDlgSkin->BackgroundPPT : pMainDlgSkin->Background);
+    } else if (s.ToolbarMode == toolbar::Collapsed) {
         setGeometry(ToQRect(win));
     } else {
         hide();
     }
-    for (const toolbar::ButtonPlace& p : toolbar::LayoutButtons(ToolbarMode, SlideShowLayout, win.Width())) {
+    for (const toolbar::ButtonPlace& p : toolbar::LayoutButtons(s.ToolbarMode, s.SlideShowLayout, win.Width())) {
         ImgButton* b = Button(p.id);
         if (!b)
             continue;
@@ -208,33 +201,84 @@ void CtavDlg::Layout()
 
 void CtavDlg::ClosePanels()
 {
-    for (A_Dlg* panel : Panels())
+    for (A_Dlg* panel : panels_)
         panel->hide();
+}
+
+A_Dlg* CtavDlg::PanelWindow(Panel panel) const
+{
+    return panels_[static_cast<std::size_t>(panel)];
 }
 
 std::vector<A_Dlg*> CtavDlg::Panels() const
 {
-    return {secDlgMenu,       secDlgEdit,   secDlgTeachtool, secDlgTool,      secDlgPen,
-            secDlgGraph,      secDlgEraser, secDlgWeb,       secDlgMove,      secDlgMaterial,
-            secDlgBackground, secDlgCamera, secDlgPPTPen,    secDlgPPTEraser, secDlgPPTColor};
+    return {panels_.begin(), panels_.end()};
+}
+
+SecDlg_Pen* CtavDlg::PenPanel() const
+{
+    return static_cast<SecDlg_Pen*>(PanelWindow(Panel::Pen));
+}
+
+SecDlg_Graph* CtavDlg::ShapePanel() const
+{
+    return static_cast<SecDlg_Graph*>(PanelWindow(Panel::Graph));
+}
+
+SecDlg_Eraser* CtavDlg::EraserPanel() const
+{
+    return static_cast<SecDlg_Eraser*>(PanelWindow(Panel::Eraser));
+}
+
+bool CtavDlg::PanelShown(Panel panel) const
+{
+    return PanelWindow(panel)->isVisible();
+}
+
+void CtavDlg::PlacePanel(Panel panel, const RECT& a)
+{
+    PanelWindow(panel)->ShowAt(a.left, a.top, a.right, a.bottom);
+}
+
+ToolbarView::PenChoice CtavDlg::PenPanelChoice() const
+{
+    const SecDlg_Pen* pen = PenPanel();
+    const int kind = pen->currentKind;
+    return {pen->kindWidths[kind - 1], pen->kindColors[kind - 1]};
+}
+
+bool CtavDlg::ShapePanelChoice(PenChoice* out) const
+{
+    const SecDlg_Graph* graph = ShapePanel();
+    const int shape = graph->currentShape;
+    if (shape < 1 || shape > 8)
+        return false;
+    *out = {graph->shapeWidth[shape - 1], graph->shapeColor[shape - 1]};
+    return true;
+}
+
+int CtavDlg::EraserSize() const
+{
+    return EraserPanel()->size;
 }
 
 void CtavDlg::SetBackground(QString path)
 {
     if (!QFileInfo::exists(path))
         return;
-    BackgroundImage = QImage(path);
+    background_ = QImage(path);
     update();
 }
 
 void CtavDlg::SaveDockRect()
 {
+    ToolbarState& s = State();
     const QRect g = geometry();
     const RECT r{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    if (ToolbarMode == toolbar::Expanded)
-        (SlideShowLayout ? SlideShowRect : ExpandedRect) = r;
-    else if (ToolbarMode == toolbar::Collapsed)
-        CollapsedRect = r;
+    if (s.ToolbarMode == toolbar::Expanded)
+        (s.SlideShowLayout ? s.SlideShowRect : s.ExpandedRect) = r;
+    else if (s.ToolbarMode == toolbar::Collapsed)
+        s.CollapsedRect = r;
 }
 
 void CtavDlg::InitSecDlg()
@@ -244,13 +288,12 @@ void CtavDlg::InitSecDlg()
                                             "tav_init:InitSecDlg26", "tav_init:InitSecDlg27", "tav_init:InitSecDlg28",
                                             "tav_init:InitSecDlg29", "tav_init:InitSecDlg30", "tav_init:InitSecDlg31",
                                             "tav_init:InitSecDlg32", "tav_init:InitSecDlg33", "tav_init:InitSecDlg34"};
-    const std::vector<A_Dlg*> panels = Panels();
-    for (std::size_t i = 0; i < panels.size(); ++i) {
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
         WriteLog(kLogLines[i]);
-        A_Dlg* panel = panels[i];
+        A_Dlg* panel = panels_[i];
         panel->hide();
         // Placed beside the toolbar; shown later beside its current rectangle.
-        panel->anchor = ExpandedRect;
+        panel->anchor = State().ExpandedRect;
         panel->Place();
     }
     WriteLog("tav_init:InitSecDlg2");
@@ -275,17 +318,18 @@ void CtavDlg::StartPadHost()
 
 void CtavDlg::RegisterHotKeys()
 {
-    HotKeyRecord = 1;
-    HotKeyStop = 2;
-    HotKeyShot = 101;
+    ToolbarState& s = State();
+    s.HotKeyRecord = 1;
+    s.HotKeyStop = 2;
+    s.HotKeyShot = 101;
     struct Key {
         int id;
         plat::UINT mods, vk;
         const char* name;
     };
-    const Key keys[] = {{HotKeyRecord, 0, plat::VK_F9, "F9"},
-                        {HotKeyStop, 0, plat::VK_F10, "F10"},
-                        {HotKeyShot, plat::MOD_CONTROL | plat::MOD_ALT, 'X', "Ctrl+Alt+X"}};
+    const Key keys[] = {{s.HotKeyRecord, 0, plat::VK_F9, "F9"},
+                        {s.HotKeyStop, 0, plat::VK_F10, "F10"},
+                        {s.HotKeyShot, plat::MOD_CONTROL | plat::MOD_ALT, 'X', "Ctrl+Alt+X"}};
     hotKeysGrabbed_ = 0;
     for (const Key& k : keys) {
         const plat::HotKeyResult r = plat::RegisterHotKeyEx(Hwnd(), k.id, k.mods, k.vk);
@@ -298,45 +342,39 @@ void CtavDlg::RegisterHotKeys()
 
 void CtavDlg::UnregisterHotKeys()
 {
-    for (int id : {HotKeyRecord, HotKeyStop, HotKeyShot})
+    const ToolbarState& s = State();
+    for (int id : {s.HotKeyRecord, s.HotKeyStop, s.HotKeyShot})
         if (id)
             plat::UnregisterHotKey(Hwnd(), id);
     hotKeysGrabbed_ = 0;
 }
 
-ImgButton* CtavDlg::Button(int id) const
+void CtavDlg::StartTimer(plat::UINT_PTR id, unsigned ms)
 {
-    const auto it = buttons_.find(id);
-    return it == buttons_.end() ? nullptr : it->second;
+    plat::SetTimer(Hwnd(), id, ms);
+}
+
+void CtavDlg::StopTimer(plat::UINT_PTR id)
+{
+    plat::KillTimer(Hwnd(), id);
+}
+
+bool CtavDlg::AskYesNo(const QString& text, const QString& caption)
+{
+    return YesNoHook(this, text, caption);
 }
 
 void CtavDlg::EndProgram()
 {
-    ending_ = true;
-    FinishRecordingOnExit();
-    plat::KillTimer(Hwnd(), SlideShowTimerId);
-    plat::KillTimer(Hwnd(), ZoomTimerId);
-    UnregisterHotKeys();
-    if (isHidden()) {
-        // The dialog's loop ends only when a shown dialog is hidden: a
-        // toolbar hidden to the tray is first shown off the screen.
-        setAttribute(Qt::WA_DontShowOnScreen, true);
-        QWidget::setVisible(true);
-    }
-    done(QDialog::Accepted);
-}
-
-void CtavDlg::setVisible(bool visible)
-{
-    // The main loop runs the toolbar as a dialog, but it blocks no other
-    // window of the program: the board and the modules' windows take input.
-    if (visible)
-        setAttribute(Qt::WA_ShowModal, false);
-    if (!visible && !ending_) {
-        QWidget::setVisible(false);
+    if (ending_)
         return;
-    }
-    QDialog::setVisible(visible);
+    ending_ = true;
+    control_.record.FinishRecordingOnExit();
+    StopTimer(State().SlideShowTimerId);
+    StopTimer(State().ZoomTimerId);
+    UnregisterHotKeys();
+    hide();
+    QCoreApplication::quit();
 }
 
 plat::LRESULT CtavDlg::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)
@@ -350,9 +388,9 @@ plat::LRESULT CtavDlg::OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp)
 {
     if (wp != kTrayIconId)
         return 1;
-    if (lp == kLButtonDown && ToolbarMode == toolbar::Tray) {
+    if (lp == kLButtonDown && State().ToolbarMode == toolbar::Tray) {
         show();
-        ToolbarMode = toolbar::Expanded;
+        State().ToolbarMode = toolbar::Expanded;
         Layout();
     }
     return 0;
@@ -360,33 +398,33 @@ plat::LRESULT CtavDlg::OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp)
 
 plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
 {
-    ++hotKeyCount_;
-    lastHotKey_ = static_cast<int>(wp);
     const int id = static_cast<int>(wp);
-    if (id == HotKeyRecord)
-        RecordCommand();
-    else if (id == HotKeyStop)
-        StopCommand();
-    else if (id == HotKeyShot)
-        RegionShot();
+    const ToolbarState& s = State();
+    if (id == s.HotKeyRecord)
+        control_.record.RecordCommand();
+    else if (id == s.HotKeyStop)
+        control_.record.StopCommand();
+    else if (id == s.HotKeyShot)
+        control_.record.RegionShot();
+    emit HotKeyHandled(id);
     return 0;
 }
 
 plat::LRESULT CtavDlg::OnTimer(plat::WPARAM wp, plat::LPARAM)
 {
-    if (wp == SlideShowTimerId)
-        ++slideShowPolls_;
-    else if (wp == ZoomTimerId)
-        ZoomTick();
+    if (wp == State().SlideShowTimerId)
+        emit SlideShowPolled();
+    else if (wp == State().ZoomTimerId)
+        control_.record.ZoomTick();
     return 0;
 }
 
 void CtavDlg::paintEvent(QPaintEvent*)
 {
-    if (BackgroundImage.isNull())
+    if (background_.isNull())
         return;
     QPainter p(this);
-    p.drawImage(rect(), BackgroundImage);
+    p.drawImage(rect(), background_);
 }
 
 void CtavDlg::mousePressEvent(QMouseEvent* e)
@@ -396,14 +434,14 @@ void CtavDlg::mousePressEvent(QMouseEvent* e)
         const QPoint pt = e->position().toPoint();
         OnLButtonDown(pt.x(), pt.y());
     }
-    QDialog::mousePressEvent(e);
+    QWidget::mousePressEvent(e);
 }
 
 void CtavDlg::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
     OnMouseMove(pt.x(), pt.y());
-    QDialog::mouseMoveEvent(e);
+    QWidget::mouseMoveEvent(e);
 }
 
 void CtavDlg::mouseReleaseEvent(QMouseEvent* e)
@@ -411,28 +449,18 @@ void CtavDlg::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const QPoint pt = e->position().toPoint();
         OnLButtonUp(pt.x(), pt.y());
-        QDialog::mouseReleaseEvent(e);
+        QWidget::mouseReleaseEvent(e);
         SaveDockRect();
         return;
     }
-    QDialog::mouseReleaseEvent(e);
-}
-
-void CtavDlg::keyPressEvent(QKeyEvent* e)
-{
-    // Esc and Enter would end the toolbar's dialog, and with it the program.
-    if (IsDialogEndKey(e->key())) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    QWidget::mouseReleaseEvent(e);
 }
 
 void CtavDlg::closeEvent(QCloseEvent* e)
 {
-    // Only the exit button (or the program's end) ends the main loop.
+    // Only the exit button (or the program's end) ends the program.
     if (!ending_)
         e->ignore();
     else
-        QDialog::closeEvent(e);
+        QWidget::closeEvent(e);
 }

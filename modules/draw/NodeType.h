@@ -1,32 +1,6 @@
 #pragma once
+#include "BoardNumbers.h"
 
-// Style and node-type numbers; the program's tool panels use the same values.
-enum NodeType {
-    kSelect = 0,
-    kPencil = 1,
-    kBrush = 2,
-    kFlour = 3,
-    kDash = 4,
-    kPointEraser = 5,
-    kAreaEraser = 6,
-    kWipe = 7,
-    kLine = 8,
-    kDashLine = 9,
-    kEllipse = 10,
-    kCircle = 11,
-    kRect = 12,
-    kPolygon = 13,
-    kArrow = 14,
-    kCylinder = 15,
-    kCube = 16,
-    kRuler = 17,
-    kProtractor = 18,
-    kTriangular30 = 19,
-    kTriangular45 = 20,
-    kCompasses = 21,
-    kText = 22,
-    kPicture = 23,
-    kPan = 24,
-    kChoose = 25,
-    kBackground = 26,
-};
+// The board names its styles and node types unqualified.
+using tav_board::NodeType;
+using enum tav_board::NodeType;

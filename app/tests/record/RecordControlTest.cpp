@@ -136,12 +136,12 @@ protected:
     {
         if (state == 4)
             return;
-        dlg.RecordButton(false);
+        dlg.Control().record.RecordButton(false);
         if (state == 2 || state == 3)
-            dlg.RecordButton(false);
+            dlg.Control().record.RecordButton(false);
         if (state == 3)
-            dlg.RecordButton(false);
-        ASSERT_EQ(dlg.RecordState, state);
+            dlg.Control().record.RecordButton(false);
+        ASSERT_EQ(dlg.State().RecordState, state);
     }
     std::vector<QString> boxes;
     std::function<void(QDialog*)> onDialog;
@@ -177,16 +177,16 @@ TEST_F(RecordControl, StateTableDrivesTheRecorderAndTheButtons)
         videoCalls.clear();
         prepareResult = row.prepare;
         if (row.action == Action::Record)
-            dlg.RecordButton(false);
+            dlg.Control().record.RecordButton(false);
         else
             dlg.StopRecord();
         EXPECT_EQ(videoCalls, row.calls);
-        EXPECT_EQ(dlg.RecordState, row.to);
+        EXPECT_EQ(dlg.State().RecordState, row.to);
         for (int id : {4, 39})
             EXPECT_EQ(dlg.Button(id)->state, row.recordPicture - 1) << "button " << id;
         EXPECT_EQ(dlg.Button(5)->state, row.stopPicture - 1);
-        EXPECT_EQ(dlg.twinkle->blinking, row.to == 0 || row.to == 3);
-        EXPECT_FALSE(dlg.RecordBusy());
+        EXPECT_EQ(dlg.Control().record.Frame()->blinking, row.to == 0 || row.to == 3);
+        EXPECT_FALSE(dlg.Control().record.RecordBusy());
     }
 }
 
@@ -196,44 +196,44 @@ TEST_F(RecordControl, HotKeysDuringCountdownOrSaveStartNoSecondRecording)
     int dialogs = 0;
     onDialog = [&](QDialog*) {
         ++dialogs;
-        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.HotKeyRecord, 0);
-        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.HotKeyStop, 0);
+        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.State().HotKeyRecord, 0);
+        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.State().HotKeyStop, 0);
         plat::SendMessage(dlg.Hwnd(), WM_RECORD_PANEL, 0, 0);
     };
-    dlg.RecordButton(false); // countdown
+    dlg.Control().record.RecordButton(false); // countdown
     EXPECT_EQ(videoCalls, (std::vector<int>{1, 0}));
-    EXPECT_EQ(dlg.RecordState, 0);
+    EXPECT_EQ(dlg.State().RecordState, 0);
     videoCalls.clear();
     dlg.StopRecord(); // save dialog
     EXPECT_EQ(videoCalls, (std::vector<int>{4}));
-    EXPECT_EQ(dlg.RecordState, 4);
+    EXPECT_EQ(dlg.State().RecordState, 4);
     EXPECT_EQ(dialogs, 2);
-    EXPECT_FALSE(dlg.RecordBusy());
+    EXPECT_FALSE(dlg.Control().record.RecordBusy());
 }
 
 TEST_F(RecordControl, F9OpensThePanelWithTheSavedAreaThenStarts)
 {
     CtavDlg dlg;
-    dlg.RecordCommand();
-    EXPECT_TRUE(dlg.recordPanel->isVisible());
-    EXPECT_TRUE(dlg.twinkle->isVisible());
-    EXPECT_EQ(dlg.twinkle->area.left, 100);
-    EXPECT_EQ(dlg.twinkle->area.right, 420);
+    dlg.Control().record.RecordCommand();
+    EXPECT_TRUE(dlg.Control().record.Panel()->isVisible());
+    EXPECT_TRUE(dlg.Control().record.Frame()->isVisible());
+    EXPECT_EQ(dlg.Control().record.Frame()->area.left, 100);
+    EXPECT_EQ(dlg.Control().record.Frame()->area.right, 420);
     EXPECT_TRUE(videoCalls.empty());
-    dlg.RecordCommand();
-    EXPECT_EQ(dlg.RecordState, 0);
-    EXPECT_FALSE(dlg.recordPanel->isVisible());
-    EXPECT_TRUE(dlg.twinkle->recordMode);
-    dlg.StopCommand();
-    EXPECT_EQ(dlg.RecordState, 4);
+    dlg.Control().record.RecordCommand();
+    EXPECT_EQ(dlg.State().RecordState, 0);
+    EXPECT_FALSE(dlg.Control().record.Panel()->isVisible());
+    EXPECT_TRUE(dlg.Control().record.Frame()->recordMode);
+    dlg.Control().record.StopCommand();
+    EXPECT_EQ(dlg.State().RecordState, 4);
 }
 
 TEST_F(RecordControl, AreaRefusedByTheRecorderKeepsIdle)
 {
     CtavDlg dlg;
-    dlg.twinkle->area = RECT{10, 10, 15, 200}; // narrower than the recorder takes
-    dlg.RecordButton(false);
-    EXPECT_EQ(dlg.RecordState, 4);
+    dlg.Control().record.Frame()->area = RECT{10, 10, 15, 200}; // narrower than the recorder takes
+    dlg.Control().record.RecordButton(false);
+    EXPECT_EQ(dlg.State().RecordState, 4);
     EXPECT_TRUE(videoCalls.empty());
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), QStringLiteral("录制区域不正确，请重新输入!"));
@@ -242,19 +242,19 @@ TEST_F(RecordControl, AreaRefusedByTheRecorderKeepsIdle)
 TEST_F(RecordControl, LeavingDuringARecordingFinishesIt)
 {
     CtavDlg dlg;
-    dlg.RecordButton(false);
-    ASSERT_EQ(dlg.RecordState, 0);
-    QFile f(dlg.RecordFile);
+    dlg.Control().record.RecordButton(false);
+    ASSERT_EQ(dlg.State().RecordState, 0);
+    QFile f(dlg.State().RecordFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("recorded");
     f.close();
     videoCalls.clear();
     dlg.EndProgram();
     EXPECT_EQ(videoCalls, (std::vector<int>{4}));
-    EXPECT_EQ(dlg.RecordState, 4);
-    EXPECT_TRUE(dlg.RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")));
-    EXPECT_TRUE(QFile::exists(dlg.RecordFile));
-    QFile::remove(dlg.RecordFile);
+    EXPECT_EQ(dlg.State().RecordState, 4);
+    EXPECT_TRUE(dlg.State().RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")));
+    EXPECT_TRUE(QFile::exists(dlg.State().RecordFile));
+    QFile::remove(dlg.State().RecordFile);
 }
 
 // Zoom: the recorder pauses around the pick and resumes only when it ran.
@@ -284,9 +284,9 @@ TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
             pick->Finish(ThiDlg_Screenshot::Confirmed);
             QFile::remove(pick->savedPath);
         };
-        dlg.ZoomButton(6);
+        dlg.Control().record.ZoomButton(6);
         EXPECT_EQ(videoCalls, c.calls);
-        EXPECT_EQ(dlg.RecordState, c.state);
+        EXPECT_EQ(dlg.State().RecordState, c.state);
         if (!c.confirm) {
             EXPECT_TRUE(rectCalls.empty());
             EXPECT_EQ(dlg.Button(6)->state, 1);
@@ -296,16 +296,16 @@ TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
         EXPECT_TRUE(rectCalls[0].second);
         EXPECT_EQ(rectCalls[0].first.left, 200);
         EXPECT_EQ(dlg.Button(6)->state, 2); // Recover.bmp
-        EXPECT_TRUE(dlg.twinkle->zoomHidden);
+        EXPECT_TRUE(dlg.Control().record.Frame()->zoomHidden);
         EXPECT_FALSE(dlg.Button(6)->isEnabled());
         // fps 10 x zoom 2: 23 ticks; the first shows 95 percent.
-        dlg.ZoomTick();
+        dlg.Control().record.ZoomTick();
         EXPECT_EQ(dlg.Button(6)->percent, 95);
         for (int i = 0; i < 22; ++i)
-            dlg.ZoomTick();
-        EXPECT_FALSE(dlg.twinkle->zoomHidden);
+            dlg.Control().record.ZoomTick();
+        EXPECT_FALSE(dlg.Control().record.Frame()->zoomHidden);
         EXPECT_TRUE(dlg.Button(6)->isEnabled());
-        dlg.ZoomButton(6); // back out
+        dlg.Control().record.ZoomButton(6); // back out
         EXPECT_EQ(recoverCalls, 1);
         EXPECT_EQ(dlg.Button(6)->state, 1);
         recoverCalls = 0;
@@ -316,7 +316,7 @@ TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
 TEST_F(RecordControl, ZoomOnTheSlideShowButtonWhileIdleOnlySaysSo)
 {
     CtavDlg dlg;
-    dlg.ZoomButton(40);
+    dlg.Control().record.ZoomButton(40);
     EXPECT_TRUE(videoCalls.empty());
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), QStringLiteral("录制中才能使用变焦功能!"));
@@ -330,8 +330,8 @@ TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
     audioTypes.clear();
     RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
     CtavDlg dlg;
-    dlg.RecordCommand();
-    ThiDlg_Record* panel = dlg.recordPanel;
+    dlg.Control().record.RecordCommand();
+    ThiDlg_Record* panel = dlg.Control().record.Panel();
     ASSERT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->Metering());
     EXPECT_EQ(audioTypes, (std::vector<int>{2})); // the source "两者同时" reached the recorder
@@ -343,16 +343,16 @@ TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
     // Typed sizes move the frame; a width above the screen is cut to it, an
     // emptied field changes nothing.
     panel->WidthField()->setText(QStringLiteral("400"));
-    EXPECT_EQ(dlg.twinkle->area.right - dlg.twinkle->area.left, 400);
+    EXPECT_EQ(dlg.Control().record.Frame()->area.right - dlg.Control().record.Frame()->area.left, 400);
     panel->WidthField()->setText(QStringLiteral("99999"));
     EXPECT_EQ(panel->WidthField()->text().toInt(), PrimaryScreenSize().width());
     panel->HeightField()->setText(QString());
-    EXPECT_EQ(dlg.twinkle->area.bottom - dlg.twinkle->area.top, 240);
+    EXPECT_EQ(dlg.Control().record.Frame()->area.bottom - dlg.Control().record.Frame()->area.top, 240);
     // Closing the panel hides the frame and stores the area.
     panel->CloseDlg();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->Metering());
-    EXPECT_FALSE(dlg.twinkle->isVisible());
+    EXPECT_FALSE(dlg.Control().record.Frame()->isVisible());
     const RECT stored = RecordSection.ReadRecordRect();
     EXPECT_EQ(stored.right - stored.left, PrimaryScreenSize().width());
     rec.tavRecord_GetSoundSize = nullptr;

@@ -173,14 +173,15 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     dlg.show();
     ASSERT_EQ(dlg.HotKeysGrabbed(), 3);
     Press(XK_F9);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.recordPanel->isVisible(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Control().record.Panel()->isVisible(); }, 3000));
     Press(XK_F9);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.RecordState == 0; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return dlg.State().RecordState == 0; }, 5000))
         << boxes.join(QStringLiteral(" / ")).toStdString();
     Spin(3000);
     Press(XK_F10);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.RecordState == 4 && !dlg.RecordBusy() && saveSeen; }, 60000));
-    EXPECT_EQ(dlg.LastSaveResult, QDialog::Accepted);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return dlg.State().RecordState == 4 && !dlg.Control().record.RecordBusy() && saveSeen; }, 60000));
+    EXPECT_EQ(dlg.State().LastSaveResult, QDialog::Accepted);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral(" / ")).toStdString();
 
     ASSERT_TRUE(QFile::exists(saved));
@@ -203,7 +204,7 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     ASSERT_TRUE(decode.waitForFinished(30000));
     EXPECT_EQ(decode.exitCode(), 0);
     EXPECT_TRUE(decode.readAllStandardError().isEmpty());
-    EXPECT_FALSE(dlg.recordPanel->isVisible());
+    EXPECT_FALSE(dlg.Control().record.Panel()->isVisible());
 
     // The picture is the green window, the sound is the tone.
     QProcess frame;

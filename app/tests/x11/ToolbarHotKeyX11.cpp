@@ -62,14 +62,20 @@ protected:
             XCloseDisplay(other);
     }
     void Press(KeySym key, std::vector<KeySym> mods = {}) { fake_input::PressKey(other, key, mods); }
-    bool WaitFor(const CtavDlg& dlg, int count)
+    // Notes every hot key that reaches the toolbar.
+    void Listen(CtavDlg& dlg)
+    {
+        QObject::connect(&dlg, &CtavDlg::HotKeyHandled, [this](int id) { keys.push_back(id); });
+    }
+    bool WaitFor(int count)
     {
         QElapsedTimer t;
         t.start();
-        while (dlg.HotKeyCount() < count && t.elapsed() < 3000)
+        while (static_cast<int>(keys.size()) < count && t.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return dlg.HotKeyCount() >= count;
+        return static_cast<int>(keys.size()) >= count;
     }
+    std::vector<int> keys;
     Display* other = nullptr;
     int screenshots = 0;
 };
@@ -77,6 +83,7 @@ protected:
 TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
 {
     CtavDlg dlg;
+    Listen(dlg);
     dlg.show();
     ASSERT_EQ(dlg.HotKeysGrabbed(), 3);
 
@@ -90,15 +97,15 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
     EXPECT_EQ(lastError, BadAccess);
 
     Press(XK_F9);
-    ASSERT_TRUE(WaitFor(dlg, 1));
-    EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyRecord);
-    EXPECT_TRUE(dlg.recordPanel->isVisible()) << "F9 while idle opens the recording panel";
+    ASSERT_TRUE(WaitFor(1));
+    EXPECT_EQ(keys.back(), dlg.State().HotKeyRecord);
+    EXPECT_TRUE(dlg.Control().record.Panel()->isVisible()) << "F9 while idle opens the recording panel";
     Press(XK_F10);
-    ASSERT_TRUE(WaitFor(dlg, 2));
-    EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyStop);
+    ASSERT_TRUE(WaitFor(2));
+    EXPECT_EQ(keys.back(), dlg.State().HotKeyStop);
     Press(XK_x, {XK_Control_L, XK_Alt_L});
-    ASSERT_TRUE(WaitFor(dlg, 3));
-    EXPECT_EQ(dlg.LastHotKey(), 101);
+    ASSERT_TRUE(WaitFor(3));
+    EXPECT_EQ(keys.back(), 101);
     EXPECT_EQ(screenshots, 1);
 
     dlg.EndProgram();
@@ -108,7 +115,7 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
     t.start();
     while (t.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(dlg.HotKeyCount(), 3) << "released with the end of the main loop";
+    EXPECT_EQ(keys.size(), 3u) << "released with the end of the main loop";
 }
 
 // A key another program holds is logged and the rest still work.
@@ -119,10 +126,11 @@ TEST_F(ToolbarHotKeys, KeyHeldElsewhereLeavesTheOthers)
     XGrabKey(other, f10, 0, root, True, GrabModeAsync, GrabModeAsync);
     XSync(other, False);
     CtavDlg dlg;
+    Listen(dlg);
     EXPECT_EQ(dlg.HotKeysGrabbed(), 2);
     Press(XK_F9);
-    ASSERT_TRUE(WaitFor(dlg, 1));
-    EXPECT_EQ(dlg.LastHotKey(), dlg.HotKeyRecord);
+    ASSERT_TRUE(WaitFor(1));
+    EXPECT_EQ(keys.back(), dlg.State().HotKeyRecord);
     XUngrabKey(other, f10, 0, root);
     XSync(other, False);
 }

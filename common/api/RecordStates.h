@@ -1,0 +1,16 @@
+#pragma once
+
+namespace tav_record {
+
+// tavRecord_Video_SetState and tavRecord_Audio_SetState. The toolbar keeps
+// the last one it gave the recorder, so kStop also means idle.
+enum RecordState : int {
+    kStart = 0,
+    kPrepare = 1, // video only: open the output and wait for kStart
+    kPause = 2,
+    kResume = 3,
+    kStop = 4, // the file is finished when the call returns
+    kIdle = kStop,
+};
+
+} // namespace tav_record
