@@ -3,6 +3,13 @@
 # command that does the same (picture copied, sound through the volume
 # filter and the AAC encoder), run alternately in the same run.
 # Prints engine.volume_ratio (engine time / tool time, best of the rounds).
+# The sound jobs likewise, each against one tool command doing the same work
+# (picture copied, AAC at 64 kbit/s, the mixed WAV as a second output):
+# engine.dub_ratio (a 60 s narration over 60..120 s), engine.bgmusic_ratio
+# (a 30 s MP3 looped from 60 s, voice 80 %) and engine.denoise_ratio (two
+# passes; the tool's afftdn filter twice). engine.denoise_rss_ratio: peak
+# resident memory of the engine process denoising a 60-minute soundtrack over
+# that for 5 minutes.
 set -euo pipefail
 build="${1:?build folder}"
 rounds="${ENGINE_BENCH_ROUNDS:-3}"
@@ -31,7 +38,47 @@ for _ in $(seq "$rounds"); do
   t=$(awk -v a="$t0" -v b="$(now)" 'BEGIN { print b - a }')
   best_tool=$(awk -v a="$t" -v b="${best_tool:-$t}" 'BEGIN { print (a < b ? a : b) }')
 done
-rm -f "$work/engine.mp4" "$work/tool.mp4"
+
+narration="$work/narration.wav"
+music="$work/music.mp3"
+[ -s "$narration" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=600:sample_rate=22050:duration=60 \
+  -ac 1 "file:$narration"
+[ -s "$music" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=330:sample_rate=44100:duration=30 \
+  -ac 2 -b:a 128k "file:$music"
+seconds() { local t0; t0=$(now); "$@" >/dev/null; awk -v a="$t0" -v b="$(now)" 'BEGIN { print b - a }'; }
+min() { awk -v a="$1" -v b="${2:-$1}" 'BEGIN { print (a < b ? a : b) }'; }
+mixed_out=(-map "[w]" -c:a pcm_s16le -ar 22050 -ac 2 "file:$work/tool.wav")
+declare -A eng tool
+for _ in $(seq "$rounds"); do
+  eng[dub]=$(min "$("$bench" dub "$src" "$narration" 60000 120000 "$work/engine.mp4" "$work/engine.wav")" "${eng[dub]:-}")
+  tool[dub]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src" -i "file:$narration" -filter_complex \
+    "[0:a]volume=0:enable='between(t,60,120)'[m];[1:a]adelay=60000:all=1[d];[m][d]amix=inputs=2:duration=first:normalize=0,asplit[a][w]" \
+    -map 0:v -map "[a]" -c:v copy -c:a aac -b:a 64k "file:$work/tool.mp4" "${mixed_out[@]}")" "${tool[dub]:-}")
+  eng[bgmusic]=$(min "$("$bench" bgmusic "$src" "$music" 60000 80 "$work/engine.mp4" "$work/engine.wav")" "${eng[bgmusic]:-}")
+  tool[bgmusic]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src" -stream_loop -1 -i "file:$music" -filter_complex \
+    "[0:a]volume=0.8[v];[1:a]volume=0.2,adelay=60000:all=1[m];[v][m]amix=inputs=2:duration=first:normalize=0,asplit[a][w]" \
+    -map 0:v -map "[a]" -c:v copy -c:a aac -b:a 64k "file:$work/tool.mp4" "${mixed_out[@]}")" "${tool[bgmusic]:-}")
+  eng[denoise]=$(min "$("$bench" denoise "$src" 2 "$work/engine.mp4")" "${eng[denoise]:-}")
+  tool[denoise]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src" -map 0:v -map 0:a -c:v copy \
+    -af afftdn,afftdn -c:a aac -b:a 64k "file:$work/tool.mp4")" "${tool[denoise]:-}")
+done
+rm -f "$work/engine.mp4" "$work/tool.mp4" "$work/engine.wav" "$work/tool.wav"
 echo "engine.volume_seconds: $best_engine"
 echo "engine.tool_seconds: $best_tool"
 awk -v e="$best_engine" -v t="$best_tool" 'BEGIN { printf "engine.volume_ratio: %.3f\n", e / t }'
+for j in dub bgmusic denoise; do
+  awk -v n="$j" -v e="${eng[$j]}" -v t="${tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
+done
+
+# Memory of a long denoise against a short one (small picture, steady noise).
+for minutes in 5 60; do
+  clip="$work/noise$minutes.mp4"
+  [ -s "$clip" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=1:duration=$((minutes * 60)) \
+    -f lavfi -i anoisesrc=sample_rate=22050:amplitude=0.1:duration=$((minutes * 60)) -map 0:v -map 1:a \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k -ac 2 "file:$clip"
+done
+rss() { /usr/bin/time -f %M "$bench" denoise "$1" 2 "$work/engine.mp4" 2>&1 >/dev/null | tail -1; }
+short_rss=$(rss "$work/noise5.mp4")
+long_rss=$(rss "$work/noise60.mp4")
+rm -f "$work/engine.mp4"
+awk -v l="$long_rss" -v s="$short_rss" 'BEGIN { printf "engine.denoise_rss_ratio: %.3f\n", l / s }'

@@ -1,12 +1,19 @@
 // engine_bench SRC PERCENT DST: runs the volume job through the engine module
 // as the program does and prints the seconds from the export call to the
-// completion report, or exits non-zero when the job failed.
+// completion report, or exits non-zero when the job failed. The other jobs:
+//   engine_bench denoise SRC PASSES DST
+//   engine_bench dub SRC NARRATION START_MS END_MS DST MIXED_WAV
+//   engine_bench bgmusic SRC MUSIC START_MS VOICE_PERCENT DST MIXED_WAV (looped to the end)
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <chrono>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include "CallerTokens.h"
 #include "SysMessages.h"
@@ -31,8 +38,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: engine_bench SRC PERCENT DST\n");
+    const std::string job = argc > 1 && std::strchr(argv[1], '.') == nullptr ? argv[1] : "volume";
+    const int wanted = job == "volume" ? 4 : job == "denoise" ? 5 : 8;
+    if (argc != wanted) {
+        std::fprintf(stderr, "usage: engine_bench [denoise|dub|bgmusic] ARGS...\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
@@ -42,14 +51,30 @@ int main(int argc, char** argv)
     auto init = reinterpret_cast<tavEdit_Init_t*>(lib.Symbol("tavEdit_Init"));
     auto setWindow = reinterpret_cast<tavEdit_SetCurHwnd_t*>(lib.Symbol("tavEdit_SetCurHwnd"));
     auto volume = reinterpret_cast<tavEdit_VideoAudioZoom_t*>(lib.Symbol("tavEdit_VideoAudioZoom"));
+    auto denoise = reinterpret_cast<tavEdit_VideoDenoise_t*>(lib.Symbol("tavEdit_VideoDenoise"));
+    auto dub = reinterpret_cast<tavEdit_VideoDub_t*>(lib.Symbol("tavEdit_VideoDub"));
+    auto music = reinterpret_cast<tavEdit_VideoBgMusic_t*>(lib.Symbol("tavEdit_VideoBgMusic"));
     auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
-    if (!init || !setWindow || !volume || !release)
+    if (!init || !setWindow || !volume || !denoise || !dub || !music || !release)
         return 3;
+    std::function<void()> start;
+    if (job == "volume")
+        start = [&] { volume(argv[1], std::atoi(argv[2]), argv[3]); };
+    else if (job == "denoise")
+        start = [&] { denoise(argv[2], std::atoi(argv[3]), argv[4]); };
+    else if (job == "dub")
+        start = [&] { dub(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argv[6], argv[7]); };
+    else if (job == "bgmusic")
+        start = [&] {
+            music(argv[2], argv[3], std::atoi(argv[4]), INT_MAX, true, std::atoi(argv[5]), argv[6], argv[7]);
+        };
+    else
+        return 2;
     init(tav_token::kEdit);
     Window w;
     setWindow(w.Hwnd());
     const auto t0 = std::chrono::steady_clock::now();
-    volume(argv[1], std::atoi(argv[2]), argv[3]);
+    start();
     while (!w.done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;

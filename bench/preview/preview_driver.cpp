@@ -4,6 +4,7 @@
 //   preview_driver wave FILE: reads the waveform peaks of FILE (no cache);
 //     prints "seconds S" and "columns N".
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -50,9 +51,13 @@ int Play(int argc, char** argv)
     player->SetPause(false);
     const int end = player->DurationMs() - player->FrameMs();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(player->DurationMs() * 2 + 10000);
-    while (player->position.load() < end && std::chrono::steady_clock::now() < limit)
-        spin(20);
-    spin(200);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (player->position.load() >= end || std::chrono::steady_clock::now() > limit)
+            QTimer::singleShot(200, &app, &QCoreApplication::quit);
+    });
+    check.start(50);
+    app.exec();
     std::printf("painted %ld\n", player->PaintedPictures());
     player->CloseFile();
     std::printf("cpu %.3f\n", CpuSeconds());

@@ -8,6 +8,11 @@ constexpr UINT WM_TRAY_NOTIFY = 5024;
 constexpr UINT WM_BOARD_CLICKED = 6024;
 constexpr UINT WM_RECORD_ERROR = 6224;
 constexpr UINT WM_EDIT_PROGRESS = 6324;
+// Within the editing dialogs: the preview pane, its player, its waveform
+// strip and the tool dialog that embeds the pane.
+constexpr UINT WM_EDITPLAYER_STATE = 0x194A;
+constexpr UINT WM_WAVE_SEEK = 0x194B;
+constexpr UINT WM_PLAY_POSITION = 0x194C;
 constexpr UINT WM_LOGIN_STATE = 6524;
 constexpr UINT WM_CAMERA_EVENT = 6624;
 constexpr UINT WM_SLIDESHOW_STATE = 7024;

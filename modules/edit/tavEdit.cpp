@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "AudioZoom.h"
+#include "BgMusic.h"
 #include "CallerTokens.h"
+#include "Denoise.h"
+#include "Dub.h"
 #include "EditJob.h"
 #include "EditLog.h"
 #include "JobSlot.h"
@@ -117,17 +120,27 @@ void tavEdit_VideoDelete(std::string, std::vector<std::int32_t>, std::string)
         RefuseJob();
 }
 
-void tavEdit_VideoDub(std::string, std::string, std::int32_t, std::int32_t, std::string, std::string)
+void tavEdit_VideoDub(std::string video, std::string dubWav, std::int32_t startMs, std::int32_t endMs, std::string dst,
+                      std::string mixedWav)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Dub>(gProgressWindow.load());
+    job->Start(std::move(video), std::move(dubWav), startMs, endMs, std::move(dst), std::move(mixedWav));
+    gSlot.Hold(std::move(job), kJobDub);
 }
 
-void tavEdit_VideoBgMusic(std::string, std::string, std::int32_t, std::int32_t, bool, std::int32_t, std::string,
-                          std::string)
+void tavEdit_VideoBgMusic(std::string video, std::string music, std::int32_t startMs, std::int32_t endMs, bool loop,
+                          std::int32_t voicePercent, std::string dst, std::string mixedWav)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<BgMusic>(gProgressWindow.load());
+    job->Start(std::move(video), std::move(music), startMs, endMs, loop, voicePercent, std::move(dst),
+               std::move(mixedWav));
+    gSlot.Hold(std::move(job), kJobBgMusic);
 }
 
 void tavEdit_VideoWaterMark(std::string, std::vector<WaterMarkItem>, std::string)
@@ -142,10 +155,14 @@ void tavEdit_VideoSubtitle(std::string, std::vector<SubtitleItem>, std::string)
         RefuseJob();
 }
 
-void tavEdit_VideoDenoise(std::string, std::int32_t, std::string)
+void tavEdit_VideoDenoise(std::string src, std::int32_t passes, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Denoise>(gProgressWindow.load());
+    job->Start(std::move(src), passes, std::move(dst));
+    gSlot.Hold(std::move(job), kJobDenoise);
 }
 
 void tavEdit_VideoTranscode_2(std::string, std::string, VideoInfo)

@@ -2,9 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Two runs of 16-bit samples mixed: two quiet samples are added, otherwise
-// the louder one is kept.
-void MixSamples16(const std::int16_t* a, const std::int16_t* b, std::int16_t* out, std::size_t count);
+#include "SoundMix.h"
 
 // The level meter value 0..99 of a run of samples (all channels); -1 for an
 // empty run, which leaves the meter as it was.

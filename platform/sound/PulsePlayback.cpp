@@ -174,10 +174,6 @@ void PulsePlayback::Flush()
         return;
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
-    // The heard position counts from the stream time at the flush.
-    pa_usec_t now = 0;
-    impl_->baseKnown = pa_stream_get_time(impl_->stream, &now) >= 0;
-    impl_->timeBase = static_cast<int64_t>(now);
     Drop(pa_stream_flush(impl_->stream, nullptr, nullptr));
     impl_->written = 0;
     impl_->underflow.store(false);
@@ -210,17 +206,15 @@ int64_t PulsePlayback::PlayedUsec() const
         return -1;
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
-    pa_usec_t now = 0;
-    const int r = pa_stream_get_time(impl_->stream, &now);
-    if (r >= 0 && !impl_->baseKnown) {
-        impl_->timeBase = static_cast<int64_t>(now);
-        impl_->baseKnown = true;
-    }
+    // What is written and not yet heard is the stream's latency.
+    pa_usec_t latency = 0;
+    int negative = 0;
+    const int r = pa_stream_get_latency(impl_->stream, &latency, &negative);
     const int64_t written = static_cast<int64_t>(pa_bytes_to_usec(impl_->written, &impl_->spec));
-    const int64_t played = static_cast<int64_t>(now) - impl_->timeBase;
     pa_threaded_mainloop_unlock(loop);
     if (r < 0)
         return -1;
+    const int64_t played = written - (negative ? 0 : static_cast<int64_t>(latency));
     return played < 0 ? 0 : (played > written ? written : played);
 }
 

@@ -70,7 +70,7 @@ void Edit_Player::CancelLoad()
     // load has ended.
     plat::WaitServing(
         [this] {
-            player->ProcessPre::Stop();
+            player->Stop();
             return loadEnded_.load();
         },
         -1);

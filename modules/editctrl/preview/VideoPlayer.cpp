@@ -27,13 +27,16 @@ VideoPlayer::VideoPlayer(QWidget* parent) : QWidget(parent), audio_(seekMode, se
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     shown_ = av_frame_alloc();
+    scaled_ = av_frame_alloc();
 }
 
 VideoPlayer::~VideoPlayer()
 {
-    ProcessPre::Stop();
+    Stop();
     sws_freeContext(sws_);
+    sws_freeContext(toRgb_);
     av_frame_free(&shown_);
+    av_frame_free(&scaled_);
 }
 
 void VideoPlayer::SetReportTarget(plat::HWND target)
@@ -44,7 +47,7 @@ void VideoPlayer::SetReportTarget(plat::HWND target)
 
 bool VideoPlayer::OpenFile(const QString& path)
 {
-    ProcessPre::Stop();
+    Stop();
     CloseFile();
     if (Reader_Frame::Open(path.toStdString()) < 0 || !videoStream || !decoders[0].IsOpen()) {
         Reader_Frame::Close();
@@ -67,7 +70,7 @@ bool VideoPlayer::OpenFile(const QString& path)
 
 void VideoPlayer::CloseFile()
 {
-    ProcessPre::Stop();
+    Stop();
     if (IsOpen())
         Reader_Frame::Close();
     opened = false;
@@ -80,7 +83,31 @@ int VideoPlayer::SetPause(bool pause)
 {
     paused.store(pause);
     audio_.SetPause(pause);
+    Nudge();
     return 0;
+}
+
+int VideoPlayer::Stop()
+{
+    stopRequested.store(true);
+    Nudge();
+    return ProcessPre::Stop();
+}
+
+void VideoPlayer::Nudge()
+{
+    {
+        std::lock_guard<std::mutex> lk(wakeMutex_);
+        nudged_ = true;
+    }
+    wake_.notify_all();
+}
+
+void VideoPlayer::WaitWake(int ms)
+{
+    std::unique_lock<std::mutex> lk(wakeMutex_);
+    wake_.wait_for(lk, std::chrono::milliseconds(ms), [this] { return nudged_; });
+    nudged_ = false;
 }
 
 bool VideoPlayer::RequestSeek(int mode, int targetMs)
@@ -89,6 +116,7 @@ bool VideoPlayer::RequestSeek(int mode, int targetMs)
         return false;
     seekTarget.store(targetMs);
     seekMode.store(mode);
+    Nudge();
     return true;
 }
 
@@ -120,34 +148,61 @@ int VideoPlayer::ClockMs()
     return anchorMs_ + static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint)
+bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint, bool fresh)
 {
-    const int w = targetW_.load();
-    const int h = targetH_.load();
-    if (!frame || frame->width <= 0 || frame->height <= 0 || w <= 0 || h <= 0)
+    if (!frame || frame->width <= 0 || frame->height <= 0)
         return false;
-    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
-                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws_)
-        return false;
-    QImage img(w, h, QImage::Format_RGB32);
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {static_cast<int>(img.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
-    // Every picture is painted: wait (a little) until the last one was.
-    if (waitForPaint) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (paintPending_.load() && !stopRequested.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    {
-        std::lock_guard<std::mutex> lk(pictureMutex_);
-        picture_ = std::move(img);
-        ++serial_;
-    }
+    // Kept for a later size of the window, also while it has none.
     if (shown_ != frame) {
         av_frame_unref(shown_);
         av_frame_ref(shown_, frame);
+    }
+    const int w = targetW_.load();
+    const int h = targetH_.load();
+    if (w <= 0 || h <= 0)
+        return false;
+    // Scaling in the decoder's own format and converting at the same size
+    // take the library's fast paths; one pass to other-sized 32-bit pixels
+    // does not.
+    const auto fmt = static_cast<AVPixelFormat>(shown_->format);
+    // The conversion runs on whole blocks of 16 columns; the columns past
+    // the window's width are never painted.
+    const int wide = (w + 15) & ~15;
+    if (scaled_->width != wide || scaled_->height != h || scaled_->format != fmt) {
+        av_frame_unref(scaled_);
+        scaled_->width = wide;
+        scaled_->height = h;
+        scaled_->format = fmt;
+        if (av_frame_get_buffer(scaled_, 64) < 0)
+            return false;
+    }
+    sws_ = sws_getCachedContext(sws_, shown_->width, shown_->height, fmt, w, h, fmt, SWS_FAST_BILINEAR, nullptr,
+                                nullptr, nullptr);
+    toRgb_ = sws_getCachedContext(toRgb_, wide, h, fmt, wide, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!sws_ || !toRgb_)
+        return false;
+    if (back_.width() != wide || back_.height() != h)
+        back_ = QImage(wide, h, QImage::Format_RGB32);
+    sws_scale(sws_, shown_->data, shown_->linesize, 0, shown_->height, scaled_->data, scaled_->linesize);
+    uint8_t* dst[4] = {back_.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {static_cast<int>(back_.bytesPerLine()), 0, 0, 0};
+    sws_scale(toRgb_, scaled_->data, scaled_->linesize, 0, h, dst, dstStride);
+    // Every picture is painted: wait (a little) until the last one was.
+    if (waitForPaint) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (paintPending_.load() && !stopRequested.load()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            WaitWake(static_cast<int>(left.count()) + 1);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lk(pictureMutex_);
+        std::swap(picture_, back_);
+        if (fresh)
+            ++serial_;
     }
     paintPending_.store(true);
     QMetaObject::invokeMethod(
@@ -275,9 +330,9 @@ int VideoPlayer::Run()
             continue;
         }
         if (rescale_.exchange(false) && shown_->width > 0)
-            Publish(shown_, false);
+            Publish(shown_, false, false);
         if (paused.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            WaitWake(20);
             resync = true;
             continue;
         }
@@ -297,7 +352,8 @@ int VideoPlayer::Run()
                 pushSound(fr, frameMs);
         }
         if (pictures.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(eof ? 5 : 1));
+            if (eof)
+                WaitWake(20);
             continue;
         }
         const int t = FrameTime(pictures.front());
@@ -307,7 +363,7 @@ int VideoPlayer::Run()
         } else {
             const int wait = t - ClockMs();
             if (wait > 1) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 5)));
+                WaitWake(std::min(wait, 20));
                 continue;
             }
         }
@@ -335,6 +391,7 @@ void VideoPlayer::resizeEvent(QResizeEvent*)
     targetW_.store(width());
     targetH_.store(height());
     rescale_.store(true);
+    Nudge();
 }
 
 void VideoPlayer::paintEvent(QPaintEvent*)
@@ -358,6 +415,7 @@ void VideoPlayer::paintEvent(QPaintEvent*)
         }
     }
     paintPending_.store(false);
+    Nudge();
     if (subtitles && opened)
         DrawSubtitle(p, QSize(info.width, info.height));
 }
@@ -378,8 +436,8 @@ void VideoPlayer::DrawSubtitle(QPainter& p, const QSize& picture)
         p.setFont(SubtitleFont(item.font, static_cast<double>(width()) / picture.width(),
                                static_cast<double>(height()) / picture.height()));
         p.setPen(QColor(item.colour & 0xFF, (item.colour >> 8) & 0xFF, (item.colour >> 16) & 0xFF));
-        p.drawText(QRect(at.x(), at.y(), width() * 4, height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   text);
+        // From the top left of the text box; nothing clips it but the window.
+        p.drawText(QPoint(at.x(), at.y() + p.fontMetrics().ascent()), text);
         break; // only the first item that covers the position
     }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     void CloseFile();
     // Picture and sound together.
     int SetPause(bool pause) override;
+    int Stop() override;
     bool IsPaused() const { return paused.load(); }
     void SetReportTarget(plat::HWND target);
     // Writes a seek request while none is pending; false otherwise.
@@ -67,11 +69,14 @@ protected:
 private:
     void RunSeek(int mode);
     int FrameTime(const AVFrame* f) const;
-    bool Publish(const AVFrame* frame, bool waitForPaint);
+    bool Publish(const AVFrame* frame, bool waitForPaint, bool fresh = true);
     void Report(WPARAM wp, LPARAM lp);
     int ClockMs();
     void Anchor(int ms);
     void DrawSubtitle(class QPainter& p, const QSize& picture);
+    // Wakes the decoding thread from a wait.
+    void Nudge();
+    void WaitWake(int ms);
 
     AudioPlay audio_;
     std::atomic<plat::HWND> target_{nullptr};
@@ -81,6 +86,7 @@ private:
 
     std::mutex pictureMutex_;
     QImage picture_;
+    QImage back_; // the next picture is made here, then swapped in
     long serial_ = 0;
     long paintedSerial_ = -1;
     std::atomic<bool> paintPending_{false};
@@ -88,8 +94,14 @@ private:
     std::atomic<int> targetW_{0};
     std::atomic<int> targetH_{0};
     std::atomic<bool> rescale_{false};
-    SwsContext* sws_ = nullptr;
+    SwsContext* sws_ = nullptr;   // to the window's size, in the decoder's format
+    SwsContext* toRgb_ = nullptr; // then to 32-bit pixels at the same size
+    AVFrame* scaled_ = nullptr;
     AVFrame* shown_ = nullptr; // the decoded picture on screen
+
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool nudged_ = false;
 
     int anchorMs_ = 0;
     std::chrono::steady_clock::time_point anchorTime_;

@@ -8,7 +8,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
@@ -35,8 +39,11 @@ public:
     }
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == WM_EDITPLAYER_STATE)
+        if (msg == WM_EDITPLAYER_STATE) {
             states.push_back(static_cast<int>(wp));
+            if (wp == kStatePosition)
+                positions.push_back(static_cast<int>(lp));
+        }
         return 0;
     }
     int Count(int state) const { return static_cast<int>(std::count(states.begin(), states.end(), state)); }
@@ -55,6 +62,7 @@ public:
 
     Edit_Player* pane = nullptr;
     std::vector<int> states;
+    std::vector<int> positions; // reported with state 3
     QStringList boxes;
 };
 
@@ -158,6 +166,75 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
     EXPECT_GT(tool.states.size(), before);
     pclips::Spin(200);
     tool.Save("pane-jumped.png");
+}
+
+TEST(PreviewPane, RangeAndSkipPlay)
+{
+    pclips::App();
+    ToolWindow tool;
+    tool.show();
+    Edit_Player& pane = *tool.pane;
+    pane.Load(QString::fromStdString(Lesson()));
+    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateLoaded) == 1; }, 20000));
+
+    // Range play without sound stops at the range's end and gives the sound back.
+    pane.strip->marks.markMode = 1;
+    pane.strip->AddMark(10);
+    pane.strip->AddMark(20);
+    pane.Play(2);
+    EXPECT_FALSE(pane.player->soundOn.load());
+    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateRangeEnd) == 1; }, 8000));
+    EXPECT_TRUE(pane.player->soundOn.load());
+    EXPECT_TRUE(pane.player->IsPaused());
+    // The report that ended the range lies within one sound frame of its end.
+    ASSERT_FALSE(tool.positions.empty());
+    EXPECT_GT(tool.positions.back() + pane.player->SoundFrameMs(), 2000);
+    EXPECT_LT(tool.positions.back(), 2000 + 150);
+    const auto end = std::find(tool.states.begin(), tool.states.end(), kStateRangeEnd);
+    ASSERT_NE(end, tool.states.begin());
+    EXPECT_EQ(*(end - 1), kStatePaused);
+
+    // Skip play jumps over a marked region once a seek has armed it.
+    pane.strip->RemoveMark(false);
+    pane.strip->marks.markMode = 2;
+    pane.strip->AddMark(30);
+    pane.strip->AddMark(40);
+    ASSERT_EQ(pane.WindowProc(WM_WAVE_SEEK, 0, 2000), 1);
+    ASSERT_TRUE(WaitFor([&] { return pane.armed; }, 5000));
+    tool.positions.clear();
+    pane.Play(0);
+    ASSERT_TRUE(WaitFor([&] { return pane.player->position.load() >= 4500; }, 8000));
+    // One report inside the region starts the jump; what follows is after it.
+    int inside = 0;
+    bool after = false;
+    for (int p : tool.positions) {
+        inside += p > 3000 && p < 4000 ? 1 : 0;
+        after = after || p >= 4000;
+    }
+    EXPECT_GE(inside, 1);
+    EXPECT_LE(inside, 3);
+    EXPECT_TRUE(after);
+    pane.Pause();
+}
+
+TEST(PreviewPane, ReloadTakesTheToolsWave)
+{
+    pclips::App();
+    ToolWindow tool;
+    tool.show();
+    const std::string wav = clips::Dir() + "/dub.wav";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(pclips::ToneWav()), QString::fromStdString(wav)));
+    EXPECT_TRUE(tool.pane->Reload(QString::fromStdString(Lesson()), QString::fromStdString(wav)));
+    EXPECT_EQ(tool.pane->strip->Width(), 120);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(wav)));
+    EXPECT_TRUE(tool.pane->player->opened);
+    EXPECT_TRUE(tool.boxes.isEmpty());
+    // A damaged WAV: a box and an empty strip.
+    const std::string bad = clips::Dir() + "/bad.wav";
+    std::ofstream(bad) << "RIFF";
+    EXPECT_FALSE(tool.pane->Reload(QString::fromStdString(Lesson()), QString::fromStdString(bad)));
+    EXPECT_EQ(tool.boxes.size(), 1);
+    EXPECT_LE(tool.pane->strip->Width(), 0);
 }
 
 TEST(PreviewPane, FilesThatCannotBeShownLeaveAnEmptyPane)

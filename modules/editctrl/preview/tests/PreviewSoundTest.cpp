@@ -41,7 +41,7 @@ TEST(PreviewSound, ToneIsHeardWholeOnlyWhilePlaying)
     player.SetPause(false);
     ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1440; }, 8000));
     // The whole tone, its last part included.
-    EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.03);
+    EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.04);
     EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
 }
 

@@ -123,3 +123,57 @@ TEST_F(PlayerFixture, FileWithoutPicturesOrDamagedIsRefused)
     ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 0) >= 10; }, 5000));
     ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1960; }, 5000));
 }
+
+TEST_F(PlayerFixture, OnlyTheFirstSubtitleCoveringThePositionIsDrawn)
+{
+    Open(pclips::Numbered());
+    player.resize(320, 240);
+    auto item = [](int start, int end, COLORREF colour, const char* text) {
+        SubtitleItem s;
+        s.text = text;
+        s.colour = colour;
+        s.font.lfHeight = 40;
+        s.font.lfWeight = 900;
+        s.startMs = start;
+        s.endMs = end;
+        return s;
+    };
+    // Overlapping ranges: red first in the list, blue second.
+    const std::vector<SubtitleItem> list = {item(0, 2000, 0x0000FF, "MMMM"), item(0, 4000, 0xFF0000, "MMMM"),
+                                            item(5000, 6000, 0x00FF00, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM")};
+    player.subtitles = &list;
+    auto count = [](const QImage& img, QColor c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == c ? 1 : 0;
+        return n;
+    };
+    SeekAndWait(1, 1000);
+    pclips::Spin(100);
+    QImage shot = player.grab().toImage();
+    EXPECT_GT(count(shot, Qt::red), 50);
+    EXPECT_EQ(count(shot, Qt::blue), 0);
+    SeekAndWait(1, 3000); // only the second covers 3 s
+    pclips::Spin(100);
+    shot = player.grab().toImage();
+    EXPECT_EQ(count(shot, Qt::red), 0);
+    EXPECT_GT(count(shot, Qt::blue), 50);
+    // Wider than the picture: drawn across the whole width, ends cut off.
+    SeekAndWait(1, 5500);
+    pclips::Spin(100);
+    shot = player.grab().toImage();
+    int left = 0, right = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < 10; ++x) {
+            left += shot.pixelColor(x, y) == Qt::green ? 1 : 0;
+            right += shot.pixelColor(shot.width() - 1 - x, y) == Qt::green ? 1 : 0;
+        }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    SeekAndWait(1, 4500); // no item covers 4.5 s
+    pclips::Spin(100);
+    shot = player.grab().toImage();
+    EXPECT_EQ(count(shot, Qt::red) + count(shot, Qt::blue) + count(shot, Qt::green), 0);
+    player.subtitles = nullptr;
+}
