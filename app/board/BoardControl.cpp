@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "BoardNumbers.h"
 #include "FileDialogs.h"
 #include "ModuleFacade.h"
 #include "PathUtil.h"
@@ -90,9 +91,9 @@ void BoardControl::ShowBoard()
     else
         s.LastDesktopPicture.clear();
     t_.record.ShowRecordFrame(frameVisible);
-    s.BoardState = 1;
-    m.DrawSetBoardState(1);
-    m.DrawBoardFunc(5);
+    s.BoardState = tav_board::kScreenNotes;
+    m.DrawSetBoardState(tav_board::kScreenNotes);
+    m.DrawBoardFunc(tav_board::kAppendPage);
     m.DrawSetBgImg(file);
     TargetBoard();
     m.DrawShow(true);
@@ -107,11 +108,11 @@ void BoardControl::ShowBoard()
 void BoardControl::ShowWhiteBoard()
 {
     ToolbarState& s = t_.state;
-    s.BoardState = 0;
-    t_.modules.DrawSetBoardState(0);
+    s.BoardState = tav_board::kWhiteboard;
+    t_.modules.DrawSetBoardState(tav_board::kWhiteboard);
     if (!s.WhiteboardPageMade) {
         s.WhiteboardPageMade = true;
-        t_.modules.DrawBoardFunc(5);
+        t_.modules.DrawBoardFunc(tav_board::kAppendPage);
     }
     const bool wasShown = BoardShown();
     TargetBoard();
@@ -182,13 +183,13 @@ void BoardControl::OnWhiteBoardFromShow()
 void BoardControl::PreviousPage()
 {
     if (BoardShown()) {
-        t_.modules.DrawBoardFunc(2);
+        t_.modules.DrawBoardFunc(tav_board::kPreviousPage);
         return;
     }
     if (!t_.state.BoardShownOnce)
         return;
-    t_.state.BoardState = 1;
-    t_.modules.DrawSetBoardState(1);
+    t_.state.BoardState = tav_board::kScreenNotes;
+    t_.modules.DrawSetBoardState(tav_board::kScreenNotes);
     t_.modules.DrawShow(true);
     t_.view.Raise();
     ShowDeskPicture(0);

@@ -88,12 +88,14 @@ void ConfigSection::ReadRecordOptions(RecordOptions& out) const
     const int audiotype = ReadInt(QStringLiteral("audiotype"), -1);
     const int enable = ReadInt(QStringLiteral("audio_enable"), -1);
     const int volume = ReadInt(QStringLiteral("audio_volume"), -1);
+    // Values outside what the panel and the options dialog can set count as missing.
+    const auto within = [](int v, int low, int high, int otherwise) { return v >= low && v <= high ? v : otherwise; };
     out.main = main > 0;
-    out.fps = fps > 0 ? fps : 10;
-    out.zoom = zoom > 0 ? zoom : 2;
-    out.audiotype = (audiotype >= 0 && audiotype <= 2) ? audiotype : 0;
+    out.fps = within(fps, 5, 25, 10);
+    out.zoom = within(zoom, 1, 5, 2);
+    out.audiotype = within(audiotype, 0, 2, 0);
     out.audio_enable = enable != 0;
-    out.audio_volume = volume > 0 ? volume : 80;
+    out.audio_volume = within(volume, 1, 100, 80);
 }
 
 void ConfigSection::WriteRecordOptions(bool main, int fps, int zoom, int audiotype, bool audio_enable,

@@ -8,7 +8,10 @@
 #include "CtavDlg.h"
 #include "ExModule.h"
 #include "LogWriter.h"
+#include "PathUtil.h"
 #include "ProcessUtil.h"
+#include "QtTranslations.h"
+#include "StartupCheck.h"
 #include "process/TermSignal.h"
 
 void MapWindowsFonts()
@@ -21,6 +24,8 @@ void MapWindowsFonts()
 
 bool CtavApp::InitInstance()
 {
+    // Qt's own boxes and file dialogs in the desktop's language.
+    LoadQtTranslations();
     const bool stop = CheckProcessRunning(QStringLiteral("tav"), true);
     LogFileName = QStringLiteral("tavMain.log");
     if (stop) {
@@ -28,6 +33,14 @@ bool CtavApp::InitInstance()
         return false;
     }
     MapWindowsFonts();
+    const QStringList problems = StartupProblems(GetExeDir());
+    if (!problems.isEmpty()) {
+        WriteLog(("start-up: " + problems.join(QLatin1Char(' ')).toStdString()).c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("提示"),
+                              QStringLiteral("程序无法启动：\n%1").arg(problems.join(QLatin1Char('\n'))));
+        exitCode_ = 1;
+        return false;
+    }
 
     silentStarted_ = silent_.Start();
     if (!silentStarted_)

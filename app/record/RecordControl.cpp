@@ -5,12 +5,14 @@
 #include <QFileInfo>
 
 #include "ConfigSection.h"
+#include "CopyReplacing.h"
 #include "FileDialogs.h"
 #include "IniUser.h"
 #include "LogWriter.h"
 #include "ModuleFacade.h"
 #include "PathUtil.h"
 #include "RecordPrompt.h"
+#include "RecordStates.h"
 #include "ThiDlg_Record.h"
 #include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Save.h"
@@ -72,7 +74,7 @@ void RecordControl::RecordCommand()
     if (busy_)
         return;
     t_.modules.DrawClickTavDlg();
-    if (t_.state.RecordState == 4 && !panel_->isVisible()) {
+    if (t_.state.RecordState == tav_record::kIdle && !panel_->isVisible()) {
         t_.view.ClosePanels();
         t_.view.Hide();
         if (t_.modules.DrawGetShow())
@@ -93,7 +95,7 @@ void RecordControl::RecordButton(bool hideToolbar)
         return;
     ToolbarState& s = t_.state;
     ToolbarView& v = t_.view;
-    if (s.RecordState == 4) {
+    if (s.RecordState == tav_record::kIdle) {
         panel_->HidePanel();
         const RECT a = twinkle_->area;
         RecordSection.WriteRecordRect(a.left, a.top, a.right, a.bottom);
@@ -103,21 +105,21 @@ void RecordControl::RecordButton(bool hideToolbar)
             v.Hide();
         else
             ShowToolbarUnlessTray();
-        s.RecordState = 0;
+        s.RecordState = tav_record::kStart;
         panel_->hide();
         v.ShowButtonPicture(button::WebOrStop, 2);
         v.ShowButtonPicture(button::Record, 2);
         v.ShowButtonPicture(button::ShowRecord, 2);
         v.EnableButton(button::ShowStop, true);
-    } else if (s.RecordState == 0 || s.RecordState == 3) {
-        t_.modules.RecordSetState(2);
-        s.RecordState = 2;
+    } else if (s.RecordState == tav_record::kStart || s.RecordState == tav_record::kResume) {
+        t_.modules.RecordSetState(tav_record::kPause);
+        s.RecordState = tav_record::kPause;
         twinkle_->blinking = false;
         v.ShowButtonPicture(button::Record, 3);
         v.ShowButtonPicture(button::ShowRecord, 3);
-    } else if (s.RecordState == 2) {
-        t_.modules.RecordSetState(3);
-        s.RecordState = 3;
+    } else if (s.RecordState == tav_record::kPause) {
+        t_.modules.RecordSetState(tav_record::kResume);
+        s.RecordState = tav_record::kResume;
         twinkle_->blinking = true;
         v.ShowButtonPicture(button::Record, 2);
         v.ShowButtonPicture(button::ShowRecord, 2);
@@ -150,7 +152,7 @@ int RecordControl::StartRecord()
     m.RecordSetAudioEnable(panel_->audio_enable);
     m.RecordSetVolume(panel_->audio_volume);
     // 0 ready, -1 failed (the error has been posted), 1 already running.
-    const int prepared = m.RecordSetState(1);
+    const int prepared = m.RecordSetState(tav_record::kPrepare);
     if (prepared != 0) {
         WriteLog(prepared == 1 ? "record:recorder already running" : "record:recorder could not be prepared");
         LeaveRecordMode();
@@ -159,7 +161,7 @@ int RecordControl::StartRecord()
     }
     ThiDlg_Record_Start countdown;
     record_prompt::Run(&countdown);
-    m.RecordSetState(0);
+    m.RecordSetState(tav_record::kStart);
     return 1;
 }
 
@@ -177,14 +179,14 @@ void RecordControl::StopRecord()
 {
     ToolbarState& s = t_.state;
     ToolbarView& v = t_.view;
-    if (s.RecordState == 4 || busy_)
+    if (s.RecordState == tav_record::kIdle || busy_)
         return;
     BusyScope busy(busy_);
-    t_.modules.RecordSetState(4);
+    t_.modules.RecordSetState(tav_record::kStop);
     twinkle_->recordMode = false;
     twinkle_->UpdateVisible();
     twinkle_->blinking = false;
-    s.RecordState = 4;
+    s.RecordState = tav_record::kIdle;
     v.ShowButtonPicture(button::Record, 1);
     v.ShowButtonPicture(button::ShowRecord, 1);
     v.EnableButton(button::ShowStop, false);
@@ -209,7 +211,7 @@ void RecordControl::StopRecord()
 
 void RecordControl::StopCommand()
 {
-    if (t_.state.RecordState == 4 || busy_)
+    if (t_.state.RecordState == tav_record::kIdle || busy_)
         return;
     const bool wasVisible = t_.view.IsShown();
     t_.view.Hide();
@@ -222,7 +224,7 @@ void RecordControl::StopCommand()
 
 void RecordControl::StopButton()
 {
-    if (t_.state.RecordState == 4 || busy_)
+    if (t_.state.RecordState == tav_record::kIdle || busy_)
         return;
     t_.modules.DrawClickTavDlg();
     t_.view.Hide();
@@ -245,7 +247,7 @@ void RecordControl::ZoomButton(int id)
     const int state = t_.view.ButtonState(id);
     if (state < 0)
         return;
-    if (id == button::ShowZoom && t_.state.RecordState == 4) {
+    if (id == button::ShowZoom && t_.state.RecordState == tav_record::kIdle) {
         record_prompt::Box(t_.view.Owner(), QStringLiteral("录制中才能使用变焦功能!"), QString());
         return;
     }
@@ -259,21 +261,21 @@ void RecordControl::ZoomButton(int id)
 void RecordControl::ZoomIn()
 {
     ToolbarView& v = t_.view;
-    if (t_.state.RecordState == 4 || busy_)
+    if (t_.state.RecordState == tav_record::kIdle || busy_)
         return;
     BusyScope busy(busy_);
     const bool wasVisible = v.IsShown();
     v.Hide();
     v.ClosePanels();
     const int state = t_.state.RecordState;
-    t_.modules.RecordSetState(2);
+    t_.modules.RecordSetState(tav_record::kPause);
     ThiDlg_Screenshot pick;
     pick.mode = 0;
     record_prompt::Run(&pick);
     if (wasVisible)
         ShowToolbarUnlessTray();
-    if (state == 0 || state == 3)
-        t_.modules.RecordSetState(3);
+    if (state == tav_record::kStart || state == tav_record::kResume)
+        t_.modules.RecordSetState(tav_record::kResume);
     if (pick.result == ThiDlg_Screenshot::Cancelled)
         return;
     RECT target = pick.selection;
@@ -431,10 +433,8 @@ void RecordControl::RegionShot()
     if (shot.result != ThiDlg_Screenshot::SaveChosen || shot.savedPath.isEmpty())
         return;
     const QString path = SaveFileDlg(QStringLiteral("图像"), QStringLiteral("*.jpg"));
-    if (!path.isEmpty()) {
-        QFile::remove(path);
-        QFile::copy(shot.savedPath, path);
-    }
+    if (!path.isEmpty())
+        CopyReplacing(shot.savedPath, path);
 }
 
 void RecordControl::FullScreenShot()
@@ -455,10 +455,10 @@ void RecordControl::FinishRecordingOnExit()
 {
     ending_ = true;
     ToolbarState& s = t_.state;
-    if (s.RecordState == 4)
+    if (s.RecordState == tav_record::kIdle)
         return;
-    t_.modules.RecordSetState(4);
-    s.RecordState = 4;
+    t_.modules.RecordSetState(tav_record::kStop);
+    s.RecordState = tav_record::kIdle;
     if (twinkle_) {
         twinkle_->recordMode = false;
         twinkle_->blinking = false;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "ConfigSection.h"
+#include "CopyReplacing.h"
 #include "ExModule.h"
 #include "FileDialogs.h"
 #include "LogWriter.h"
@@ -63,7 +64,10 @@ ThiDlg_Save::~ThiDlg_Save()
 void ThiDlg_Save::StartJob()
 {
     processedFile = GetTempDir() + NewGuidString() + QStringLiteral(".mp4");
-    const int volume = RecordSection.ReadInt(QStringLiteral("audio_volume"), -1);
+    int volume = RecordSection.ReadInt(QStringLiteral("audio_volume"), -1);
+    // Beyond the panel's slider the key counts as missing.
+    if (volume < 1 || volume > 100)
+        volume = -1;
     auto& edit = theExModule.tavEditLoad;
     if (!edit.tavEdit_SetCurHwnd || !edit.tavEdit_VideoAudioZoom) {
         PostMessage(Hwnd(), WM_EDIT_PROGRESS, 1, 1);
@@ -153,20 +157,8 @@ bool ThiDlg_Save::SaveAs()
     savedFile = chosen;
     if (!savedFile.right(3).toLower().endsWith(QStringLiteral("mp4")))
         return false;
-    const QString source = SourceFile();
-    bool ok = QFileInfo(source).isFile();
-    if (ok) {
-        // Replaces an existing file only once the copy is complete.
-        const QString part = savedFile + QStringLiteral(".part");
-        QFile::remove(part);
-        ok = QFile::copy(source, part);
-        if (ok) {
-            QFile::remove(savedFile);
-            ok = QFile::rename(part, savedFile);
-        } else {
-            QFile::remove(part);
-        }
-    }
+    // An existing file is replaced only once the copy is complete.
+    const bool ok = CopyReplacing(SourceFile(), savedFile);
     if (!ok) {
         record_prompt::Box(this, QStringLiteral("另存为失败"), QString());
         return false;

@@ -34,8 +34,12 @@ TEST_F(Config, RecordOptionCorrections)
     } cases[] = {
         {0, 0, 3, 0, 0, {false, 10, 2, 0, false, 80}},
         {-5, -1, -1, 1, -3, {false, 10, 2, 0, true, 80}},
-        {25, 3, 2, 1, 150, {false, 25, 3, 2, true, 150}},
+        {25, 5, 2, 1, 100, {false, 25, 5, 2, true, 100}},
         {15, 1, 1, 7, 1, {false, 15, 1, 1, true, 1}},
+        {5, 3, 0, 1, 60, {false, 5, 3, 0, true, 60}},
+        // Beyond the ranges of the recording panel and options: the defaults.
+        {4, 6, 2, 1, 101, {false, 10, 2, 2, true, 80}},
+        {26, 0, 2, 1, 150, {false, 10, 2, 2, true, 80}},
     };
     for (const auto& c : cases) {
         RecordSection.WriteRecordOptions(false, c.fps, c.zoom, c.audiotype, c.enable != 0, c.volume);
@@ -48,6 +52,13 @@ TEST_F(Config, RecordOptionCorrections)
         EXPECT_EQ(o.audio_enable, c.want.audio_enable);
         EXPECT_EQ(o.audio_volume, c.want.audio_volume);
     }
+    // A number beyond int is missing, not wrapped into a valid-looking rate.
+    RecordSection.WriteString(QStringLiteral("fps"), QStringLiteral("99999999999"));
+    RecordSection.WriteString(QStringLiteral("audio_volume"), QStringLiteral("4294967376"));
+    RecordOptions wrapped;
+    RecordSection.ReadRecordOptions(wrapped);
+    EXPECT_EQ(wrapped.fps, 10);
+    EXPECT_EQ(wrapped.audio_volume, 80);
     RecordSection.WriteRecordOptions(true, 10, 2, 0, true, 80);
     RecordOptions o;
     RecordSection.ReadRecordOptions(o);

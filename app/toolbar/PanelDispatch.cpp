@@ -5,18 +5,19 @@
 
 #include <map>
 
+#include "BoardNumbers.h"
 #include "IniUser.h"
 #include "LogWriter.h"
 #include "ModuleFacade.h"
+#include "RecordStates.h"
 #include "ScreenSettle.h"
 #include "Skin.h"
 #include "ToolbarControl.h"
 #include "ToolbarIds.h"
+#include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
 namespace {
-constexpr int kIdle = 4;
-
 bool IsColor(plat::LPARAM value)
 {
     return value >= 0 && value <= 0xFFFFFF;
@@ -200,13 +201,13 @@ void PanelDispatch::Login()
 void PanelDispatch::EraseAll()
 {
     t_.view.ClosePanels();
-    t_.modules.DrawBoardFunc(4);
+    t_.modules.DrawBoardFunc(tav_board::kClearPage);
 }
 
 void PanelDispatch::SelectArea()
 {
     t_.view.ClosePanels();
-    SetPenStyle(25);
+    SetPenStyle(tav_board::kChoose);
 }
 
 void PanelDispatch::OpenCamera()
@@ -262,7 +263,7 @@ void PanelDispatch::ShowHelp()
 
 void PanelDispatch::RunEditTool(int item)
 {
-    if (item < 0 || item >= ModuleFacade::EditToolCount || t_.state.RecordState != kIdle)
+    if (item < 0 || item >= ModuleFacade::EditToolCount || t_.state.RecordState != tav_record::kIdle)
         return;
     ToolbarView& v = t_.view;
     v.ClosePanels();
@@ -270,13 +271,14 @@ void PanelDispatch::RunEditTool(int item)
     t_.modules.DrawShow(false);
     t_.modules.CameraCloseAllCamera();
     t_.modules.EditCtrlRun(static_cast<ModuleFacade::EditTool>(item));
-    if (t_.state.ToolbarMode != 2)
+    if (t_.state.ToolbarMode != toolbar::Tray)
         v.Show();
 }
 
 void PanelDispatch::SelectTeachTool(int item)
 {
-    static const int kStyles[] = {17, 18, 19, 20, 21};
+    using namespace tav_board;
+    static const int kStyles[] = {kRuler, kProtractor, kTriangular30, kTriangular45, kCompasses};
     if (item < 0 || item > 4)
         return;
     if (pSecDlgSkin) {
@@ -320,7 +322,8 @@ void PanelDispatch::ShowCurtains()
 
 void PanelDispatch::SelectPen(int item)
 {
-    static const int kStyles[] = {1, 3, 4, 2};
+    using namespace tav_board;
+    static const int kStyles[] = {kPencil, kFlour, kDash, kBrush};
     if (item < 0 || item > 3)
         return;
     if (pSecDlgSkin) {
@@ -337,7 +340,8 @@ void PanelDispatch::SelectPen(int item)
 
 void PanelDispatch::SelectShape(int item)
 {
-    static const int kStyles[] = {8, 9, 10, 12, 13, 14, 15, 16};
+    using namespace tav_board;
+    static const int kStyles[] = {kLine, kDashLine, kEllipse, kRect, kPolygon, kArrow, kCylinder, kCube};
     if (item < 0 || item > 7)
         return;
     // Line, polygon and arrow are not offered over a slide show.
@@ -364,7 +368,7 @@ void PanelDispatch::SelectPointEraser()
     if (pSecDlgSkin)
         t_.view.SetButtonPicture(button::Eraser, pSecDlgSkin->Eraser_Point);
     SetPenWidth(t_.view.EraserSize());
-    SetPenStyle(5);
+    SetPenStyle(tav_board::kPointEraser);
 }
 
 void PanelDispatch::SelectAreaEraser()
@@ -372,7 +376,7 @@ void PanelDispatch::SelectAreaEraser()
     t_.view.ClosePanels();
     if (pSecDlgSkin)
         t_.view.SetButtonPicture(button::Eraser, pSecDlgSkin->Eraser_Area);
-    SetPenStyle(6);
+    SetPenStyle(tav_board::kAreaEraser);
 }
 
 void PanelDispatch::Logout()
@@ -406,18 +410,18 @@ void PanelDispatch::ShowMyVideos()
 void PanelDispatch::SelectMove()
 {
     t_.view.ClosePanels();
-    SetPenStyle(0);
+    SetPenStyle(tav_board::kSelect);
 }
 
 void PanelDispatch::SelectPan()
 {
     t_.view.ClosePanels();
-    SetPenStyle(24);
+    SetPenStyle(tav_board::kPan);
 }
 
 void PanelDispatch::OpenDocCamera()
 {
-    if (t_.state.RecordState != kIdle || openingCamera_)
+    if (t_.state.RecordState != tav_record::kIdle || openingCamera_)
         return;
     openingCamera_ = true;
     t_.view.ClosePanels();

@@ -2,16 +2,16 @@
 
 #include <map>
 
+#include "BoardNumbers.h"
 #include "ConfigSection.h"
 #include "FileDialogs.h"
 #include "ModuleFacade.h"
+#include "RecordStates.h"
 #include "ToolbarControl.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
 namespace {
-constexpr int kIdle = 4;
-
 // Buttons that make the board drop its selection before their command.
 bool DropsSelection(int id)
 {
@@ -127,7 +127,7 @@ void ToolbarCommands::RecordButton()
 
 void ToolbarCommands::WebOrStopButton()
 {
-    if (t_.state.RecordState == kIdle)
+    if (t_.state.RecordState == tav_record::kIdle)
         TogglePanel(Panel::Web);
     else
         t_.record.StopButton();
@@ -148,12 +148,12 @@ void ToolbarCommands::CameraButton()
 
 void ToolbarCommands::UndoButton()
 {
-    BoardFuncWhenShown(0);
+    BoardFuncWhenShown(tav_board::kUndo);
 }
 
 void ToolbarCommands::RedoButton()
 {
-    BoardFuncWhenShown(1);
+    BoardFuncWhenShown(tav_board::kRedo);
 }
 
 void ToolbarCommands::PreviousPageButton()
@@ -163,7 +163,7 @@ void ToolbarCommands::PreviousPageButton()
 
 void ToolbarCommands::NextPageButton()
 {
-    BoardFuncWhenShown(3);
+    BoardFuncWhenShown(tav_board::kNextPage);
 }
 
 void ToolbarCommands::PenButton()
@@ -198,7 +198,7 @@ void ToolbarCommands::TextButton()
         return;
     t_.view.ClosePanels();
     t_.board.ShowBoard();
-    t_.panels.SetPenStyle(22);
+    t_.panels.SetPenStyle(tav_board::kText);
 }
 
 void ToolbarCommands::BackgroundButton()

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BoardNumbers.h"
 #include "ModuleFacade.h"
 #include "ToolbarView.h"
 
@@ -13,7 +14,7 @@ ToolbarControl::ToolbarControl(ToolbarView& v, ModuleFacade& m)
 void ToolbarControl::BindModules()
 {
     const HWND w = view.Hwnd();
-    state.BoardState = 1;
+    state.BoardState = tav_board::kScreenNotes;
     modules.DrawSetMainHwnd(w);
     modules.PenSetMainHwnd(w);
     modules.RecordSetMainHwnd(w);
@@ -22,7 +23,7 @@ void ToolbarControl::BindModules()
     modules.CameraSetMainHwnd(w);
     modules.PPTSetMainHwnd(w);
     modules.PlayerSetMainHwnd(w);
-    modules.DrawSetBoardState(1);
+    modules.DrawSetBoardState(tav_board::kScreenNotes);
     modules.DrawSetStrengthPtr(&state.PenStrength);
     modules.DrawGetBoardWindow(&state.BoardWindow);
     modules.PenSetStrengthPtr(&state.PenStrength);

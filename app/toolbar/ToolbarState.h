@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "RecordStates.h"
 #include "WinTypes.h"
 
 // What the toolbar knows beside its window: shape, board and recording
@@ -13,7 +14,7 @@ struct ToolbarState {
     RECT CollapsedRect;
     bool TrayIconAdded = false;
     int BoardState = 0;
-    int RecordState = 4;
+    int RecordState = tav_record::kIdle;
     QString RecordFile;
     HWND BoardWindow = nullptr;
     HWND SlideShowWindow = nullptr;

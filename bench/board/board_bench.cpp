@@ -1,6 +1,7 @@
 // Draws a page of 2,000 pencil strokes of 200 points on a 1920x1080 board
-// and times one full repaint (page rebuilt, frame composed and shown) and
-// the adding of one point to the live stroke (composed and shown).
+// and times one full repaint (page rebuilt, frame composed and shown), the
+// adding of one point to the live stroke (composed and shown), a point
+// eraser's moves and release, and a select press that hits nothing.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,9 +11,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "BandPool.h"
 #include "BoardCanvas.h"
 #include "BoardCore.h"
 #include "BoardGlobals.h"
@@ -77,7 +81,6 @@ int main(int argc, char** argv)
 
     std::vector<double> repaint;
     for (int i = 0; i < 7; ++i) {
-        core.lastOp = 1000;
         const auto t0 = Clock::now();
         canvas.Erase(core);
         Show(window, canvas, window.rect());
@@ -100,8 +103,81 @@ int main(int argc, char** argv)
     }
     const double addPoint = Ms(Clock::now() - t0) / points;
     core.OnLButtonUp(x, y);
+    canvas.Erase(core);
+
+    // A point eraser of size 8 across the page, a point per mouse move,
+    // composed and shown as the live stroke is; then its release.
+    core.SetType(kPointEraser);
+    core.SetWidth(8);
+    x = 100;
+    y = 300;
+    core.OnLButtonDown(x, y);
+    Show(window, canvas, canvas.ComposeCurrent(core.Current()));
+    std::vector<double> moves;
+    for (int i = 0; i < points; ++i) {
+        x = 100 + (i * 1700) / points;
+        y = 300 + ((i / 50) % 2 ? 40 : -40) + step(rng);
+        const auto t = Clock::now();
+        core.OnMouseMove(x, y);
+        const QRect dirty = canvas.ComposeCurrent(core.Current());
+        if (!dirty.isEmpty())
+            Show(window, canvas, dirty);
+        moves.push_back(Ms(Clock::now() - t));
+    }
+    auto mean = [](auto from, auto to) { return std::accumulate(from, to, 0.0) / std::distance(from, to); };
+    const double eraseFirst = mean(moves.begin(), moves.begin() + 200);
+    const double eraseLast = mean(moves.end() - 200, moves.end());
+    auto t1 = Clock::now();
+    const Repaint released = core.OnLButtonUp(x, y);
+    Show(window, canvas, canvas.Apply(core, released));
+    const double eraseRelease = Ms(Clock::now() - t1);
+
+    // 500 shapes and 100 area erasers on the left, then select presses on
+    // the right that hit nothing: the whole search, no repaint.
+    const int shapes[] = {kLine, kDashLine, kEllipse, kRect, kArrow};
+    for (int i = 0; i < 600; ++i) {
+        core.SetType(i < 500 ? shapes[i % 5] : kAreaEraser);
+        core.SetWidth(3);
+        const int ax = int(unit(rng) * 800), ay = int(unit(rng) * 1000);
+        core.OnLButtonDown(ax, ay);
+        core.OnMouseMove(ax + 40, ay + 30);
+        core.OnLButtonUp(ax + 80, ay + 60);
+    }
+    core.SetType(kSelect);
+    SelectedNode = nullptr;
+    std::vector<double> hits;
+    for (int i = 0; i < 21; ++i) {
+        const auto t = Clock::now();
+        core.OnLButtonDown(1800, 60 + i * 40);
+        hits.push_back(Ms(Clock::now() - t));
+        core.OnLButtonUp(1800, 60 + i * 40);
+    }
+
+    // What handing out the bands costs: the pool's workers against a new
+    // thread per band, each band doing nothing.
+    BandPool pool;
+    const int bands = pool.Bands();
+    std::vector<double> pooled, spawned;
+    for (int i = 0; i < 200; ++i) {
+        auto t = Clock::now();
+        pool.Run([](int) {});
+        pooled.push_back(Ms(Clock::now() - t) * 1000);
+        t = Clock::now();
+        std::vector<std::thread> threads;
+        for (int b = 1; b < bands; ++b)
+            threads.emplace_back([] {});
+        for (std::thread& th : threads)
+            th.join();
+        spawned.push_back(Ms(Clock::now() - t) * 1000);
+    }
 
     std::printf("board.repaint_ms: %.3f\n", Median(repaint));
+    std::printf("board.band_pool_us: %.1f\n", Median(pooled));
+    std::printf("board.band_threads_us: %.1f\n", Median(spawned));
     std::printf("board.add_point_ms: %.4f\n", addPoint);
+    std::printf("board.erase_move_ms: %.4f\n", eraseLast);
+    std::printf("board.erase_move_first_ms: %.4f\n", eraseFirst);
+    std::printf("board.erase_release_ms: %.3f\n", eraseRelease);
+    std::printf("board.hit_test_ms: %.4f\n", Median(hits));
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
+
+#include "PathUtil.h"
 
 namespace {
 FileDialogHook& hook()
@@ -19,6 +22,10 @@ QString RunDialog(QFileDialog::AcceptMode mode, const QString& title, const QStr
     // No parent: keep it above the toolbar.
     dlg.setWindowFlag(Qt::WindowStaysOnTopHint);
     dlg.setAcceptMode(mode);
+    // The program's media folder, never whatever folder the program was started from.
+    const QString media = GetExeDir() + QStringLiteral("media");
+    QDir().mkpath(media);
+    dlg.setDirectory(media);
     dlg.setNameFilter(FileDialogFilter(title, pattern));
     if (mode == QFileDialog::AcceptOpen) {
         dlg.setFileMode(QFileDialog::ExistingFiles);

@@ -8,6 +8,7 @@ class QFileDialog;
 
 // The open and save dialogs reduced to one call each: the chosen path, or an
 // empty text when nothing was chosen. The pattern is a list like "*.jpg;*.png".
+// They open in the program's media folder.
 QString OpenFileDlg(QString title, QString pattern);
 QString SaveFileDlg(QString title, QString pattern);
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "BoardCore.h"
 #include "NodeType.h"
+
+BoardCanvas::BoardCanvas() = default;
+BoardCanvas::~BoardCanvas() = default;
 
 void BoardCanvas::Resize(QSize size)
 {
@@ -21,18 +23,9 @@ void BoardCanvas::Resize(QSize size)
     composed_ = nullptr;
 }
 
-void BoardCanvas::DrawPage(BoardCore& core)
+void BoardCanvas::DrawPage(BoardCore& core, const QRect& clip)
 {
     BoardPage* page = core.CurPage();
-    if (core.lastOp == 999) {
-        NodeBase* newest = page->nodes.empty() ? nullptr : page->nodes.back();
-        if (newest) {
-            QPainter p(&page_);
-            newest->Draw(p);
-        }
-        core.lastOp = 1000;
-        return;
-    }
     const auto& nodes = page->nodes;
     int start = 0;
     for (int i = static_cast<int>(nodes.size()) - 1; i > 0; --i) {
@@ -43,8 +36,9 @@ void BoardCanvas::DrawPage(BoardCore& core)
     }
     {
         QPainter p(&page_);
+        p.setClipRect(clip);
         if (!nodes.empty() && nodes[0])
-            nodes[0]->Draw(p);
+            nodes[0]->Draw(p, ctx_);
         else
             p.fillRect(page_.rect(), Qt::white);
     }
@@ -52,30 +46,37 @@ void BoardCanvas::DrawPage(BoardCore& core)
     // the others are drawn here, in list order.
     std::vector<NodeBase*> run;
     for (size_t i = static_cast<size_t>(start) + 1; i < nodes.size(); ++i) {
-        NodeBase* n = nodes[i];
+        NodeBase* n = nodes[i].get();
         if (!n || n->hidden)
+            continue;
+        const QRect b = n->Bounds();
+        if (!b.isEmpty() && !b.intersects(clip))
             continue;
         if (n->DrawsConcurrently()) {
             run.push_back(n);
             continue;
         }
-        DrawRun(run);
+        DrawRun(run, clip);
         run.clear();
         QPainter p(&page_);
-        n->Draw(p);
+        p.setClipRect(clip);
+        n->Draw(p, ctx_);
     }
-    DrawRun(run);
+    DrawRun(run, clip);
 }
 
-void BoardCanvas::DrawRun(const std::vector<NodeBase*>& run)
+void BoardCanvas::DrawRun(const std::vector<NodeBase*>& run, const QRect& clip)
 {
     if (run.empty())
         return;
-    const int bands = std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
-    if (bands < 2 || run.size() < 32) {
+    if (!pool_)
+        pool_ = std::make_unique<BandPool>();
+    const int bands = pool_->Bands();
+    if (bands < 2 || run.size() < 32 || clip.height() < bands * 8) {
         QPainter p(&page_);
+        p.setClipRect(clip);
         for (NodeBase* n : run)
-            n->Draw(p);
+            n->Draw(p, ctx_);
         return;
     }
     std::vector<QRect> bounds;
@@ -83,46 +84,79 @@ void BoardCanvas::DrawRun(const std::vector<NodeBase*>& run)
     for (NodeBase* n : run)
         bounds.push_back(n->Bounds());
     uchar* bits = page_.bits();
-    const int w = page_.width(), h = page_.height();
+    const int w = page_.width();
     const qsizetype bpl = page_.bytesPerLine();
-    auto drawBand = [&](int y0, int y1) {
+    const int top = clip.top(), h = clip.height();
+    pool_->Run([&](int b) {
+        const int y0 = top + h * b / bands, y1 = top + h * (b + 1) / bands;
         QImage band(bits + y0 * bpl, w, y1 - y0, bpl, page_.format());
         QPainter p(&band);
         p.translate(0, -y0);
-        const QRect area(0, y0, w, y1 - y0);
+        const QRect area = QRect(0, y0, w, y1 - y0) & clip;
         p.setClipRect(area);
         for (size_t i = 0; i < run.size(); ++i)
             if (bounds[i].isEmpty() || bounds[i].intersects(area))
-                run[i]->Draw(p);
-    };
-    std::vector<std::thread> workers;
-    for (int b = 1; b < bands; ++b)
-        workers.emplace_back(drawBand, h * b / bands, h * (b + 1) / bands);
-    drawBand(0, h / bands);
-    for (std::thread& t : workers)
-        t.join();
+                run[i]->Draw(p, ctx_);
+    });
 }
 
-void BoardCanvas::Erase(BoardCore& core)
+QRect BoardCanvas::Apply(BoardCore& core, const Repaint& r)
 {
-    if (page_.isNull())
-        return;
-    if (!core.CurPage())
+    if (page_.isNull() || r.kind == Repaint::None)
+        return {};
+    if (r.kind == Repaint::Current)
+        return ComposeCurrent(core.Current());
+    BoardPage* page = core.CurPage();
+    ctx_ = page ? page->Context(page_.size()) : DrawContext{};
+    ctx_.screen = page_.size();
+    QRect area = page_.rect();
+    if (!page) {
         page_.fill(Qt::white);
-    else
-        DrawPage(core);
+    } else if (r.kind == Repaint::Newest) {
+        // Only the node just appended is drawn over what the page shows.
+        NodeBase* newest = page->nodes.empty() ? nullptr : page->nodes.back().get();
+        if (newest) {
+            QPainter p(&page_);
+            newest->Draw(p, ctx_);
+        }
+    } else {
+        if (r.kind == Repaint::Area)
+            area &= r.area;
+        if (!area.isEmpty())
+            DrawPage(core, area);
+    }
+    if (r.kind == Repaint::Area) {
+        ComposeFrame(core.Current(), area);
+        return area | frameExtra_;
+    }
     if (frame_.size() == page_.size() && frame_.format() == page_.format())
         std::memcpy(frame_.bits(), page_.constBits(), static_cast<size_t>(page_.sizeInBytes()));
     else
         frame_ = page_.copy();
     frameExtra_ = QRect();
-    composed_ = core.Current();
-    if (composed_) {
-        QPainter p(&frame_);
-        composed_->Draw(p);
-        const QRect b = composed_->Bounds();
-        frameExtra_ = b.isEmpty() ? frame_.rect() : b & frame_.rect();
+    composed_ = nullptr;
+    ComposeFrame(core.Current(), QRect());
+    return frame_.rect();
+}
+
+void BoardCanvas::ComposeFrame(NodeBase* cur, const QRect& area)
+{
+    const bool same = cur == composed_;
+    if (!area.isEmpty()) {
+        RestoreFrame(same ? area : area | frameExtra_);
+        if (!same)
+            frameExtra_ = QRect();
     }
+    composed_ = cur;
+    if (!cur)
+        return;
+    const QRect b = cur->Bounds();
+    QPainter p(&frame_);
+    // A node already over the frame is drawn again only where it was restored.
+    if (!area.isEmpty() && same)
+        p.setClipRect(area);
+    cur->Draw(p, ctx_);
+    frameExtra_ |= b.isEmpty() ? frame_.rect() : b & frame_.rect();
 }
 
 void BoardCanvas::RestoreFrame(const QRect& r)
@@ -151,7 +185,7 @@ QRect BoardCanvas::ComposeCurrent(NodeBase* cur)
     {
         QPainter p(&frame_);
         QRect live;
-        if (cur->LiveDraw(p, &live) == 1) {
+        if (cur->LiveDraw(p, ctx_, &live) == 1) {
             live &= frame_.rect();
             frameExtra_ |= live;
             return dirty | live;
@@ -163,7 +197,7 @@ QRect BoardCanvas::ComposeCurrent(NodeBase* cur)
     RestoreFrame(area);
     QPainter p(&frame_);
     p.setClipRect(area);
-    cur->Draw(p);
+    cur->Draw(p, ctx_);
     frameExtra_ = b;
     return dirty | area;
 }

@@ -7,16 +7,13 @@
 
 #include "BoardGlobals.h"
 #include "LogWriter.h"
+#include "NodeBase_Pen.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
 #include "SysMessages.h"
+#include "ToolFactory.h"
 
 namespace {
-bool IsGrabResult(int r)
-{
-    return r == 1 || r == 2 || r == 4 || r == 10;
-}
-
 // Size of a picture file, or an empty size when it cannot be read.
 QSize PictureSize(const QString& path)
 {
@@ -34,11 +31,24 @@ BoardCore::BoardCore()
 {
     // The board's own NodeBase part holds its settings: style 1 (pencil).
     state = 0;
+    for (int s = 0; s < kStyles; ++s)
+        tools_[s] = CreateTool(s);
 }
 
 BoardCore::~BoardCore()
 {
-    SetCurrent(nullptr, false);
+    DropCurrent();
+}
+
+void BoardCore::SetTool(int style, std::unique_ptr<BoardTool> tool)
+{
+    if (style >= 0 && style < kStyles)
+        tools_[style] = std::move(tool);
+}
+
+BoardTool* BoardCore::Tool(int style) const
+{
+    return style >= 0 && style < kStyles ? tools_[style].get() : nullptr;
 }
 
 BoardPage* BoardCore::CurPage() const
@@ -46,283 +56,258 @@ BoardPage* BoardCore::CurPage() const
     return (boardState_ == 0 ? lists_[0] : lists_[1]).Current();
 }
 
-void BoardCore::SetCurrent(NodeBase* node, bool inPage)
+Repaint BoardCore::Emit(const Repaint& r)
 {
-    if (cur_ && !curInPage_ && cur_ != node) {
-        if (SelectedNode == cur_)
-            SelectedNode = nullptr;
-        delete cur_;
-    }
-    cur_ = node;
-    curInPage_ = inPage;
+    if (r.kind != Repaint::None)
+        host_->Invalidate(r);
+    return r;
+}
+
+void BoardCore::BeginCapture()
+{
+    capturing_ = true;
+    host_->Capture();
+}
+
+void BoardCore::EndCapture()
+{
+    host_->ReleaseCapture();
+    capturing_ = false;
+}
+
+std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
+{
+    std::unique_ptr<NodeBase> node(CreateNode(color, text, style, width));
+    if (auto* pen = dynamic_cast<NodeBase_Pen*>(node.get()))
+        pen->strength = strength_;
+    return node;
+}
+
+void BoardCore::DropCurrent()
+{
+    if (cur_ && SelectedNode == cur_ && curOwned_)
+        SelectedNode = nullptr;
+    curOwned_.reset();
+    cur_ = nullptr;
+    curInPage_ = false;
     curGrabbed_ = false;
 }
 
-void BoardCore::OnLButtonDown(int x, int y)
+void BoardCore::Follow(std::unique_ptr<NodeBase> node, bool grabbed)
 {
-    if (Style() != kPolygon) {
+    DropCurrent();
+    curOwned_ = std::move(node);
+    cur_ = curOwned_.get();
+    curGrabbed_ = grabbed;
+    pressDepth_ = grabbed && cur_ ? cur_->undoOps.size() : 0;
+}
+
+void BoardCore::Grab(int index, int x, int y)
+{
+    BoardPage* page = CurPage();
+    // The node leaves the list while it is dragged.
+    Follow(std::move(page->nodes[index]), true);
+    cur_->MouseStart(x, y);
+    pressIndex = index;
+    BeginCapture();
+    ClearRedo();
+}
+
+Repaint BoardCore::OnLButtonDown(int x, int y)
+{
+    BoardTool* tool = CurrentTool();
+    if (!tool || !tool->KeepsNodeBetweenPresses()) {
         if (capturing_)
-            return;
-        SetCurrent(nullptr, false);
+            return {};
+        DropCurrent();
     }
-    lastOp = 1000;
+    lastOp = kLastOpNone;
     pressIndex = 0;
     lastPoint_ = QPoint(x, y);
     if (MainWindow)
         plat::SendMessage(MainWindow, WM_BOARD_CLICKED, 0, 0);
-    BoardPage* page = CurPage();
-    if (page && Style() == kSelect) {
-        int i = static_cast<int>(page->nodes.size()) - 1;
-        for (; i >= 0; --i) {
-            NodeBase* node = page->nodes[i];
-            if (!node)
-                continue;
-            const int r = node->HitTest(x, y);
-            if (IsGrabResult(r)) {
-                SetCurrent(node, false);
-                curGrabbed_ = true;
-                pressDepth_ = node->undoOps.size();
-                node->MouseStart(x, y);
-                pressIndex = i;
-                page->nodes[i] = nullptr;
-                capturing_ = true;
-                host_->Capture();
-                ClearRedo();
-                host_->Invalidate(true);
-                break;
-            }
-            if (r == 3) {
-                SelectedNode = nullptr;
-                node->MouseStart(x, y);
-                capturing_ = false;
-                page->PushPageOp(kPageDelete, {i}, {i});
-                lastOp = 3;
-                ClearRedo();
-                host_->Invalidate(true);
-                break;
-            }
-            if (r == -1)
-                break;
-        }
-        if (i < 0 && SelectedNode) {
-            SelectedNode = nullptr;
-            lastOp = 1000;
-            host_->Invalidate(true);
-        }
-    } else if (page && Style() == kPan) {
-        panStart = panLast = QPoint(x, y);
-        capturing_ = true;
-        host_->Capture();
-    } else if (page) {
-        bool repaint = false;
-        if (!capturing_) {
-            NodeBase* node = CreateNode(color, text, Style(), width);
-            if (node) {
-                repaint = SelectedNode && SelectedNode->GetType() == kPicture;
-                text.clear();
-                ClearRedo();
-                SetCurrent(node, false);
-                pressDepth_ = 0;
-            }
-        }
-        if (cur_ && !curInPage_) {
-            if (Style() == kPicture) {
-                const QSize s = cur_->GetDisplaySize();
-                if (s.width() > 0 && s.height() > 0)
-                    PlacePicture(x, y, s.width(), s.height());
-                else
-                    SetCurrent(nullptr, false);
-            } else {
-                pressIndex = static_cast<int>(page->nodes.size());
-                if (cur_->MouseStart(x, y) == -1 && cur_->GetType() == kPolygon) {
-                    page->nodes.push_back(cur_);
-                    page->PushPageOp(kPageAppend, {pressIndex}, {static_cast<int>(page->nodes.size()) - 1});
-                    lastOp = 999;
-                    host_->ReleaseCapture();
-                    capturing_ = false;
-                    host_->Invalidate(true);
-                    curInPage_ = true;
-                    SetCurrent(nullptr, false);
-                } else {
-                    capturing_ = true;
-                    host_->Capture();
-                }
-            }
-        }
-        if (repaint)
-            host_->Invalidate(true);
-    }
+    Repaint r;
+    if (CurPage() && tool)
+        r = tool->Press(*this, x, y);
     WriteLog("OnLButtonDown");
+    return Emit(r);
 }
 
-void BoardCore::PlacePicture(int cx, int cy, int w, int h)
-{
-    BoardPage* page = CurPage();
-    if (!page || !cur_)
-        return;
-    cur_->MouseStart(cx - w / 2, cy - h / 2);
-    capturing_ = true;
-    pressIndex = static_cast<int>(page->nodes.size());
-    host_->Capture();
-    OnMouseMove(cx + w / 2, cy + h / 2);
-    FinishRelease(cx + w / 2, cy + h / 2);
-}
-
-void BoardCore::OnMouseMove(int x, int y)
+Repaint BoardCore::OnMouseMove(int x, int y)
 {
     if (!capturing_)
-        return;
+        return {};
     lastPoint_ = QPoint(x, y);
-    if (cur_) {
-        cur_->MouseMove(x, y);
-    } else if (Style() == kPan) {
-        Offset(x - panLast.x(), y - panLast.y(), false);
-        panLast = QPoint(x, y);
-        host_->Invalidate(true);
-    }
-    host_->Invalidate(false);
+    BoardTool* tool = CurrentTool();
+    Repaint r = tool ? tool->Move(*this, x, y) : Repaint{};
+    // The current node is composed again after every followed move.
+    r |= Repaint::Of(Repaint::Current);
+    return Emit(r);
 }
 
-void BoardCore::OnLButtonUp(int x, int y)
+Repaint BoardCore::OnLButtonUp(int x, int y)
 {
-    FinishRelease(x, y);
+    Repaint r;
+    if (capturing_) {
+        BoardTool* tool = CurrentTool();
+        r = tool ? tool->Release(*this, x, y) : FinishCurrent(x, y);
+    }
     WriteLog("OnLButtonUp");
+    return Emit(r);
 }
 
-void BoardCore::FinishRelease(int x, int y)
+Repaint BoardCore::FinishCurrent(int x, int y)
 {
     if (!capturing_)
-        return;
-    BoardPage* page = CurPage();
+        return {};
     if (!cur_) {
-        host_->ReleaseCapture();
-        capturing_ = false;
-        if (Style() == kPan && page) {
-            const int dx = x - panLast.x(), dy = y - panLast.y();
-            Offset(dx, dy, true);
-            panLast = QPoint(x, y);
-            // A pan that ends where it started leaves nothing to undo.
-            if (QPoint(x, y) != panStart) {
-                page->PushPageOp(kPagePan, {panStart.x(), panStart.y()}, {x, y});
-                lastOp = 6;
-            }
-            host_->Invalidate(dx != 0 || dy != 0);
-        }
-        return;
+        EndCapture();
+        return {};
     }
     if (cur_->MouseEnd(x, y) != 0)
-        return;
+        return {}; // the node goes on (a polygon being built)
     host_->ReleaseCapture();
-    NodeBase* node = cur_;
-    const int t = node->GetType();
+    BoardPage* page = CurPage();
     if (!page) {
         // The page went away during the gesture: nothing to add the node to.
         capturing_ = false;
-        SetCurrent(nullptr, false);
-        host_->Invalidate(true);
-        return;
+        DropCurrent();
+        return Repaint::Of(Repaint::All);
     }
-    const bool changed = !curGrabbed_ || node->undoOps.size() > pressDepth_;
+    const int t = cur_->GetType();
+    const bool changed = !curGrabbed_ || cur_->undoOps.size() > pressDepth_;
     const int slot = pressIndex;
     const bool slotFree = slot >= 0 && slot < static_cast<int>(page->nodes.size()) && !page->nodes[slot];
+    NodeBase* node = cur_;
+    Repaint r;
     if (curGrabbed_ && !changed && slotFree) {
         // A grab that changed nothing goes back to its place without a record.
-        page->nodes[slot] = node;
-        lastOp = 1000;
+        page->nodes[slot] = std::move(curOwned_);
+        lastOp = kLastOpNone;
+        r = Repaint::Of(Repaint::All);
     } else {
-        page->nodes.push_back(node);
+        page->nodes.push_back(std::move(curOwned_));
         const int at = static_cast<int>(page->nodes.size()) - 1;
         if (changed)
             page->PushPageOp(kPageAppend, {slot}, {at});
-        lastOp = changed ? 999 : 1000;
+        lastOp = changed ? kLastOpAppended : kLastOpNone;
+        // A grabbed node left a hole where it was drawn: the whole page.
+        r = Repaint::Of(curGrabbed_ ? Repaint::All : Repaint::Newest);
     }
+    cur_ = node;
     curInPage_ = true;
     curGrabbed_ = false;
     if (t != kText)
-        SetCurrent(nullptr, false);
+        DropCurrent();
     if (t >= kRuler && t <= kPicture)
         SetType(kSelect);
     capturing_ = false;
-    host_->Invalidate(true);
+    return r;
 }
 
-void BoardCore::OnLButtonDblClk(int x, int y)
+Repaint BoardCore::AppendCurrent()
 {
-    if (cur_ && cur_->GetType() == kText) {
-        cur_->DblClick(x, y);
-    } else if (Style() == kPencil) {
-        WriteLog("======================== OnLButtonDblClk");
-        OnLButtonDown(x, y);
-        return;
-    }
+    BoardPage* page = CurPage();
+    page->nodes.push_back(std::move(curOwned_));
+    page->PushPageOp(kPageAppend, {pressIndex}, {static_cast<int>(page->nodes.size()) - 1});
+    lastOp = kLastOpAppended;
+    EndCapture();
+    cur_ = nullptr;
+    DropCurrent();
+    return Repaint::Of(Repaint::Newest);
+}
+
+Repaint BoardCore::PlacePicture(int cx, int cy, int w, int h)
+{
+    BoardPage* page = CurPage();
+    if (!page || !cur_)
+        return {};
+    cur_->MouseStart(cx - w / 2, cy - h / 2);
+    pressIndex = static_cast<int>(page->nodes.size());
+    BeginCapture();
+    cur_->MouseMove(cx + w / 2, cy + h / 2);
+    return FinishCurrent(cx + w / 2, cy + h / 2);
+}
+
+Repaint BoardCore::OnLButtonDblClk(int x, int y)
+{
+    BoardTool* tool = CurrentTool();
+    if (tool && tool->DblClick(*this, x, y))
+        return {};
     // The node's address stays out of the log; whether there is one is enough.
     char line[256];
     std::snprintf(line, sizeof line, "!!!!!!!!!!!!!!!!!!!!!!!!!! OnLButtonDblClk m_style=%d, m_node_cur=%x", Style(),
                   cur_ ? 1 : 0);
     WriteLog(line);
+    return {};
 }
 
-void BoardCore::EndGesture()
+Repaint BoardCore::EndGesture()
 {
     if (!capturing_)
-        return;
-    FinishRelease(lastPoint_.x(), lastPoint_.y());
+        return {};
+    BoardTool* tool = CurrentTool();
+    Repaint r =
+        tool ? tool->Release(*this, lastPoint_.x(), lastPoint_.y()) : FinishCurrent(lastPoint_.x(), lastPoint_.y());
     if (capturing_) {
-        host_->ReleaseCapture();
-        capturing_ = false;
+        EndCapture();
         if (cur_ && !curInPage_)
-            SetCurrent(nullptr, false);
-        host_->Invalidate(true);
+            DropCurrent();
+        r |= Repaint::Of(Repaint::All);
     }
+    return r;
 }
 
-void BoardCore::DropCurrent()
+Repaint BoardCore::CancelCurrent()
 {
-    EndGesture();
-    SetCurrent(nullptr, false);
+    Repaint r = EndGesture();
+    DropCurrent();
+    return r;
 }
 
 void BoardCore::DropSelection()
 {
-    EndGesture();
+    Repaint r = EndGesture();
     if (SelectedNode) {
         SelectedNode->Deselect();
-        SetCurrent(nullptr, false);
-        lastOp = 1000;
-        host_->Invalidate(true);
+        DropCurrent();
+        lastOp = kLastOpNone;
+        r |= Repaint::Of(Repaint::All);
     }
+    Emit(r);
 }
 
 void BoardCore::SetType(int style)
 {
-    if (Style() == kPolygon && cur_) {
-        host_->ReleaseCapture();
-        capturing_ = false;
-        host_->Invalidate(true);
-        SetCurrent(nullptr, false);
+    BoardTool* tool = CurrentTool();
+    if (tool && tool->KeepsNodeBetweenPresses() && cur_) {
+        // An unfinished polygon is discarded.
+        EndCapture();
+        DropCurrent();
+        Emit(Repaint::Of(Repaint::All));
     }
     type = style;
     host_->StyleChanged(style);
 }
 
-void BoardCore::Undo()
+Repaint BoardCore::PageStep(bool redo)
 {
     if (!host_->IsBoardVisible())
-        return;
-    DropCurrent();
+        return {};
+    Repaint r = CancelCurrent();
     if (BoardPage* page = CurPage())
-        page->PageUndo();
-    host_->Invalidate(true);
+        redo ? page->PageRedo() : page->PageUndo();
+    return Emit(r |= Repaint::Of(Repaint::All));
+}
+
+void BoardCore::Undo()
+{
+    PageStep(false);
 }
 
 void BoardCore::Redo()
 {
-    if (!host_->IsBoardVisible())
-        return;
-    DropCurrent();
-    if (BoardPage* page = CurPage())
-        page->PageRedo();
-    host_->Invalidate(true);
+    PageStep(true);
 }
 
 void BoardCore::ClearRedo()
@@ -334,58 +319,69 @@ void BoardCore::ClearRedo()
 void BoardCore::Offset(int dx, int dy, bool update)
 {
     if (BoardPage* page = CurPage())
-        for (NodeBase* n : page->nodes)
+        for (auto& n : page->nodes)
             if (n)
                 n->Offset(dx, dy, update);
 }
 
-void BoardCore::BoardFunc(int code)
+void BoardCore::ParkHidden()
+{
+    const BoardPage* shown = CurPage();
+    lists_[0].ParkAllBut(shown);
+    lists_[1].ParkAllBut(shown);
+}
+
+Repaint BoardCore::BoardFunc(int code)
 {
     PageList& list = List(boardState_);
+    Repaint r;
     switch (code) {
-    case 0:
-        Undo();
-        break;
-    case 1:
-        Redo();
-        break;
-    case 2:
-        DropCurrent();
+    case kUndo:
+        return PageStep(false);
+    case kRedo:
+        return PageStep(true);
+    case kPreviousPage:
+        r = CancelCurrent();
         list.PreviousPage();
-        host_->Invalidate(true);
+        ParkHidden();
+        r |= Repaint::Of(Repaint::All);
         break;
-    case 3:
+    case kNextPage:
         if (!CurPage())
             break;
-        DropCurrent();
+        r = CancelCurrent();
         list.NextPage();
-        host_->Invalidate(true);
+        ParkHidden();
+        r |= Repaint::Of(Repaint::All);
         break;
-    case 4:
+    case kClearPage:
         if (BoardPage* page = CurPage()) {
-            DropCurrent();
+            r = CancelCurrent();
             page->ClearPage();
             page->redoOps.clear();
-            lastOp = 1000;
-            host_->Invalidate(true);
+            lastOp = kLastOpNone;
+            r |= Repaint::Of(Repaint::All);
         }
         break;
-    case 5:
-        DropCurrent();
+    case kAppendPage:
+        r = CancelCurrent();
         list.AppendPage();
+        ParkHidden();
         break;
     default:
         break;
     }
+    return Emit(r);
 }
 
-void BoardCore::SelectPageList(int state)
+Repaint BoardCore::SelectPageList(int state)
 {
     if (state == boardState_)
-        return;
-    DropCurrent();
+        return {};
+    Repaint r = CancelCurrent();
     boardState_ = state;
-    host_->Invalidate(true);
+    ParkHidden();
+    return Emit(r |= Repaint::Of(Repaint::All));
 }
 
 void BoardCore::InsertPicture(const QString& path, bool deferred)
@@ -405,22 +401,22 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     BoardPage* page = CurPage();
     if (!page || capturing_)
         return;
-    NodeBase* node = CreateNode(color, text, kPicture, width);
+    std::unique_ptr<NodeBase> node = MakeNode(kPicture);
     if (!node)
         return;
-    const bool repaint = SelectedNode && SelectedNode->GetType() == kPicture;
+    Repaint r;
+    if (SelectedNode && SelectedNode->GetType() == kPicture)
+        r = Repaint::Of(Repaint::All);
     ClearRedo();
-    SetCurrent(node, false);
-    pressDepth_ = 0;
-    if (repaint)
-        host_->Invalidate(true);
     const QSize s = node->GetDisplaySize();
+    Follow(std::move(node), false);
     if (s.width() > 0 && s.height() > 0) {
         const QSize screen = BoardScreenSize();
-        PlacePicture(screen.width() / 2, screen.height() / 2, s.width(), s.height());
+        r |= PlacePicture(screen.width() / 2, screen.height() / 2, s.width(), s.height());
     } else {
-        SetCurrent(nullptr, false);
+        DropCurrent();
     }
+    Emit(r);
 }
 
 void BoardCore::PasteCopyImage(int px, int py)
@@ -431,31 +427,24 @@ void BoardCore::PasteCopyImage(int px, int py)
     const QSize s = PictureSize(copyImagePath);
     if (s.isEmpty())
         return;
-    NodeBase* node = CreateNode(color, copyImagePath, kPicture, width);
+    std::unique_ptr<NodeBase> node(CreateNode(color, copyImagePath, kPicture, width));
     if (!node)
         return;
     type = kPicture;
     host_->StyleChanged(kPicture);
     text.clear();
     ClearRedo();
-    SetCurrent(node, false);
-    pressDepth_ = 0;
-    const int w = s.width(), h = s.height();
-    node->MouseStart(px - w / 2, py - h / 2);
-    capturing_ = true;
-    host_->Capture();
-    pressIndex = static_cast<int>(page->nodes.size());
-    host_->Invalidate(true);
-    OnMouseMove(px + w / 2, py + h / 2);
-    FinishRelease(px + w / 2, py + h / 2);
-    lastOp = 1000;
+    Follow(std::move(node), false);
+    Repaint r = PlacePicture(px, py, s.width(), s.height());
+    lastOp = kLastOpNone;
+    Emit(r |= Repaint::Of(Repaint::All));
 }
 
 void BoardCore::FreeAll()
 {
-    DropCurrent();
+    CancelCurrent();
     SelectedNode = nullptr;
     lists_[1].Free();
     lists_[0].Free();
-    BackgroundImage.reset();
+    Emit(Repaint::Of(Repaint::All));
 }

@@ -1,8 +1,5 @@
 #include "BoardGlobals.h"
 
-int* PenStrengthPtr = nullptr;
-std::shared_ptr<const QImage> BackgroundImage;
-COLORREF BackgroundColor = 0;
 HWND MainWindow = nullptr;
 
 namespace {

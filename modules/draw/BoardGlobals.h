@@ -1,17 +1,9 @@
 #pragma once
-#include <QImage>
 #include <QSize>
-
-#include <memory>
 
 #include "WinTypes.h"
 
-// Module-wide values the nodes read: the caller's pen strength, what the
-// erasers repaint, and the screen size the board covers.
-extern int* PenStrengthPtr;
-extern std::shared_ptr<const QImage> BackgroundImage;
-extern COLORREF BackgroundColor;
-
+// The screen size the board covers; read on the board's thread only.
 QSize BoardScreenSize();
 void SetBoardScreenSize(QSize size);
 

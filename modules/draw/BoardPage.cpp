@@ -13,14 +13,34 @@ void BoardPage::InitPage(COLORREF color, QString picture)
 {
     undoOps.clear();
     redoOps.clear();
-    nodes.push_back(CreateNode(color, std::move(picture), kBackground, 5));
+    nodes.emplace_back(CreateNode(color, std::move(picture), kBackground, 5));
+}
+
+Node_Background* BoardPage::BackgroundNode() const
+{
+    return dynamic_cast<Node_Background*>(Background());
+}
+
+DrawContext BoardPage::Context(QSize screen) const
+{
+    if (Node_Background* bg = BackgroundNode())
+        return bg->Context(screen);
+    DrawContext ctx;
+    ctx.screen = screen;
+    return ctx;
+}
+
+void BoardPage::Park()
+{
+    if (Node_Background* bg = BackgroundNode())
+        bg->Park();
 }
 
 void BoardPage::ClearPage()
 {
     std::vector<int> cleared;
     for (int i = 1; i < static_cast<int>(nodes.size()); ++i) {
-        NodeBase* n = nodes[i];
+        NodeBase* n = nodes[i].get();
         if (n && !n->hidden) {
             cleared.push_back(i);
             n->Delete();
@@ -38,8 +58,7 @@ void BoardPage::MoveEntry(int from, int to)
 {
     if (from == to || !Valid(from) || !Valid(to) || nodes[to])
         return;
-    nodes[to] = nodes[from];
-    nodes[from] = nullptr;
+    nodes[to] = std::move(nodes[from]);
 }
 
 void BoardPage::PageUndo()
@@ -60,7 +79,7 @@ void BoardPage::PageUndo()
     } else if (op.kind == kPagePan && op.before.size() >= 2 && op.after.size() >= 2) {
         const int dx = op.after[0] - op.before[0];
         const int dy = op.after[1] - op.before[1];
-        for (NodeBase* n : nodes)
+        for (auto& n : nodes)
             if (n)
                 n->Offset(-dx, -dy, true);
     }
@@ -85,7 +104,7 @@ void BoardPage::PageRedo()
     } else if (op.kind == kPagePan && op.before.size() >= 2 && op.after.size() >= 2) {
         const int dx = op.after[0] - op.before[0];
         const int dy = op.after[1] - op.before[1];
-        for (NodeBase* n : nodes)
+        for (auto& n : nodes)
             if (n)
                 n->Offset(dx, dy, true);
     }
@@ -94,13 +113,12 @@ void BoardPage::PageRedo()
 
 void BoardPage::FreeNodes()
 {
-    for (NodeBase*& n : nodes) {
+    for (auto& n : nodes) {
         if (n) {
             n->Discard();
-            if (SelectedNode == n)
+            if (SelectedNode == n.get())
                 SelectedNode = nullptr;
-            delete n;
-            n = nullptr;
+            n.reset();
         }
     }
     nodes.clear();
@@ -139,8 +157,8 @@ BoardPage* PageList::NextPage()
         auto page = std::make_unique<BoardPage>();
         NodeBase* bg = cur->Background();
         page->InitPage(bg ? bg->GetColor() : RGB(255, 255, 255), bg ? bg->GetString() : QString());
-        auto* oldBg = dynamic_cast<Node_Background*>(bg);
-        auto* newBg = dynamic_cast<Node_Background*>(page->Background());
+        auto* oldBg = cur->BackgroundNode();
+        auto* newBg = page->BackgroundNode();
         if (oldBg && newBg)
             newBg->SetOverlay(oldBg->GetOverlay());
         pages.push_back(std::move(page));
@@ -159,6 +177,13 @@ BoardPage* PageList::PreviousPage()
     if (current > 0)
         --current;
     return Current();
+}
+
+void PageList::ParkAllBut(const BoardPage* keep)
+{
+    for (auto& p : pages)
+        if (p.get() != keep)
+            p->Park();
 }
 
 void PageList::Free()

@@ -4,6 +4,8 @@
 
 #include "NodeBase.h"
 
+class Node_Background;
+
 // Page record kinds (NodeOp.kind on a page's stacks).
 constexpr int kPageAppend = 999; // nodes finished and appended
 constexpr int kPageDelete = 3;   // nodes deleted or cleared
@@ -19,7 +21,13 @@ public:
     BoardPage& operator=(const BoardPage&) = delete;
 
     void InitPage(COLORREF color, QString picture);
-    NodeBase* Background() const { return nodes.empty() ? nullptr : nodes[0]; }
+    NodeBase* Background() const { return nodes.empty() ? nullptr : nodes[0].get(); }
+    // The background as its own class; null when index 0 holds another node.
+    Node_Background* BackgroundNode() const;
+    // What the page's nodes draw with on a screen of the given size.
+    DrawContext Context(QSize screen) const;
+    // Frees what the page keeps only for showing (see Node_Background).
+    void Park();
     // Hides every visible node but the background, with one record.
     void ClearPage();
     void PushPageOp(int kind, std::vector<int> before, std::vector<int> after);
@@ -27,7 +35,7 @@ public:
     void PageRedo();
     void FreeNodes();
 
-    std::vector<NodeBase*> nodes;
+    std::vector<std::unique_ptr<NodeBase>> nodes;
     std::vector<NodeOp> undoOps;
     std::vector<NodeOp> redoOps;
 
@@ -49,6 +57,8 @@ public:
     BoardPage* PreviousPage();
     BoardPage* Current() const;
     void Free();
+    // Parks every page but `keep`.
+    void ParkAllBut(const BoardPage* keep);
 
     std::vector<std::unique_ptr<BoardPage>> pages;
     int current = 0;

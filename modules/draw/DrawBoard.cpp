@@ -54,7 +54,7 @@ void DrawBoard::FitScreen()
     SetBoardScreenSize(g.size());
     setGeometry(g);
     canvas_.Resize(g.size());
-    Invalidate(true);
+    Invalidate(Repaint::Of(Repaint::All));
 }
 
 LRESULT DrawBoard::WindowProc(UINT msg, WPARAM, LPARAM)
@@ -89,36 +89,34 @@ void DrawBoard::StyleChanged(int style)
     setCursor(CursorForStyle(style));
 }
 
-void DrawBoard::Invalidate(bool erase)
+void DrawBoard::Invalidate(const Repaint& r)
 {
-    if (erase) {
-        pendingErase_ = true;
+    pending_ |= r;
+    if (pending_.Erases()) {
         update();
         return;
     }
-    if (pendingErase_) {
-        update();
-        return;
-    }
+    // Only the node being drawn moved on: compose it now, show what changed.
+    pending_ = Repaint();
     const QRect dirty = canvas_.ComposeCurrent(core_.Current());
     if (!dirty.isEmpty())
         update(dirty);
 }
 
-void DrawBoard::FlushErase()
+QRect DrawBoard::FlushErase()
 {
-    if (!pendingErase_)
-        return;
-    pendingErase_ = false;
-    canvas_.Erase(core_);
+    if (!pending_.Erases())
+        return {};
+    const Repaint r = pending_;
+    pending_ = Repaint();
+    return canvas_.Apply(core_, r);
 }
 
 void DrawBoard::paintEvent(QPaintEvent* e)
 {
-    const bool full = pendingErase_;
-    FlushErase();
+    const QRect changed = FlushErase();
     QPainter p(this);
-    const QRect r = full ? rect() : e->rect();
+    const QRect r = e->rect() | changed;
     p.drawImage(r.topLeft(), canvas_.Frame(), r);
 }
 

@@ -20,12 +20,12 @@ public:
     // BoardHost
     void Capture() override;
     void ReleaseCapture() override;
-    void Invalidate(bool erase) override;
+    void Invalidate(const Repaint& r) override;
     bool IsBoardVisible() const override { return isVisible(); }
     void StyleChanged(int style) override;
 
-    // Runs a pending page rebuild now (a paint does the same).
-    void FlushErase();
+    // Paints a pending change of the page now (a paint does the same).
+    QRect FlushErase();
     // Follows the primary screen's size.
     void FitScreen();
 
@@ -44,6 +44,6 @@ private:
 
     BoardCore& core_;
     BoardCanvas canvas_;
-    bool pendingErase_ = true;
+    Repaint pending_ = Repaint::Of(Repaint::All);
     QScreen* screen_ = nullptr;
 };

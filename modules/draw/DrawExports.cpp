@@ -33,13 +33,13 @@ bool Open()
 Node_Background* CurBackground()
 {
     BoardPage* page = Board().CurPage();
-    return page ? dynamic_cast<Node_Background*>(page->Background()) : nullptr;
+    return page ? page->BackgroundNode() : nullptr;
 }
 
-void Repaint()
+void RepaintAll()
 {
     if (gWindow)
-        gWindow->Invalidate(true);
+        gWindow->Invalidate(Repaint::Of(Repaint::All));
 }
 } // namespace
 
@@ -119,7 +119,7 @@ void tavDraw_SetBgColor(COLORREF color)
         return;
     if (Node_Background* bg = CurBackground())
         bg->SetColor(color);
-    Repaint();
+    RepaintAll();
 }
 
 void tavDraw_SetBgImg(QString path)
@@ -128,7 +128,7 @@ void tavDraw_SetBgImg(QString path)
         return;
     if (Node_Background* bg = CurBackground()) {
         bg->SetString(std::move(path));
-        Repaint();
+        RepaintAll();
     }
 }
 
@@ -161,7 +161,7 @@ void tavDraw_SetBoardState(int list)
 void tavDraw_SetStrengthPtr(int* strength)
 {
     if (Open())
-        PenStrengthPtr = strength;
+        Board().SetStrengthSource(strength);
 }
 
 void tavDraw_SetCopyImg(QString path)

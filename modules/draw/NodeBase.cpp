@@ -13,9 +13,28 @@ QColor ToQColor(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c), 255);
 }
 
+NodeBase::~NodeBase()
+{
+    if (SelectedNode == this)
+        SelectedNode = nullptr;
+}
+
+QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join)
+{
+    QPen pen(ToQColor(c), static_cast<qreal>(std::max(width, 0)), Qt::SolidLine, Qt::RoundCap, join);
+    return pen;
+}
+
+QRect SpanBounds(QPoint a, QPoint b, int width)
+{
+    const int m = std::max(width, 0) / 2 + 3;
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+        .adjusted(-m, -m, m, m);
+}
+
 int NodeBase::MouseStart(int x, int y)
 {
-    startAngle = angle;
     pressed = true;
     if (state == -999) {
         x1 = x2 = x;
@@ -96,10 +115,6 @@ void NodeBase::Undo()
     case 3:
         hidden = false;
         break;
-    case 4:
-        if (!op.before.empty())
-            angle = op.before[0];
-        break;
     default:
         break;
     }
@@ -122,10 +137,6 @@ void NodeBase::Redo()
         break;
     case 3:
         hidden = true;
-        break;
-    case 4:
-        if (!op.after.empty())
-            angle = op.after[0];
         break;
     default:
         break;
@@ -154,15 +165,31 @@ void NodeBase::Offset(int dx, int dy, bool update)
     x2 += dx;
     y1 += dy;
     y2 += dy;
-    for (PenPoint& pt : points) {
-        pt.x += dx;
-        pt.y += dy;
-    }
     if (update)
         UpdateGeometry();
 }
 
-void NodeBase::LineRegion(int ax, int ay, int bx, int by, int w)
+int NodeBase_Graph::MouseStart(int x, int y)
+{
+    startAngle = angle;
+    return NodeBase::MouseStart(x, y);
+}
+
+void NodeBase_Graph::Undo()
+{
+    if (!undoOps.empty() && undoOps.back().kind == 4 && !undoOps.back().before.empty())
+        angle = undoOps.back().before[0];
+    NodeBase::Undo();
+}
+
+void NodeBase_Graph::Redo()
+{
+    if (!redoOps.empty() && redoOps.back().kind == 4 && !redoOps.back().after.empty())
+        angle = redoOps.back().after[0];
+    NodeBase::Redo();
+}
+
+QRegion NodeBase_Graph::LineBand(int ax, int ay, int bx, int by, int w)
 {
     const int h = std::clamp(w + 10, 14, 40);
     QPolygon poly;
@@ -170,10 +197,15 @@ void NodeBase::LineRegion(int ax, int ay, int bx, int by, int w)
         poly << QPoint(ax, ay - h) << QPoint(ax, ay + h) << QPoint(bx, by + h) << QPoint(bx, by - h);
     else
         poly << QPoint(ax - h, ay) << QPoint(ax + h, ay) << QPoint(bx + h, by) << QPoint(bx - h, by);
-    region = QRegion(poly, Qt::WindingFill);
+    return QRegion(poly, Qt::WindingFill);
 }
 
-void NodeBase::RingRegion(int left, int top, int right, int bottom, int)
+void NodeBase_Graph::LineRegion(int ax, int ay, int bx, int by, int w)
+{
+    region = LineBand(ax, ay, bx, by, w);
+}
+
+void NodeBase_Graph::RingRegion(int left, int top, int right, int bottom, int)
 {
     const int m = std::min(right - left, bottom - top) / 4;
     const int t = std::max(std::min(m, 30), 15);
@@ -183,7 +215,7 @@ void NodeBase::RingRegion(int left, int top, int right, int bottom, int)
     region = QRegion(outer.normalized(), QRegion::Ellipse).xored(QRegion(inner.normalized(), QRegion::Ellipse));
 }
 
-void NodeBase::PolygonRegion(const QPoint* pts, int count)
+void NodeBase_Graph::PolygonRegion(const QPoint* pts, int count)
 {
     QPolygon poly;
     for (int i = 0; i < count; ++i)
@@ -191,13 +223,13 @@ void NodeBase::PolygonRegion(const QPoint* pts, int count)
     region = QRegion(poly, Qt::WindingFill);
 }
 
-void NodeBase::RectRegion(int ax, int ay, int bx, int by)
+void NodeBase_Graph::RectRegion(int ax, int ay, int bx, int by)
 {
     region =
         QRegion(QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx) - 1, std::max(ay, by) - 1)));
 }
 
-void NodeBase::EllipseRegion(int ax, int ay, int bx, int by)
+void NodeBase_Graph::EllipseRegion(int ax, int ay, int bx, int by)
 {
     region =
         QRegion(QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx) - 1, std::max(ay, by) - 1)),

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "DrawContext.h"
 #include "WinTypes.h"
 
 class QPainter;
@@ -35,10 +37,14 @@ struct NodeOp {
 // Base of everything drawn on a board page. The board drives a node through
 // MouseStart/MouseMove/MouseEnd, paints it with Draw (or LiveDraw while the
 // pencil is dragged), and pages undo and redo it through its own stacks.
+// It keeps what every node has: settings, the drag rectangle and the
+// undo records; strokes and shapes add theirs in NodeBase_Pen and
+// NodeBase_Graph.
 class NodeBase {
 public:
     NodeBase() = default;
-    virtual ~NodeBase() = default;
+    // A node that goes away is no longer the selection.
+    virtual ~NodeBase();
     NodeBase(const NodeBase&) = delete;
     NodeBase& operator=(const NodeBase&) = delete;
 
@@ -51,10 +57,10 @@ public:
     virtual void SetString(QString value) { text = std::move(value); }
     virtual QString GetString() const { return text; }
 
-    virtual void Draw(QPainter& p) {}
+    virtual void Draw(QPainter& p, const DrawContext& ctx) {}
     // Paints what is new since the last call straight onto the target and
     // adds the painted area to *dirty. 1 when the node paints itself live.
-    virtual int LiveDraw(QPainter& p, QRect* dirty) { return 0; }
+    virtual int LiveDraw(QPainter& p, const DrawContext& ctx, QRect* dirty) { return 0; }
     // The area Draw may paint, for partial repaints; empty when unknown.
     virtual QRect Bounds() const { return {}; }
     // True when Draw reads only this node and may run beside other nodes'
@@ -79,13 +85,6 @@ public:
     // Size at which a picture node is placed; (0, 0) for every other node.
     virtual QSize GetDisplaySize() const { return {}; }
 
-    // Hit-region builders; each replaces `region`.
-    void LineRegion(int ax, int ay, int bx, int by, int w);
-    void RingRegion(int left, int top, int right, int bottom, int unused = 0);
-    void PolygonRegion(const QPoint* pts, int count);
-    void RectRegion(int ax, int ay, int bx, int by);
-    void EllipseRegion(int ax, int ay, int bx, int by);
-
     int type = 1;
     int width = 0;
     COLORREF color = 0;
@@ -94,10 +93,6 @@ public:
     QString text;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool pressed = false;
-    int angle = 0;
-    int startAngle = 0;
-    std::optional<QRegion> region;
-    std::vector<PenPoint> points;
     QPoint dragStart;
     QPoint dragLast;
     std::vector<NodeOp> undoOps;
@@ -105,10 +100,32 @@ public:
 };
 
 // Shapes picked by their hit region: a hit grabs the shape for moving.
+// Shapes that turn keep their angle here (undo record kind 4).
 class NodeBase_Graph : public NodeBase {
 public:
+    int MouseStart(int x, int y) override;
     int HitTest(int x, int y) override;
+    void Undo() override;
+    void Redo() override;
+
+    // Hit-region builders; each replaces `region`.
+    void LineRegion(int ax, int ay, int bx, int by, int w);
+    void RingRegion(int left, int top, int right, int bottom, int unused = 0);
+    void PolygonRegion(const QPoint* pts, int count);
+    void RectRegion(int ax, int ay, int bx, int by);
+    void EllipseRegion(int ax, int ay, int bx, int by);
+    // The band of LineRegion as a region, for unions.
+    static QRegion LineBand(int ax, int ay, int bx, int by, int w);
+
+    int angle = 0;
+    int startAngle = 0;
+    std::optional<QRegion> region;
 };
+
+// The shapes' pen: opaque, `width` pixels, round caps.
+QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join = Qt::MiterJoin);
+// The rectangle spanned by two points, grown by half a pen and a margin.
+QRect SpanBounds(QPoint a, QPoint b, int width);
 
 // The node whose mouse operation ran last; the board drops it as selection.
 extern NodeBase* SelectedNode;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "BoardGlobals.h"
-
 int NodeBase_Pen::PointWidth(int, int)
 {
-    const int s = PenStrengthPtr ? *PenStrengthPtr : 50;
+    const int s = strength ? *strength : 50;
     const int w = width * s * 2 / 100;
     return w == 0 ? 1 : w;
 }
@@ -36,6 +34,15 @@ int NodeBase_Pen::MouseEnd(int x, int y)
 {
     AddPoint(x, y);
     return NodeBase::MouseEnd(x, y);
+}
+
+void NodeBase_Pen::Offset(int dx, int dy, bool update)
+{
+    for (PenPoint& pt : points) {
+        pt.x += dx;
+        pt.y += dy;
+    }
+    NodeBase::Offset(dx, dy, update);
 }
 
 QRect NodeBase_Pen::Bounds() const

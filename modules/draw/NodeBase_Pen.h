@@ -10,8 +10,13 @@ public:
     int MouseEnd(int x, int y) override;
     QRect Bounds() const override;
     bool DrawsConcurrently() const override { return !pressed; }
+    void Offset(int dx, int dy, bool update) override;
     // Width of the point about to be added.
     virtual int PointWidth(int x, int y);
+
+    std::vector<PenPoint> points;
+    // The caller's pen strength in percent (50 when none), read per point.
+    const int* strength = nullptr;
 
 protected:
     void AddPoint(int x, int y);

@@ -2,11 +2,20 @@
 
 #include "NodeBase.h"
 #include "NodeType.h"
+#include "Node_AreaEraser.h"
+#include "Node_Arrow.h"
 #include "Node_Background.h"
 #include "Node_Brush.h"
+#include "Node_Circle.h"
 #include "Node_Dash.h"
+#include "Node_DashLine.h"
+#include "Node_Ellipse.h"
 #include "Node_Flour.h"
+#include "Node_Line.h"
 #include "Node_Pencil.h"
+#include "Node_PointEraser.h"
+#include "Node_Polygon.h"
+#include "Node_Rect.h"
 
 namespace {
 using Maker = NodeBase* (*)();
@@ -18,33 +27,33 @@ template <class T> NodeBase* Make()
 
 // One entry per style number; null where the style has no class yet.
 constexpr Maker kMakers[kBackground + 1] = {
-    nullptr,               // 0 select
-    &Make<Node_Pencil>,    // 1
-    &Make<Node_Brush>,     // 2
-    &Make<Node_Flour>,     // 3
-    &Make<Node_Dash>,      // 4
-    nullptr,               // 5 point eraser
-    nullptr,               // 6 area eraser
-    &Make<NodeBase>,       // 7 wipe marker
-    nullptr,               // 8 line
-    nullptr,               // 9 dashed line
-    nullptr,               // 10 ellipse
-    nullptr,               // 11 arc
-    nullptr,               // 12 rectangle
-    nullptr,               // 13 polygon
-    nullptr,               // 14 arrow
-    nullptr,               // 15 cylinder
-    nullptr,               // 16 cube
-    nullptr,               // 17 ruler
-    nullptr,               // 18 protractor
-    nullptr,               // 19 set square 30
-    nullptr,               // 20 set square 45
-    nullptr,               // 21 compasses
-    nullptr,               // 22 text
-    nullptr,               // 23 picture
-    nullptr,               // 24 pan
-    nullptr,               // 25 area selection
-    &Make<Node_Background> // 26
+    nullptr,                 // 0 select
+    &Make<Node_Pencil>,      // 1
+    &Make<Node_Brush>,       // 2
+    &Make<Node_Flour>,       // 3
+    &Make<Node_Dash>,        // 4
+    &Make<Node_PointEraser>, // 5
+    &Make<Node_AreaEraser>,  // 6
+    &Make<NodeBase>,         // 7 wipe marker
+    &Make<Node_Line>,        // 8
+    &Make<Node_DashLine>,    // 9
+    &Make<Node_Ellipse>,     // 10
+    &Make<Node_Circle>,      // 11 arc
+    &Make<Node_Rect>,        // 12
+    &Make<Node_Polygon>,     // 13
+    &Make<Node_Arrow>,       // 14
+    nullptr,                 // 15 cylinder
+    nullptr,                 // 16 cube
+    nullptr,                 // 17 ruler
+    nullptr,                 // 18 protractor
+    nullptr,                 // 19 set square 30
+    nullptr,                 // 20 set square 45
+    nullptr,                 // 21 compasses
+    nullptr,                 // 22 text
+    nullptr,                 // 23 picture
+    nullptr,                 // 24 pan
+    nullptr,                 // 25 area selection
+    &Make<Node_Background>   // 26
 };
 } // namespace
 

@@ -1,8 +1,9 @@
 #include "Node_Background.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
-#include "BoardGlobals.h"
+#include <cstring>
 
 void Node_Background::SetColor(COLORREF c)
 {
@@ -10,23 +11,33 @@ void Node_Background::SetColor(COLORREF c)
     overlayImage.reset();
     color = c;
     text.clear();
-    BackgroundColor = c;
-    BackgroundImage.reset();
 }
 
 void Node_Background::SetString(QString path)
 {
     overlayPath.clear();
     overlayImage.reset();
-    if (!path.isEmpty()) {
-        text = std::move(path);
-        image = std::make_shared<QImage>(text);
-        scaled_ = QImage();
-        BackgroundImage = image;
-    } else {
-        BackgroundImage.reset();
-        BackgroundColor = color;
-    }
+    if (path.isEmpty())
+        return;
+    text = std::move(path);
+    Load();
+}
+
+void Node_Background::Load()
+{
+    parked_ = false;
+    packed_.clear();
+    scaled_.reset();
+    const QFileInfo info(text);
+    fileSize_ = info.exists() ? info.size() : -1;
+    fileTime_ = info.exists() ? info.lastModified() : QDateTime();
+    image = std::make_shared<QImage>(text);
+}
+
+bool Node_Background::FileUnchanged() const
+{
+    const QFileInfo info(text);
+    return fileSize_ >= 0 && info.exists() && info.size() == fileSize_ && info.lastModified() == fileTime_;
 }
 
 void Node_Background::SetOverlay(QString path)
@@ -35,6 +46,57 @@ void Node_Background::SetOverlay(QString path)
     overlayPath = std::move(path);
     if (!overlayPath.isEmpty())
         overlayImage = std::make_shared<QImage>(overlayPath);
+}
+
+void Node_Background::Park()
+{
+    if (parked_ || text.isEmpty() || !image)
+        return;
+    if (!image->isNull() && !FileUnchanged()) {
+        // The file is gone or changed: keep what was shown, compressed.
+        const QImage& shown = scaled_ ? *scaled_ : *image;
+        packedSize_ = shown.size();
+        packedFormat_ = shown.format();
+        packedLine_ = shown.bytesPerLine();
+        packed_ = qCompress(shown.constBits(), static_cast<qsizetype>(shown.sizeInBytes()), 1);
+    }
+    image.reset();
+    scaled_.reset();
+    parked_ = true;
+}
+
+DrawContext Node_Background::Context(QSize screen)
+{
+    DrawContext ctx;
+    ctx.screen = screen;
+    ctx.color = color;
+    ctx.hasPicture = !text.isEmpty();
+    if (!ctx.hasPicture)
+        return ctx;
+    if (parked_) {
+        if (!packed_.isEmpty()) {
+            const QByteArray bits = qUncompress(packed_);
+            QImage img(packedSize_, packedFormat_);
+            if (!img.isNull() && bits.size() == img.sizeInBytes() && img.bytesPerLine() == packedLine_)
+                std::memcpy(img.bits(), bits.constData(), static_cast<size_t>(bits.size()));
+            image = std::make_shared<QImage>(std::move(img));
+            packed_.clear();
+            parked_ = false;
+        } else {
+            Load();
+        }
+    }
+    if (!image || image->isNull())
+        return ctx;
+    if (!scaled_ || scaled_->size() != screen) {
+        if (image->size() == screen)
+            scaled_ = image;
+        else
+            scaled_ =
+                std::make_shared<const QImage>(image->scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    ctx.picture = scaled_;
+    return ctx;
 }
 
 QSize Node_Background::OverlaySize(QSize picture, QSize screen)
@@ -52,25 +114,14 @@ QSize Node_Background::OverlaySize(QSize picture, QSize screen)
     return QSize(static_cast<int>(iw), static_cast<int>(ih));
 }
 
-void Node_Background::Draw(QPainter& p)
+void Node_Background::Draw(QPainter& p, const DrawContext& ctx)
 {
-    const QSize screen = BoardScreenSize();
-    const QRect all(QPoint(0, 0), screen);
+    const QSize screen = ctx.screen;
     if (!text.isEmpty()) {
-        if (image && !image->isNull()) {
-            if (image->size() == screen) {
-                p.drawImage(QPoint(0, 0), *image);
-            } else {
-                if (scaled_.size() != screen)
-                    scaled_ = image->scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                p.drawImage(QPoint(0, 0), scaled_);
-            }
-        }
-        BackgroundImage = image;
+        if (ctx.picture && !ctx.picture->isNull())
+            p.drawImage(QPoint(0, 0), *ctx.picture);
     } else {
-        p.fillRect(all, ToQColor(color));
-        BackgroundImage.reset();
-        BackgroundColor = color;
+        p.fillRect(QRect(QPoint(0, 0), screen), ToQColor(color));
     }
     if (overlayImage && !overlayImage->isNull()) {
         const QSize s = OverlaySize(overlayImage->size(), screen);

@@ -58,7 +58,7 @@ int Node_Brush::PointWidth(int x, int y)
     return width;
 }
 
-void Node_Brush::Draw(QPainter& p)
+void Node_Brush::Draw(QPainter& p, const DrawContext&)
 {
     if (hidden || points.size() < 2)
         return;

@@ -7,7 +7,7 @@
 // up and wider when it slows down, within a band around the set width.
 class Node_Brush : public NodeBase_Pen {
 public:
-    void Draw(QPainter& p) override;
+    void Draw(QPainter& p, const DrawContext& ctx) override;
     int PointWidth(int x, int y) override;
 
     // Milliseconds of a monotonic clock; tests replace it.

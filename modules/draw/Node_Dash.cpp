@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-void Node_Dash::Draw(QPainter& p)
+void Node_Dash::Draw(QPainter& p, const DrawContext&)
 {
     if (hidden || points.size() < 2)
         return;

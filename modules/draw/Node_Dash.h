@@ -4,5 +4,5 @@
 // Dashed freehand stroke: one path, so the dash pattern runs on along it.
 class Node_Dash : public NodeBase_Pen {
 public:
-    void Draw(QPainter& p) override;
+    void Draw(QPainter& p, const DrawContext& ctx) override;
 };

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-void Node_Flour::Draw(QPainter& p)
+void Node_Flour::Draw(QPainter& p, const DrawContext&)
 {
     if (hidden || points.size() < 2)
         return;

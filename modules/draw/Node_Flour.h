@@ -5,5 +5,5 @@
 // pixel, so dark writing stays dark and white shows the pen colour.
 class Node_Flour : public NodeBase_Pen {
 public:
-    void Draw(QPainter& p) override;
+    void Draw(QPainter& p, const DrawContext& ctx) override;
 };

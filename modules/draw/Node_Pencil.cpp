@@ -72,7 +72,7 @@ QPainterPath Node_Pencil::CurvePath() const
     return path;
 }
 
-void Node_Pencil::Draw(QPainter& p)
+void Node_Pencil::Draw(QPainter& p, const DrawContext&)
 {
     const size_t n = points.size();
     if (hidden || n == 0)
@@ -110,7 +110,7 @@ void Node_Pencil::Offset(int dx, int dy, bool update)
     outline_.controlPointRect();
 }
 
-int Node_Pencil::LiveDraw(QPainter& p, QRect* dirty)
+int Node_Pencil::LiveDraw(QPainter& p, const DrawContext&, QRect* dirty)
 {
     if (hidden)
         return 0;

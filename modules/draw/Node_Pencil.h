@@ -9,8 +9,8 @@ class Node_Pencil : public NodeBase_Pen {
 public:
     int MouseStart(int x, int y) override;
     int MouseEnd(int x, int y) override;
-    void Draw(QPainter& p) override;
-    int LiveDraw(QPainter& p, QRect* dirty) override;
+    void Draw(QPainter& p, const DrawContext& ctx) override;
+    int LiveDraw(QPainter& p, const DrawContext& ctx, QRect* dirty) override;
     void Offset(int dx, int dy, bool update) override;
     bool DrawsConcurrently() const override;
 

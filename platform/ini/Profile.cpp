@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -25,7 +27,10 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
@@ -90,7 +95,12 @@ int ReadProfileInt(const std::string& path, const std::string& section, const st
     auto v = ReadProfileString(path, section, key);
     if (!v)
         return defaultValue;
-    return static_cast<int>(std::strtol(v->c_str(), nullptr, 10));
+    // A number beyond int is no value at all, not its low 32 bits.
+    errno = 0;
+    const long long n = std::strtoll(v->c_str(), nullptr, 10);
+    if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
+        return defaultValue;
+    return static_cast<int>(n);
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,

@@ -56,7 +56,20 @@ TEST_F(Profile, IntegersReadLikeTheCLibrary)
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"12", 12}, {"-5", -5}, {"  7", 7}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"+3", 3}};
+    } cases[] = {{"12", 12},
+                 {"-5", -5},
+                 {"  7", 7},
+                 {"12abc", 12},
+                 {"abc", 0},
+                 {"", 0},
+                 {"+3", 3},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 // Beyond int: missing, never wrapped (99999999999 would read as 1215752191).
+                 {"99999999999", -1},
+                 {"2147483648", -1},
+                 {"-2147483649", -1},
+                 {"99999999999999999999999", -1}};
     for (const auto& c : cases) {
         plat::WriteProfileString(path, "s", "k", c.text);
         EXPECT_EQ(plat::ReadProfileInt(path, "s", "k", -1), c.value) << c.text;

@@ -493,6 +493,30 @@ TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
     EXPECT_EQ(boxes.back(), QStringLiteral("另存为失败"));
 }
 
+// A teacher's own file that merely has a temporary-looking name is left
+// alone; an existing target is replaced whole, and no work file remains.
+TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
+{
+    ThiDlg_Save save(recorded);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1); // the recording itself is saved
+    const QString target = dir + QStringLiteral("lesson.mp4");
+    Write(target + QStringLiteral(".part"), "teacher's part");
+    Write(target, "older lesson");
+    // The teacher has confirmed replacing the older lesson.
+    SetFileDialogHook([target](QFileDialog* d) {
+        d->setOption(QFileDialog::DontConfirmOverwrite);
+        QTimer::singleShot(0, d, [d, target]() {
+            d->selectFile(target);
+            static_cast<QDialog*>(d)->accept();
+        });
+    });
+    ASSERT_TRUE(save.SaveAs());
+    EXPECT_EQ(Read(target), QByteArray("R"));
+    EXPECT_EQ(Read(target + QStringLiteral(".part")), QByteArray("teacher's part"));
+    const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.filter(QStringLiteral("lesson")).size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(SaveDialog, DiscardAsksFirst)
 {
     ThiDlg_Save save(recorded);

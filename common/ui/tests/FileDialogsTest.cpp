@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FileDialogs.h"
+#include "PathUtil.h"
 #include "TestApp.h"
 
 namespace {
@@ -37,6 +39,7 @@ TEST(FileDialogsTest, DialogsAnswerThePathOrNothing)
     }
     SetFileDialogHook([&](QFileDialog* dlg) {
         EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(dlg->directory().absolutePath(), QDir(GetExeDir() + QStringLiteral("media")).absolutePath());
         QTimer::singleShot(0, dlg, [dlg]() { dlg->reject(); });
     });
     EXPECT_TRUE(OpenFileDlg(QStringLiteral("图像"), QStringLiteral("*.jpg;")).isEmpty());

@@ -2,8 +2,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "BoardCore.h"
 #include "BoardGlobals.h"
+#include "NodeBase_Pen.h"
 #include "NodeType.h"
 #include "SysMessages.h"
 #include "TestApp.h"
@@ -15,7 +19,7 @@ class FakeHost : public BoardHost {
 public:
     void Capture() override { captured = true; }
     void ReleaseCapture() override { captured = false; }
-    void Invalidate(bool erase) override { (erase ? erases : composes)++; }
+    void Invalidate(const Repaint& r) override { (r.Erases() ? erases : composes)++; }
     bool IsBoardVisible() const override { return visible; }
     bool captured = false;
     bool visible = true;
@@ -83,7 +87,7 @@ TEST_F(BoardCoreTest, PencilStrokeLandsOnThePage)
     EXPECT_FALSE(host.captured);
     EXPECT_EQ(core.Current(), nullptr);
     ASSERT_EQ(Page().nodes.size(), 2u);
-    NodeBase* s = Page().nodes[1];
+    auto* s = static_cast<NodeBase_Pen*>(Page().nodes[1].get());
     EXPECT_EQ(s->GetType(), kPencil);
     EXPECT_EQ(s->points.size(), 4u) << "press, two moves, release";
     ASSERT_EQ(Page().undoOps.size(), 1u);
@@ -99,7 +103,7 @@ TEST_F(BoardCoreTest, EveryStrokeKindTakesTheBoardsSettings)
         core.SetType(style);
         core.SetColor(RGB(200, 10, 10));
         Stroke(50, 50);
-        NodeBase* n = Page().nodes.back();
+        NodeBase* n = Page().nodes.back().get();
         EXPECT_EQ(n->GetType(), style);
         EXPECT_EQ(n->GetColor(), RGB(200, 10, 10));
     }
@@ -225,7 +229,7 @@ TEST_F(BoardCoreTest, ClearAndUndoClear)
 TEST_F(BoardCoreTest, GrabMoveUndoRedo)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     Stroke(10, 10);
     core.SetType(kSelect);
     core.OnLButtonDown(150, 150);
@@ -233,29 +237,29 @@ TEST_F(BoardCoreTest, GrabMoveUndoRedo)
     EXPECT_EQ(Page().nodes[1], nullptr) << "a dragged node leaves the list";
     core.OnMouseMove(170, 160);
     core.OnLButtonUp(200, 180);
-    EXPECT_EQ(Page().nodes.back(), box);
+    EXPECT_EQ(Page().nodes.back().get(), box);
     EXPECT_EQ(box->x1, 150);
     EXPECT_EQ(box->y1, 130);
     core.BoardFunc(0);
-    EXPECT_EQ(Page().nodes[1], box);
+    EXPECT_EQ(Page().nodes[1].get(), box);
     EXPECT_EQ(Page().nodes.back(), nullptr);
     EXPECT_EQ(box->x1, 100);
     EXPECT_FALSE(box->hidden);
     core.BoardFunc(1);
     EXPECT_EQ(Page().nodes[1], nullptr);
-    EXPECT_EQ(Page().nodes.back(), box);
+    EXPECT_EQ(Page().nodes.back().get(), box);
     EXPECT_EQ(box->x1, 150);
 }
 
 TEST_F(BoardCoreTest, ClickOnAShapeLeavesNothingToUndo)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     Page().PushPageOp(kPageAppend, {1}, {1});
     core.SetType(kSelect);
     core.OnLButtonDown(150, 150);
     core.OnLButtonUp(150, 150);
-    EXPECT_EQ(Page().nodes[1], box) << "back in its place";
+    EXPECT_EQ(Page().nodes[1].get(), box) << "back in its place";
     EXPECT_EQ(Page().nodes.size(), 2u);
     EXPECT_EQ(Page().undoOps.size(), 1u);
     core.BoardFunc(0);
@@ -265,7 +269,7 @@ TEST_F(BoardCoreTest, ClickOnAShapeLeavesNothingToUndo)
 TEST_F(BoardCoreTest, SelectOnEmptyBoardDropsTheSelection)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     core.SetType(kSelect);
     SelectedNode = nullptr;
     int erases = host.erases;
@@ -281,7 +285,7 @@ TEST_F(BoardCoreTest, SelectOnEmptyBoardDropsTheSelection)
 TEST_F(BoardCoreTest, PanMovesEverythingAndUndoMovesBack)
 {
     Stroke(10, 10);
-    NodeBase* s = Page().nodes[1];
+    auto* s = static_cast<NodeBase_Pen*>(Page().nodes[1].get());
     const int x0 = s->points[0].x, y0 = s->points[0].y;
     core.SetType(kPan);
     core.OnLButtonDown(100, 100);
@@ -317,14 +321,14 @@ TEST_F(BoardCoreTest, DroppingTheNodeEndsTheGestureWithoutLosingInk)
 TEST_F(BoardCoreTest, ADraggedShapeSurvivesClearAndPageChange)
 {
     BoxNode* box = MakeBox(100, 100, 200, 200);
-    Page().nodes.push_back(box);
+    Page().nodes.emplace_back(box);
     core.SetType(kSelect);
     core.OnLButtonDown(150, 150);
     core.OnMouseMove(160, 150);
     BoardPage* first = core.CurPage();
     core.BoardFunc(3); // next page while dragging
     EXPECT_FALSE(core.Capturing());
-    EXPECT_EQ(first->nodes.back(), box) << "finished on its own page";
+    EXPECT_EQ(first->nodes.back().get(), box) << "finished on its own page";
     core.BoardFunc(2);
     core.OnLButtonDown(160, 150);
     core.OnMouseMove(170, 150);
@@ -332,12 +336,12 @@ TEST_F(BoardCoreTest, ADraggedShapeSurvivesClearAndPageChange)
     EXPECT_TRUE(box->hidden);
     core.BoardFunc(0);
     EXPECT_FALSE(box->hidden);
-    EXPECT_EQ(std::count(Page().nodes.begin(), Page().nodes.end(), box), 1);
+    EXPECT_EQ(std::count_if(Page().nodes.begin(), Page().nodes.end(), [&](auto& n) { return n.get() == box; }), 1);
 }
 
 TEST_F(BoardCoreTest, StylesWithoutANodeDrawNothing)
 {
-    for (int style : {int(kLine), int(kRuler), 27, -5}) {
+    for (int style : {int(kCylinder), int(kRuler), 27, -5}) {
         core.SetType(style);
         core.OnLButtonDown(10, 10);
         EXPECT_FALSE(core.Capturing());
@@ -391,6 +395,95 @@ TEST_F(BoardCoreTest, FreeAllLeavesNoPage)
     core.OnLButtonDown(10, 10);
     core.OnLButtonUp(10, 10);
     EXPECT_EQ(core.CurPage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Writes down the gestures it is handed.
+class RecordingTool : public BoardTool {
+public:
+    explicit RecordingTool(std::vector<std::string>* log) : log_(log) {}
+    Repaint Press(BoardCore& board, int x, int y) override
+    {
+        log_->push_back("press " + std::to_string(x));
+        board.BeginCapture();
+        return Repaint::Of(Repaint::All);
+    }
+    Repaint Move(BoardCore&, int x, int) override
+    {
+        log_->push_back("move " + std::to_string(x));
+        return {};
+    }
+    Repaint Release(BoardCore& board, int x, int) override
+    {
+        log_->push_back("release " + std::to_string(x));
+        board.EndCapture();
+        return Repaint::Of(Repaint::Newest);
+    }
+    bool DblClick(BoardCore&, int x, int) override
+    {
+        log_->push_back("double " + std::to_string(x));
+        return true;
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+TEST_F(BoardCoreTest, ARegisteredToolGetsTheGesturesOfItsStyle)
+{
+    std::vector<std::string> log;
+    core.SetTool(kRuler, std::make_unique<RecordingTool>(&log));
+    core.SetType(kRuler);
+    EXPECT_EQ(core.OnLButtonDown(1, 0).kind, Repaint::All);
+    EXPECT_EQ(core.OnMouseMove(2, 0).kind, Repaint::Current);
+    EXPECT_EQ(core.OnLButtonUp(3, 0).kind, Repaint::Newest);
+    core.OnLButtonDblClk(4, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"press 1", "move 2", "release 3", "double 4"}));
+    EXPECT_EQ(toolbar.clicks, 1) << "the board's own part of the press still runs";
+
+    // Another style does not reach it; nor does a press without a page.
+    core.SetType(kPencil);
+    Stroke(10, 10);
+    core.SetType(kRuler);
+    core.SelectPageList(0);
+    core.OnLButtonDown(5, 5);
+    EXPECT_EQ(log.size(), 4u);
+    core.SetTool(kRuler, nullptr);
+    core.SelectPageList(1);
+    EXPECT_EQ(core.OnLButtonDown(6, 6).kind, Repaint::None) << "a style without a tool is inert";
+    EXPECT_FALSE(core.Capturing());
+}
+
+TEST_F(BoardCoreTest, EachChangeSaysWhatItNeedsRepainted)
+{
+    core.SetType(kPencil);
+    EXPECT_EQ(core.OnLButtonDown(10, 10).kind, Repaint::None);
+    EXPECT_EQ(core.OnMouseMove(20, 20).kind, Repaint::Current);
+    EXPECT_EQ(core.OnLButtonUp(30, 30).kind, Repaint::Newest) << "only the new stroke is drawn into the page";
+
+    Page().nodes.emplace_back(MakeBox(100, 100, 200, 200));
+    core.SetType(kSelect);
+    SelectedNode = nullptr;
+    EXPECT_EQ(core.OnLButtonDown(500, 500).kind, Repaint::None) << "nothing hit, nothing selected";
+    core.OnLButtonUp(500, 500);
+    EXPECT_EQ(core.OnLButtonDown(150, 150).kind, Repaint::All) << "the grabbed shape leaves the page";
+    EXPECT_EQ(core.OnLButtonUp(170, 150).kind, Repaint::All);
+    EXPECT_EQ(core.BoardFunc(kUndo).kind, Repaint::All);
+    EXPECT_EQ(core.BoardFunc(kAppendPage).kind, Repaint::None);
+    EXPECT_EQ(core.BoardFunc(kPreviousPage).kind, Repaint::All);
+
+    Repaint r = Repaint::Of(Repaint::Newest);
+    r |= Repaint::Of(Repaint::Current);
+    EXPECT_EQ(r.kind, Repaint::Newest);
+    r |= Repaint::Of(Repaint::Newest);
+    EXPECT_EQ(r.kind, Repaint::All) << "two new nodes are not one";
+    Repaint a = Repaint::In(QRect(0, 0, 10, 10));
+    a |= Repaint::In(QRect(20, 0, 10, 10));
+    EXPECT_EQ(a.kind, Repaint::Area);
+    EXPECT_EQ(a.area, QRect(0, 0, 30, 10));
 }
 
 } // namespace

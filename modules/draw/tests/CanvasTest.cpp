@@ -1,13 +1,18 @@
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "BoardCanvas.h"
 #include "BoardCore.h"
 #include "BoardGlobals.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
+#include "Node_Background.h"
 #include "TestApp.h"
+#include "TestNodes.h"
 
 namespace {
 
@@ -45,7 +50,6 @@ TEST_F(CanvasTest, NewestNodeOnlyAfterAnAppendThenFullRedraw)
 {
     Line(50);
     canvas.Erase(core);
-    EXPECT_EQ(core.lastOp, 1000);
     EXPECT_TRUE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
     EXPECT_TRUE(Ink(canvas.Frame(), QRect(140, 48, 20, 5)));
     core.CurPage()->nodes[1]->hidden = true;
@@ -58,7 +62,7 @@ TEST_F(CanvasTest, WipeMarkerHidesWhatCameBefore)
     Line(50);
     BoardPage* page = core.CurPage();
     NodeBase* wipe = CreateNode(0, {}, kWipe, 1);
-    page->nodes.push_back(wipe);
+    page->nodes.emplace_back(wipe);
     Line(150);
     canvas.Erase(core);
     EXPECT_FALSE(Ink(canvas.Page(), QRect(140, 48, 20, 5)));
@@ -124,14 +128,13 @@ TEST_F(CanvasTest, BandedRedrawMatchesASingleThreadedOne)
             core.OnMouseMove(10 + i * 6 + (y / 10) % 7, y);
         core.OnLButtonUp(10 + i * 6, 295);
     }
-    core.lastOp = 1000;
     canvas.Erase(core);
 
     QImage serial(400, 300, QImage::Format_RGB32);
     {
         QPainter p(&serial);
-        for (NodeBase* n : core.CurPage()->nodes)
-            n->Draw(p);
+        for (auto& n : core.CurPage()->nodes)
+            n->Draw(p, canvas.Context());
     }
     int ink = 0, differ = 0;
     for (int y = 0; y < 300; ++y) {
@@ -143,6 +146,80 @@ TEST_F(CanvasTest, BandedRedrawMatchesASingleThreadedOne)
     }
     EXPECT_GT(ink, 5000);
     EXPECT_LT(differ, ink / 1000 + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A page of one colour or one picture, with a patch of background over a
+// stroke; the patch must show the background of the page it lies on.
+TEST_F(CanvasTest, PagesAndListsRepaintWithTheirOwnBackground)
+{
+    QTemporaryDir dir;
+    QImage green(200, 150, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString picture = dir.filePath("desk.png");
+    ASSERT_TRUE(green.save(picture));
+
+    auto patchOver = [&](BoardPage* page) {
+        Line(100);
+        page->nodes.emplace_back(MakePatch(100, 80, 200, 120));
+    };
+    BoardPage* annotation = core.CurPage();
+    annotation->BackgroundNode()->SetString(picture);
+    patchOver(annotation);
+    core.BoardFunc(kAppendPage);
+    BoardPage* red = core.CurPage();
+    red->BackgroundNode()->SetColor(RGB(255, 0, 0));
+    patchOver(red);
+    core.SelectPageList(0);
+    core.BoardFunc(kAppendPage);
+    core.CurPage()->BackgroundNode()->SetColor(RGB(0, 0, 255));
+    patchOver(core.CurPage());
+
+    struct Step {
+        std::function<void()> change;
+        QRgb patch;
+    };
+    const Step steps[] = {
+        {[] {}, qRgb(0, 0, 255)},
+        {[&] { core.SelectPageList(1); }, qRgb(255, 0, 0)},
+        {[&] { core.BoardFunc(kPreviousPage); }, qRgb(0, 255, 0)},
+        {[&] { core.BoardFunc(kNextPage); }, qRgb(255, 0, 0)},
+        {[&] { core.SelectPageList(0); }, qRgb(0, 0, 255)},
+        {[&] {
+             core.SelectPageList(1);
+             core.BoardFunc(kPreviousPage);
+         },
+         qRgb(0, 255, 0)},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        s.change();
+        canvas.Erase(core);
+        EXPECT_EQ(canvas.Frame().pixel(150, 100), s.patch) << "step " << i;
+        EXPECT_NE(canvas.Frame().pixel(60, 100), s.patch) << "ink beside the patch, step " << i;
+        ++i;
+    }
+    // A patch appended later is drawn alone, with the background of its page.
+    core.CurPage()->nodes.emplace_back(MakePatch(300, 200, 350, 250));
+    canvas.Apply(core, Repaint::Of(Repaint::Newest));
+    EXPECT_EQ(canvas.Frame().pixel(320, 220), qRgb(0, 255, 0));
+}
+
+TEST_F(CanvasTest, AnAreaRepaintRedrawsOnlyThatArea)
+{
+    Line(50);
+    Line(150);
+    canvas.Erase(core);
+    for (auto& n : core.CurPage()->nodes)
+        if (n->GetType() == kBrush)
+            n->hidden = true;
+    const QRect dirty = canvas.Apply(core, Repaint::In(QRect(0, 0, 400, 100)));
+    EXPECT_TRUE(dirty.contains(QRect(0, 0, 400, 100)));
+    EXPECT_FALSE(Ink(canvas.Frame(), QRect(140, 48, 20, 5)));
+    EXPECT_TRUE(Ink(canvas.Frame(), QRect(140, 148, 20, 5))) << "outside the area the page is kept";
 }
 
 } // namespace

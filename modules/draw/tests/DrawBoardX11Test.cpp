@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DrawBoard.h"
+#include "NodeBase_Pen.h"
 #include "NodeType.h"
 
 // Xlib's macros clash with the names above, so it comes last.
@@ -55,7 +56,7 @@ TEST(DrawBoardX11, XTestStrokeLandsOnThePage)
     QTRY_COMPARE_WITH_TIMEOUT(core.CurPage()->nodes.size(), size_t(2), 3000);
     XCloseDisplay(dpy);
 
-    NodeBase* stroke = core.CurPage()->nodes[1];
+    auto* stroke = static_cast<NodeBase_Pen*>(core.CurPage()->nodes[1].get());
     EXPECT_EQ(stroke->GetType(), kPencil);
     EXPECT_GE(stroke->points.size(), 5u);
     EXPECT_FALSE(core.Capturing());

@@ -3,16 +3,27 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "BoardGlobals.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
+#include "Node_AreaEraser.h"
+#include "Node_Arrow.h"
 #include "Node_Background.h"
 #include "Node_Brush.h"
+#include "Node_Circle.h"
 #include "Node_Dash.h"
+#include "Node_DashLine.h"
+#include "Node_Ellipse.h"
 #include "Node_Flour.h"
+#include "Node_Line.h"
 #include "Node_Pencil.h"
+#include "Node_PointEraser.h"
+#include "Node_Polygon.h"
+#include "Node_Rect.h"
 #include "TestApp.h"
 
 namespace {
@@ -25,7 +36,8 @@ TEST(NodeFactory, EveryStyleNumber)
     };
     // Styles whose classes the board has; the rest answer null.
     const Case cases[] = {{-1, false}, {0, false},  {1, true},   {2, true},  {3, true},   {4, true},
-                          {5, false},  {6, false},  {7, true},   {8, false}, {13, false}, {22, false},
+                          {5, true},   {6, true},   {7, true},   {8, true},  {9, true},   {10, true},
+                          {11, true},  {12, true},  {13, true},  {14, true}, {15, false}, {22, false},
                           {23, false}, {24, false}, {25, false}, {26, true}, {27, false}, {1000, false}};
     for (const Case& c : cases) {
         std::unique_ptr<NodeBase> n(CreateNode(RGB(1, 2, 3), QString(), c.style, 7));
@@ -47,6 +59,22 @@ TEST(NodeFactory, EveryStyleNumber)
     EXPECT_NE(dynamic_cast<Node_Flour*>(flour.get()), nullptr);
     std::unique_ptr<NodeBase> dash(CreateNode(0, {}, kDash, 1));
     EXPECT_NE(dynamic_cast<Node_Dash*>(dash.get()), nullptr);
+    // Erasers and shapes, one class per style.
+    const std::vector<std::pair<int, std::function<bool(NodeBase*)>>> classes = {
+        {kPointEraser, [](NodeBase* n) { return dynamic_cast<Node_PointEraser*>(n) != nullptr; }},
+        {kAreaEraser, [](NodeBase* n) { return dynamic_cast<Node_AreaEraser*>(n) != nullptr; }},
+        {kLine, [](NodeBase* n) { return dynamic_cast<Node_Line*>(n) != nullptr; }},
+        {kDashLine, [](NodeBase* n) { return dynamic_cast<Node_DashLine*>(n) != nullptr; }},
+        {kEllipse, [](NodeBase* n) { return dynamic_cast<Node_Ellipse*>(n) != nullptr; }},
+        {kCircle, [](NodeBase* n) { return dynamic_cast<Node_Circle*>(n) != nullptr; }},
+        {kRect, [](NodeBase* n) { return dynamic_cast<Node_Rect*>(n) != nullptr; }},
+        {kPolygon, [](NodeBase* n) { return dynamic_cast<Node_Polygon*>(n) != nullptr; }},
+        {kArrow, [](NodeBase* n) { return dynamic_cast<Node_Arrow*>(n) != nullptr; }},
+    };
+    for (const auto& [style, isClass] : classes) {
+        std::unique_ptr<NodeBase> n(CreateNode(0, {}, style, 1));
+        EXPECT_TRUE(isClass(n.get())) << style;
+    }
 }
 
 TEST(NodeFactory, WipeMarkerDrawsNothing)
@@ -56,7 +84,7 @@ TEST(NodeFactory, WipeMarkerDrawsNothing)
     QImage img(50, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    n->Draw(p);
+    n->Draw(p, {});
     p.end();
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 255, 255));
 }
@@ -82,7 +110,8 @@ protected:
         QImage img(BoardScreenSize(), QImage::Format_RGB32);
         img.fill(Qt::black);
         QPainter p(&img);
-        n.Draw(p);
+        auto* bg = dynamic_cast<Node_Background*>(&n);
+        n.Draw(p, bg ? bg->Context(BoardScreenSize()) : DrawContext{});
         return img;
     }
     QTemporaryDir dir;
@@ -92,15 +121,18 @@ TEST_F(BackgroundTest, ColourOrPictureFromTheFactory)
 {
     std::unique_ptr<NodeBase> plain(CreateNode(RGB(0, 0, 255), QString(), kBackground, 5));
     EXPECT_EQ(Render(*plain).pixel(100, 50), qRgb(0, 0, 255));
-    EXPECT_EQ(BackgroundColor, RGB(0, 0, 255));
-    EXPECT_FALSE(BackgroundImage);
+    const DrawContext plainCtx = static_cast<Node_Background&>(*plain).Context(QSize(200, 100));
+    EXPECT_EQ(plainCtx.color, RGB(0, 0, 255));
+    EXPECT_FALSE(plainCtx.hasPicture);
 
     const QString red = Picture("red.png", QSize(20, 10), Qt::red);
     std::unique_ptr<NodeBase> pic(CreateNode(RGB(0, 0, 255), red, kBackground, 5));
     const QImage img = Render(*pic);
     EXPECT_EQ(img.pixel(1, 1), qRgb(255, 0, 0)) << "stretched to the screen";
     EXPECT_EQ(img.pixel(198, 98), qRgb(255, 0, 0));
-    ASSERT_TRUE(BackgroundImage);
+    const DrawContext picCtx = static_cast<Node_Background&>(*pic).Context(QSize(200, 100));
+    ASSERT_TRUE(picCtx.picture);
+    EXPECT_EQ(picCtx.picture->size(), QSize(200, 100)) << "kept at screen size";
     EXPECT_EQ(pic->GetString(), red);
 }
 

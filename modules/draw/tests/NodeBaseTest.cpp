@@ -70,9 +70,8 @@ TEST(NodeBase, DeleteOnceAndUndoShows)
 TEST(NodeBase, OffsetMovesPointsAndRebuildsRegionOnlyWhenAsked)
 {
     std::unique_ptr<BoxNode> n(MakeBox(0, 0, 20, 20));
-    n->points.push_back({3, 1, 2});
     n->Offset(100, 100, false);
-    EXPECT_EQ(n->points[0].x, 101);
+    EXPECT_EQ(n->x1, 100);
     EXPECT_EQ(n->HitTest(10, 10), 1) << "region unchanged";
     EXPECT_EQ(n->HitTest(110, 110), 0);
     n->Offset(0, 0, true);
@@ -82,7 +81,7 @@ TEST(NodeBase, OffsetMovesPointsAndRebuildsRegionOnlyWhenAsked)
 
 TEST(NodeBase, RotationRecordRestoresAngle)
 {
-    NodeBase n;
+    NodeBase_Graph n;
     n.angle = 30;
     n.undoOps.emplace_back(4, std::vector<int>{10}, std::vector<int>{30});
     n.Undo();
@@ -105,7 +104,7 @@ struct LineCase {
 TEST(NodeBase, LineRegionHalfWidthIsClamped)
 {
     for (LineCase c : {LineCase{1, 14}, LineCase{10, 20}, LineCase{35, 40}}) {
-        NodeBase n;
+        NodeBase_Graph n;
         n.LineRegion(100, 100, 300, 100, c.width);
         ASSERT_TRUE(n.region);
         EXPECT_TRUE(n.region->contains(QPoint(200, 100 + c.half - 2))) << c.width;
@@ -118,7 +117,7 @@ TEST(NodeBase, LineRegionHalfWidthIsClamped)
 
 TEST(NodeBase, RingRegionBandWidth)
 {
-    NodeBase n;
+    NodeBase_Graph n;
     // 200 x 40: band 15, from 7 outside to 8 inside the box.
     n.RingRegion(0, 0, 200, 40);
     EXPECT_TRUE(n.region->contains(QPoint(100, -5)));
@@ -135,7 +134,7 @@ TEST(NodeBase, RingRegionBandWidth)
 
 TEST(NodeBase, RectAndEllipseRegionsNormalise)
 {
-    NodeBase n;
+    NodeBase_Graph n;
     n.RectRegion(50, 60, 10, 20);
     EXPECT_TRUE(n.region->contains(QPoint(11, 21)));
     EXPECT_TRUE(n.region->contains(QPoint(48, 58)));

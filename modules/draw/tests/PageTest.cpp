@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardPage.h"
+#include "NodeBase_Pen.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
 #include "Node_Background.h"
@@ -10,14 +11,14 @@
 
 namespace {
 
-NodeBase* AddStroke(BoardPage& page)
+NodeBase_Pen* AddStroke(BoardPage& page)
 {
-    NodeBase* n = CreateNode(0, {}, kPencil, 2);
+    auto* n = static_cast<NodeBase_Pen*>(CreateNode(0, {}, kPencil, 2));
     const int before = static_cast<int>(page.nodes.size());
     n->MouseStart(1, 1);
     n->MouseMove(5, 5);
     n->MouseEnd(9, 9);
-    page.nodes.push_back(n);
+    page.nodes.emplace_back(n);
     page.PushPageOp(kPageAppend, {before}, {before});
     return n;
 }
@@ -83,7 +84,7 @@ TEST(BoardPage, ClearAndUndoShowsEverythingAgain)
     TestApp();
     PageList list;
     BoardPage* page = list.AppendPage();
-    NodeBase* a = AddStroke(*page);
+    NodeBase_Pen* a = AddStroke(*page);
     NodeBase* b = AddStroke(*page);
     b->Undo(); // already hidden: not cleared
     page->ClearPage();
@@ -115,25 +116,24 @@ TEST(BoardPage, UndoMovesEntriesBackAndNeverOverwrites)
     TestApp();
     PageList list;
     BoardPage* page = list.AppendPage();
-    NodeBase* a = AddStroke(*page);
+    NodeBase_Pen* a = AddStroke(*page);
     NodeBase* b = AddStroke(*page);
     // a grabbed from index 1 and appended at 3, with a move record.
-    page->nodes[1] = nullptr;
+    page->nodes.push_back(std::move(page->nodes[1]));
     a->undoOps.emplace_back(1, std::vector<int>{0, 0}, std::vector<int>{10, 0});
-    page->nodes.push_back(a);
     page->PushPageOp(kPageAppend, {1}, {3});
     page->PageUndo();
-    EXPECT_EQ(page->nodes[1], a);
+    EXPECT_EQ(page->nodes[1].get(), a);
     EXPECT_EQ(page->nodes[3], nullptr);
     page->PageRedo();
     EXPECT_EQ(page->nodes[1], nullptr);
-    EXPECT_EQ(page->nodes[3], a);
+    EXPECT_EQ(page->nodes[3].get(), a);
 
     // A record whose old index holds another node moves nothing.
     page->PushPageOp(kPageAppend, {2}, {3});
     page->PageUndo();
-    EXPECT_EQ(page->nodes[2], b);
-    EXPECT_EQ(page->nodes[3], a);
+    EXPECT_EQ(page->nodes[2].get(), b);
+    EXPECT_EQ(page->nodes[3].get(), a);
 
     // Indexes outside the list are skipped.
     page->PushPageOp(kPageAppend, {40}, {50});
@@ -147,7 +147,7 @@ TEST(BoardPage, PanRecordMovesEveryNodeBack)
     TestApp();
     PageList list;
     BoardPage* page = list.AppendPage();
-    NodeBase* a = AddStroke(*page);
+    NodeBase_Pen* a = AddStroke(*page);
     page->PushPageOp(kPagePan, {100, 100}, {130, 80});
     page->PageUndo();
     EXPECT_EQ(a->points[0].x, 1 - 30);
@@ -162,7 +162,7 @@ TEST(BoardPage, FreeNodesClearsSelection)
     TestApp();
     PageList list;
     BoardPage* page = list.AppendPage();
-    NodeBase* a = AddStroke(*page);
+    NodeBase_Pen* a = AddStroke(*page);
     EXPECT_EQ(SelectedNode, a);
     list.Free();
     EXPECT_EQ(SelectedNode, nullptr);

@@ -61,12 +61,12 @@ TEST(PenStroke, PointWidthFollowsStrength)
     int s50 = 50, s10 = 10, s100 = 100;
     for (StrengthCase c : {StrengthCase{nullptr, 3, 3}, StrengthCase{&s50, 3, 3}, StrengthCase{&s10, 3, 1},
                            StrengthCase{&s100, 3, 6}, StrengthCase{&s10, 0, 1}}) {
-        PenStrengthPtr = c.strength;
         Node_Pencil pencil;
         Node_Flour flour;
         Node_Dash dash;
         for (NodeBase_Pen* n : {static_cast<NodeBase_Pen*>(&pencil), static_cast<NodeBase_Pen*>(&flour),
                                 static_cast<NodeBase_Pen*>(&dash)}) {
+            n->strength = c.strength;
             n->width = c.width;
             n->MouseStart(5, 5);
             n->MouseMove(10, 10);
@@ -75,7 +75,6 @@ TEST(PenStroke, PointWidthFollowsStrength)
                 EXPECT_EQ(p.width, c.expected) << "width " << c.width;
         }
     }
-    PenStrengthPtr = nullptr;
 }
 
 TEST(PenStroke, PencilRecordsPressPointAndEveryMove)
@@ -95,7 +94,7 @@ TEST(PenStroke, PencilDrawsTapsShortStrokesAndTheLastPoint)
     TestApp();
     // A tap is a dot.
     QImage img = White();
-    Stroke<Node_Pencil>({{100, 100}}, 6)->Draw(*std::make_unique<QPainter>(&img));
+    Stroke<Node_Pencil>({{100, 100}}, 6)->Draw(*std::make_unique<QPainter>(&img), {});
     EXPECT_GT(InkPixels(img, QRect(96, 96, 9, 9)), 10);
 
     // Two to seven points reach the last point.
@@ -107,7 +106,7 @@ TEST(PenStroke, PencilDrawsTapsShortStrokesAndTheLastPoint)
             s->points.push_back({3, 20 + i * 25, 100});
         {
             QPainter p(&im);
-            s->Draw(p);
+            s->Draw(p, {});
         }
         const int lastX = 20 + (n - 1) * 25;
         EXPECT_GT(InkPixels(im, QRect(lastX - 3, 97, 5, 7)), 0) << n << " points";
@@ -122,7 +121,7 @@ TEST(PenStroke, HiddenStrokeDrawsNothing)
     auto s = Stroke<Node_Brush>({{10, 10}, {100, 100}});
     s->Undo();
     QPainter p(&img);
-    s->Draw(p);
+    s->Draw(p, {});
     p.end();
     EXPECT_EQ(InkPixels(img), 0);
 }
@@ -136,28 +135,28 @@ TEST(PenStroke, PencilLiveDrawPaintsWholeSegmentsOnly)
     s.MouseStart(10, 10);
     QPainter p(&img);
     QRect dirty;
-    EXPECT_EQ(s.LiveDraw(p, &dirty), 1);
+    EXPECT_EQ(s.LiveDraw(p, {}, &dirty), 1);
     EXPECT_TRUE(dirty.isEmpty());
     s.MouseMove(20, 10);
     s.MouseMove(30, 10);
-    EXPECT_EQ(s.LiveDraw(p, &dirty), 1);
+    EXPECT_EQ(s.LiveDraw(p, {}, &dirty), 1);
     EXPECT_EQ(s.drawnCount, 0);
     s.MouseMove(40, 10);
-    EXPECT_EQ(s.LiveDraw(p, &dirty), 1);
+    EXPECT_EQ(s.LiveDraw(p, {}, &dirty), 1);
     EXPECT_EQ(s.drawnCount, 3);
     EXPECT_TRUE(dirty.contains(QPoint(25, 10)));
     // A batch of seven new points draws two segments.
     for (int x = 50; x <= 110; x += 10)
         s.MouseMove(x, 10);
     dirty = QRect();
-    s.LiveDraw(p, &dirty);
+    s.LiveDraw(p, {}, &dirty);
     EXPECT_EQ(s.drawnCount, 9);
     EXPECT_TRUE(dirty.contains(QPoint(95, 10)));
     p.end();
     EXPECT_GT(InkPixels(img, QRect(85, 8, 10, 5)), 0);
     s.hidden = true;
     QPainter q(&img);
-    EXPECT_EQ(s.LiveDraw(q, nullptr), 0);
+    EXPECT_EQ(s.LiveDraw(q, {}, nullptr), 0);
 }
 
 // A clock the brush reads: advanced by the test.
@@ -233,7 +232,7 @@ TEST(PenStroke, HighlighterAndsWithThePicture)
     auto s = Stroke<Node_Flour>({{20, 100}, {180, 100}}, 10, RGB(255, 255, 0));
     {
         QPainter p(&img);
-        s->Draw(p);
+        s->Draw(p, {});
     }
     EXPECT_EQ(img.pixel(50, 100), qRgb(0, 0, 0)) << "black stays black";
     EXPECT_EQ(img.pixel(150, 100), qRgb(255, 255, 0)) << "white shows the pen colour";
@@ -247,7 +246,7 @@ TEST(PenStroke, DashedStrokeHasGaps)
     auto s = Stroke<Node_Dash>({{10, 25}, {200, 25}, {390, 25}}, 3);
     {
         QPainter p(&img);
-        s->Draw(p);
+        s->Draw(p, {});
     }
     int runs = 0;
     bool ink = false;
@@ -278,10 +277,10 @@ TEST(PenStroke, TapsOfEveryKindLeaveInk)
     QImage img = White();
     {
         QPainter p(&img);
-        Stroke<Node_Pencil>({{30, 30}}, 6)->Draw(p);
-        Stroke<Node_Brush>({{80, 30}}, 6)->Draw(p);
-        Stroke<Node_Flour>({{130, 30}}, 6, RGB(0, 0, 255))->Draw(p);
-        Stroke<Node_Dash>({{180, 30}}, 6)->Draw(p);
+        Stroke<Node_Pencil>({{30, 30}}, 6)->Draw(p, {});
+        Stroke<Node_Brush>({{80, 30}}, 6)->Draw(p, {});
+        Stroke<Node_Flour>({{130, 30}}, 6, RGB(0, 0, 255))->Draw(p, {});
+        Stroke<Node_Dash>({{180, 30}}, 6)->Draw(p, {});
     }
     for (int x : {30, 80, 130, 180})
         EXPECT_GT(InkPixels(img, QRect(x - 3, 27, 7, 7)), 4) << x;
