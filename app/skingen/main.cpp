@@ -271,6 +271,50 @@ void DrawCurtain(QImage& img)
     p.fillRect(img.rect(), g);
 }
 
+// The editing dialogs' pictures: caption buttons on their dark title bar,
+// font-style letters, and the colour palette.
+void DrawEditButton(QImage& img, const QString& key)
+{
+    const QColor bar(0x32, 0x32, 0x32), fg(0xDC, 0xDC, 0xDC);
+    if (key == "Color") {
+        DrawPalette(img);
+        return;
+    }
+    if (key == "Close" || key == "Min") {
+        DrawSmall(img, key, bar, fg);
+        return;
+    }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (key == "Max" || key == "Normal") {
+        p.fillRect(img.rect(), bar);
+        p.setPen(QPen(fg, 1.2));
+        p.setBrush(Qt::NoBrush);
+        const qreal s = img.height() * 0.5, x = (img.width() - s) / 2, y = (img.height() - s) / 2;
+        if (key == "Max") {
+            p.drawRect(QRectF(x, y, s, s));
+        } else {
+            p.drawRect(QRectF(x + 2, y - 1, s - 2, s - 2));
+            p.fillRect(QRectF(x - 1, y + 2, s - 1, s - 1), bar);
+            p.drawRect(QRectF(x - 1, y + 2, s - 2, s - 2));
+        }
+        return;
+    }
+    p.fillRect(img.rect(), QColor(0xF4, 0xF6, 0xF9));
+    p.setPen(QColor(0x9A, 0xA6, 0xB4));
+    p.drawRect(QRectF(0.5, 0.5, img.width() - 1, img.height() - 1));
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(img.height() * 2 / 3);
+    f.setBold(key == "Bold");
+    f.setItalic(key == "Italics");
+    f.setStrikeOut(key == "Midline");
+    f.setUnderline(key == "Underline");
+    p.setFont(f);
+    p.setPen(kPanelIcon);
+    const QString letter = key == "Bold" ? "B" : key == "Italics" ? "I" : key == "Midline" ? "S" : "U";
+    p.drawText(img.rect(), Qt::AlignCenter, letter);
+}
+
 bool Draw(const QString& rel, QImage& img)
 {
     const QFileInfo fi(rel);
@@ -347,6 +391,8 @@ bool Draw(const QString& rel, QImage& img)
             DrawCurtain(img);
         else
             DrawSmall(img, key, QColor(0xF5, 0xF7, 0xFA), kPanelIcon);
+    } else if (dir == "tavEditCtrl") {
+        DrawEditButton(img, key);
     } else if (dir == "update") {
         if (key == "01bg")
             DrawPlain(img, QColor(0xF5, 0xF7, 0xFA), QStringLiteral("发现新版本"), kPanelIcon);
@@ -377,10 +423,12 @@ int main(int argc, char** argv)
 #define TAV_GEN_SEC(name, file, w, h) entries.append({QStringLiteral("SecDlg/" file), w, h});
 #define TAV_GEN_THI(name, file, w, h) entries.append({QStringLiteral("ThiDlg/" file), w, h});
 #define TAV_GEN_UPD(name, file, w, h) entries.append({QStringLiteral(file), w, h});
+#define TAV_GEN_EDIT(name, file, w, h) entries.append({QStringLiteral("tavEditCtrl/" file), w, h});
     TAV_MAIN_SKINS(TAV_GEN_MAIN)
     TAV_SEC_SKINS(TAV_GEN_SEC)
     TAV_THI_SKINS(TAV_GEN_THI)
     TAV_UPDATE_SKINS(TAV_GEN_UPD)
+    TAV_EDITCTRL_SKINS(TAV_GEN_EDIT)
     int failed = 0;
     for (const Entry& e : entries) {
         QImage img(e.w, e.h, QImage::Format_RGB32);

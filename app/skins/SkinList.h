@@ -161,3 +161,15 @@
     X(update_bg, "update/01bg.bmp", 400, 250)                                                                          \
     X(update_next, "update/next.bmp", 80, 30)                                                                          \
     X(update_update, "update/update.bmp", 80, 30)
+
+// res/tavEditCtrl/, the editing dialogs' caption and font-style buttons.
+#define TAV_EDITCTRL_SKINS(X)                                                                                          \
+    X(Edit_Close, "Close.bmp", 20, 16)                                                                                 \
+    X(Edit_Min, "Min.bmp", 20, 16)                                                                                     \
+    X(Edit_Max, "Max.bmp", 20, 16)                                                                                     \
+    X(Edit_Normal, "Normal.bmp", 20, 16)                                                                               \
+    X(Edit_Bold, "Bold.bmp", 24, 24)                                                                                   \
+    X(Edit_Italics, "Italics.bmp", 24, 24)                                                                             \
+    X(Edit_Midline, "Midline.bmp", 24, 24)                                                                             \
+    X(Edit_Underline, "Underline.bmp", 24, 24)                                                                         \
+    X(Edit_Color, "Color.bmp", 180, 90)

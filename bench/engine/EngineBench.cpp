@@ -4,8 +4,10 @@
 //   engine_bench denoise SRC PASSES DST
 //   engine_bench dub SRC NARRATION START_MS END_MS DST MIXED_WAV
 //   engine_bench bgmusic SRC MUSIC START_MS VOICE_PERCENT DST MIXED_WAV (looped to the end)
+//   engine_bench merge DST SRC... (also prints the peak resident size in MiB)
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CallerTokens.h"
 #include "SysMessages.h"
@@ -40,8 +43,8 @@ int main(int argc, char** argv)
 {
     const std::string job = argc > 1 && std::strchr(argv[1], '.') == nullptr ? argv[1] : "volume";
     const int wanted = job == "volume" ? 4 : job == "denoise" ? 5 : 8;
-    if (argc != wanted) {
-        std::fprintf(stderr, "usage: engine_bench [denoise|dub|bgmusic] ARGS...\n");
+    if (job == "merge" ? argc < 4 : argc != wanted) {
+        std::fprintf(stderr, "usage: engine_bench [denoise|dub|bgmusic|merge] ARGS...\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
@@ -54,8 +57,9 @@ int main(int argc, char** argv)
     auto denoise = reinterpret_cast<tavEdit_VideoDenoise_t*>(lib.Symbol("tavEdit_VideoDenoise"));
     auto dub = reinterpret_cast<tavEdit_VideoDub_t*>(lib.Symbol("tavEdit_VideoDub"));
     auto music = reinterpret_cast<tavEdit_VideoBgMusic_t*>(lib.Symbol("tavEdit_VideoBgMusic"));
+    auto join = reinterpret_cast<tavEdit_VideoMerge_t*>(lib.Symbol("tavEdit_VideoMerge"));
     auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
-    if (!init || !setWindow || !volume || !denoise || !dub || !music || !release)
+    if (!init || !setWindow || !volume || !denoise || !dub || !music || !join || !release)
         return 3;
     std::function<void()> start;
     if (job == "volume")
@@ -68,6 +72,8 @@ int main(int argc, char** argv)
         start = [&] {
             music(argv[2], argv[3], std::atoi(argv[4]), INT_MAX, true, std::atoi(argv[5]), argv[6], argv[7]);
         };
+    else if (job == "merge")
+        start = [&] { join(std::vector<std::string>(argv + 3, argv + argc), argv[2]); };
     else
         return 2;
     init(tav_token::kEdit);
@@ -76,9 +82,14 @@ int main(int argc, char** argv)
     const auto t0 = std::chrono::steady_clock::now();
     start();
     while (!w.done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
     release();
     std::printf("%.3f\n", took.count());
+    if (job == "merge") {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        std::printf("%.1f\n", use.ru_maxrss / 1024.0);
+    }
     return w.result == 0 ? 0 : 1;
 }

@@ -56,8 +56,11 @@ void ProcessBase::Join()
         thread_.detach();
         return;
     }
-    // Keep serving sent messages until the worker has left Run.
-    plat::WaitServing([this] { return !running.load(); });
+    // Keep serving sent messages until the worker has left Run. A worker
+    // that has left already sends nothing: no serving, so a finished job
+    // can be destroyed at exit, after this thread's message state is gone.
+    if (running.load())
+        plat::WaitServing([this] { return !running.load(); });
     thread_.join();
 }
 

@@ -78,7 +78,7 @@ void ImgButton::paintEvent(QPaintEvent*)
             p.drawImage(parts.lowerTarget, darker_, parts.lowerSource);
         return;
     }
-    if (selected) {
+    if (selected || highlighted) {
         if (!darker_.isNull())
             p.drawImage(r, darker_);
         return;

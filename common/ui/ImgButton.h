@@ -26,6 +26,8 @@ public:
     bool progress = false;
     int percent = 0;
     bool selected = false;
+    // Marks a style as switched on: the darker picture over the whole button.
+    bool highlighted = false;
 
     // Source and target rows of the progress drawing.
     struct ProgressParts {

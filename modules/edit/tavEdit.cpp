@@ -13,6 +13,7 @@
 #include "EditJob.h"
 #include "EditLog.h"
 #include "JobSlot.h"
+#include "Merge.h"
 #include "PathUtil.h"
 #include "ToolRunner.h"
 #include "VideoProbe.h"
@@ -102,10 +103,14 @@ void tavEdit_VideoCut(std::string, std::vector<std::int32_t>, std::string)
         RefuseJob();
 }
 
-void tavEdit_VideoMerge(std::vector<std::string>, std::string)
+void tavEdit_VideoMerge(std::vector<std::string> inputs, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Merge>(gProgressWindow.load());
+    job->Start(std::move(inputs), std::move(dst));
+    gSlot.Hold(std::move(job), kJobMerge);
 }
 
 void tavEdit_VideoCover(std::string, std::string, std::int32_t, std::string, std::int32_t, std::string)

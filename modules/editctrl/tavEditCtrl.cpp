@@ -1,12 +1,25 @@
+#include <QApplication>
+
 #include <cstring>
 
 #include "CallerTokens.h"
 #include "ExModule.h"
+#include "VideoMerge.h"
 #include "tavEditCtrlApi.h"
 
-// The tool exports open no dialog yet: each returns at once.
+// Each built tool runs its dialog modally on the caller's thread and returns
+// when it closes; the tools not built yet return at once.
 namespace {
 bool gInitialised = false;
+
+template <class Dialog> void RunTool()
+{
+    if (!gInitialised || !QApplication::instance())
+        return;
+    Dialog dialog;
+    dialog.Initialise();
+    dialog.exec();
+}
 } // namespace
 
 extern "C" {
@@ -31,7 +44,10 @@ void tavEditCtrl_Release()
 void tavEditCtrl_SetMainHwnd(HWND) {}
 void tavEditCtrl_VideoScale() {}
 void tavEditCtrl_VideoCut() {}
-void tavEditCtrl_VideoMerge() {}
+void tavEditCtrl_VideoMerge()
+{
+    RunTool<VideoMerge>();
+}
 void tavEditCtrl_VideoCover() {}
 void tavEditCtrl_VideoDelete() {}
 void tavEditCtrl_VideoDub() {}

@@ -171,9 +171,10 @@ bool Engine::Load()
     return bind(Init, "tavEdit_Init") && bind(Release, "tavEdit_Release") && bind(Stop, "tavEdit_Stop") &&
            bind(SetMainHwnd, "tavEdit_SetMainHwnd") && bind(SetCurHwnd, "tavEdit_SetCurHwnd") &&
            bind(VideoAudioZoom, "tavEdit_VideoAudioZoom") && bind(VideoCut, "tavEdit_VideoCut") &&
-           bind(VideoTranscode, "tavEdit_VideoTranscode") && bind(VideoPreView, "tavEdit_VideoPreView") &&
-           bind(VideoExtractAudio, "tavEdit_VideoExtractAudio") && bind(AudioZoom, "tavEdit_AudioZoom") &&
-           bind(CheckVideoCodec, "tavEdit_CheckVideoCodec") && bind(GetVideoInfo, "tavEdit_GetVideoInfo");
+           bind(VideoMerge, "tavEdit_VideoMerge") && bind(VideoTranscode, "tavEdit_VideoTranscode") &&
+           bind(VideoPreView, "tavEdit_VideoPreView") && bind(VideoExtractAudio, "tavEdit_VideoExtractAudio") &&
+           bind(AudioZoom, "tavEdit_AudioZoom") && bind(CheckVideoCodec, "tavEdit_CheckVideoCodec") &&
+           bind(GetVideoInfo, "tavEdit_GetVideoInfo");
 }
 
 bool Exists(const std::string& path)

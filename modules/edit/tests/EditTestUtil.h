@@ -59,6 +59,7 @@ struct Engine {
     tavEdit_SetCurHwnd_t* SetCurHwnd = nullptr;
     tavEdit_VideoAudioZoom_t* VideoAudioZoom = nullptr;
     tavEdit_VideoCut_t* VideoCut = nullptr;
+    tavEdit_VideoMerge_t* VideoMerge = nullptr;
     tavEdit_VideoTranscode_t* VideoTranscode = nullptr;
     tavEdit_VideoPreView_t* VideoPreView = nullptr;
     tavEdit_VideoExtractAudio_t* VideoExtractAudio = nullptr;

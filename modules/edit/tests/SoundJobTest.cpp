@@ -68,7 +68,8 @@ double Db(double ratio)
 // Names in the engine's Temp folder.
 std::vector<std::string> TempNames()
 {
-    return ListDir(fs::path(TAVEDIT_PATH).parent_path().parent_path().string() + "/Temp");
+    // The engine's Temp folder lies beside the running program: this test program.
+    return ListDir(fs::read_symlink("/proc/self/exe").parent_path().string() + "/Temp");
 }
 
 class SoundJobTest : public ::testing::Test {

@@ -1,0 +1,205 @@
+#include "Combiner_Frame.h"
+
+#include <cmath>
+#include <memory>
+
+#include "JobReporter.h"
+#include "Reader_Frame.h"
+#include "SoundQueue.h"
+#include "VideoFrame.h"
+#include "Writer_Frame.h"
+
+namespace {
+
+// An input both of whose streams can be decoded.
+bool Usable(Reader_Frame& r)
+{
+    return r.videoStream && r.audioStream && r.decoders[0].IsOpen() && r.decoders[1].IsOpen() && r.info.width > 0 &&
+           r.info.height > 0 && r.info.fps > 0 && r.info.sampleRate > 0 && r.info.channels > 0;
+}
+
+double DurationMs(Reader_Frame& r)
+{
+    if (r.info.durationMs > 0)
+        return static_cast<double>(r.info.durationMs);
+    return r.GetDuration(0) * 1000.0;
+}
+
+} // namespace
+
+Combiner_Frame::Combiner_Frame(JobReporter* reporter, const std::atomic<bool>* outerStop)
+    : reporter_(reporter), outerStop_(outerStop)
+{
+}
+
+Combiner_Frame::~Combiner_Frame()
+{
+    Stop();
+}
+
+int Combiner_Frame::Start(std::vector<std::string> inputs, std::string output)
+{
+    if (IsRunning())
+        return 1;
+    inputs_ = std::move(inputs);
+    output_ = std::move(output);
+    result_.store(kNotRun);
+    inputsRead_.store(0);
+    return ProcessBase::Start();
+}
+
+bool Combiner_Frame::Matches(const StreamInfo& first, const StreamInfo& other)
+{
+    return other.width == first.width && other.height == first.height &&
+           std::fabs(other.fps - first.fps) <= first.fps * 1e-3 && other.sampleRate == first.sampleRate &&
+           other.channels == first.channels;
+}
+
+bool Combiner_Frame::StopWanted() const
+{
+    return stopRequested.load() || (outerStop_ && outerStop_->load());
+}
+
+int Combiner_Frame::Run()
+{
+    result_.store(Combine());
+    return 0;
+}
+
+void Combiner_Frame::Report(long long written, double positionMs)
+{
+    if (!reporter_)
+        return;
+    double pct = 0;
+    if (byFrames_)
+        pct = written * 100.0 / static_cast<double>(totalFrames_);
+    else if (totalMs_ > 0)
+        pct = positionMs * 100.0 / totalMs_;
+    else
+        return;
+    const ProgressRange& range = ModuleProgress();
+    const double value =
+        (range.end.load() - range.start.load()) * static_cast<double>(static_cast<int>(pct)) / 100.0 + range.start;
+    reporter_->Report(static_cast<int>(value));
+}
+
+void Combiner_Frame::FrameWritten(long long written, double positionMs)
+{
+    Report(written, positionMs);
+}
+
+Combiner_Frame::Result Combiner_Frame::Combine()
+{
+    if (inputs_.empty())
+        return kFailed;
+    // Every input is checked before anything is written.
+    StreamInfo first;
+    totalFrames_ = 0;
+    totalMs_ = 0;
+    byFrames_ = true;
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        Reader_Frame r;
+        if (r.Open(inputs_[i]) < 0 || !Usable(r))
+            return kFailed;
+        if (i == 0)
+            first = r.info;
+        else if (!Matches(first, r.info))
+            return kFailed;
+        // A container that declares no frame count: progress by time.
+        if (r.info.frameCount <= 0)
+            byFrames_ = false;
+        totalFrames_ += static_cast<unsigned>(r.info.frameCount);
+        totalMs_ += DurationMs(r);
+        if (StopWanted())
+            return kStopped;
+    }
+
+    Writer_Frame w;
+    if (w.Open(output_) < 0)
+        return kFailed;
+    uint64_t mask = static_cast<uint32_t>(first.channelLayout);
+    if (mask == 0 || av_popcount64(mask) != first.channels) {
+        AVChannelLayout l{};
+        av_channel_layout_default(&l, first.channels);
+        mask = l.order == AV_CHANNEL_ORDER_NATIVE ? l.u.mask : 0;
+    }
+    if (w.OpenEncoders(Writer_Frame::kVideoBitRate, first.fps, first.width, first.height, Writer_Frame::kAudioBitRate,
+                       first.sampleRate, static_cast<int>(mask)) < 0 ||
+        w.WriteHeader(nullptr) < 0)
+        return kFailed;
+
+    AVCodecContext* audio = w.encoders[1].ctx;
+    SoundQueue sound;
+    if (!sound.Open(audio->sample_fmt, audio->ch_layout, audio->sample_rate, audio->frame_size,
+                    (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ||
+                        (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)))
+        return kFailed;
+    // Sound samples that belong to the pictures written so far.
+    const AVRational frameTime = av_inv_q(w.encoders[0].ctx->framerate);
+    long long written = 0;
+    auto soundLimit = [&] { return av_rescale_q(written, frameTime, AVRational{1, audio->sample_rate}); };
+    auto writeSound = [&](long long limit) {
+        while (AVFrame* f = sound.Next(limit))
+            if (w.WriteFrame(f) < 0)
+                return false;
+        return true;
+    };
+
+    bool stopped = false;
+    double doneMs = 0;
+    std::unique_ptr<VideoFrame> pictures;
+    const AVPixelFormat encoderFmt = w.encoders[0].ctx->pix_fmt;
+    for (std::size_t i = 0; i < inputs_.size() && !stopped; ++i) {
+        Reader_Frame r;
+        ++inputsRead_;
+        // The file may have changed since the check.
+        if (r.Open(inputs_[i]) < 0 || !Usable(r) || !Matches(first, r.info))
+            return kFailed;
+        AVFrame* f = nullptr;
+        while (r.ReadFrame(&f)) {
+            if (StopWanted()) {
+                stopped = true;
+                break;
+            }
+            if (f->width > 0) {
+                if (f->width != first.width || f->height != first.height)
+                    return kFailed;
+                AVFrame* picture = f;
+                if (f->format != encoderFmt) {
+                    if (!pictures || pictures->InputFrame()->format != f->format)
+                        pictures = std::make_unique<VideoFrame>(static_cast<AVPixelFormat>(f->format), encoderFmt,
+                                                                f->width, f->height, 32);
+                    picture = pictures->IsValid() ? pictures->Convert(f) : nullptr;
+                    if (!picture)
+                        return kFailed;
+                }
+                // The encoder chooses its own picture types.
+                picture->pict_type = AV_PICTURE_TYPE_NONE;
+                if (w.WriteFrame(picture) < 0)
+                    return kFailed;
+                ++written;
+                FrameWritten(written, doneMs + r.frameMs);
+                if (!writeSound(soundLimit()))
+                    return kFailed;
+            } else if (!sound.Add(f) || !writeSound(soundLimit())) {
+                return kFailed;
+            }
+        }
+        doneMs += DurationMs(r);
+        // The next input's sound starts with its picture.
+        if (!sound.Align(soundLimit()) || !writeSound(soundLimit()))
+            return kFailed;
+    }
+    if (!sound.Align(soundLimit()) || !writeSound(soundLimit()))
+        return kFailed;
+    while (AVFrame* f = sound.Rest())
+        if (w.WriteFrame(f) < 0)
+            return kFailed;
+    if (w.WriteTrailer() < 0)
+        return kFailed;
+    if (stopped)
+        return kStopped;
+    if (reporter_)
+        reporter_->Report(ModuleProgress().end.load());
+    return kDone;
+}

@@ -1,0 +1,96 @@
+#include "EditCtrlTestUtil.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QElapsedTimer>
+
+#include <filesystem>
+
+#include "CallerTokens.h"
+#include "EditPrompt.h"
+#include "ExModule.h"
+#include "PathUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace editctrltest {
+
+bool SetupDialogs()
+{
+    static bool ok = [] {
+        static int argc = 1;
+        static char name[] = "editctrl_dialog_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        SetReferenceClip(true);
+        theExModule.tavEditLoad.Load();
+        return theExModule.tavEditLoad.IsLoaded() && theExModule.tavEditLoad.tavEdit_VideoMerge != nullptr;
+    }();
+    return ok;
+}
+
+void SetReferenceClip(bool present)
+{
+    const fs::path link = fs::path(GetExeDirA()) / "sample/tavEdit/sample.mp4";
+    std::error_code ec;
+    fs::create_directories(link.parent_path(), ec);
+    fs::remove(link, ec);
+    if (present)
+        fs::create_symlink(TAV_EDIT_SAMPLE, link, ec);
+}
+
+Prompts::Prompts()
+{
+    edit_prompt::SetBoxHook([this](const QString& text, const QString& caption) {
+        boxes << caption + QLatin1Char('|') + text;
+        return answer;
+    });
+    edit_prompt::SetFileHook([this](bool, const QString&, const QString&) {
+        ++fileAsks;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    });
+    edit_prompt::SetOpenerHook([this](const QUrl& url) { opened << url; });
+}
+
+Prompts::~Prompts()
+{
+    edit_prompt::SetBoxHook({});
+    edit_prompt::SetFileHook({});
+    edit_prompt::SetOpenerHook({});
+}
+
+int Prompts::Count(const QString& part) const
+{
+    int n = 0;
+    for (const QString& b : boxes)
+        n += b.contains(part);
+    return n;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A drag that enters the widget first, as the desktop's drag does.
+void Drop(QWidget* w, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+}
+
+} // namespace editctrltest

@@ -1,0 +1,37 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+namespace editctrltest {
+
+// The application (offscreen) and the real engine, bound as the module binds
+// it; false when the engine cannot be loaded.
+bool SetupDialogs();
+// Puts the engine's reference clip in place (or takes it away).
+void SetReferenceClip(bool present);
+
+// Answers the module's boxes, file dialogs and folder openings, and notes them.
+struct Prompts {
+    Prompts();
+    ~Prompts();
+    QStringList boxes; // "caption|text"
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QStringList files; // answers of the file dialogs, first first
+    int fileAsks = 0;
+    QList<QUrl> opened;
+    // Boxes whose text contains part.
+    int Count(const QString& part) const;
+};
+
+// Drops local files on w.
+void Drop(class QWidget* w, const QStringList& paths);
+
+// Runs the event loop until done() holds or ms passed.
+bool WaitUntil(const std::function<bool()>& done, int ms = 60000);
+
+} // namespace editctrltest

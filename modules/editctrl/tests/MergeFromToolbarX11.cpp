@@ -1,0 +1,342 @@
+// The teacher's way to a merged recording under a real X display: the
+// toolbar's editing button, the merge tool, two recordings added with the
+// add button and the file dialog, a merge into a new file with the real
+// engine, the finished box, the blue path, close; the toolbar comes back.
+// Everything a person would do is done with XTest from a second client.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "A_Dlg.h"
+#include "CtavDlg.h"
+#include "ExModule.h"
+#include "ImgButton.h"
+#include "LogWriter.h"
+#include "PathUtil.h"
+#include "ToolbarIds.h"
+#include "Skin.h"
+#include "SysMessages.h"
+
+namespace {
+
+// Takes the URLs the dialog asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
+QString Probe(const QString& file, const QString& entries, const QString& stream = {})
+{
+    QStringList args{"-v", "error"};
+    if (!stream.isEmpty())
+        args << "-select_streams" << stream;
+    args << "-show_entries" << entries << "-of"
+         << "csv=p=0" << file;
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool MakeClip(const QString& path, int seconds, int hz)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-nostdin", "-v",
+             "error",    "-y",
+             "-f",       "lavfi",
+             "-i",       QStringLiteral("testsrc2=size=640x480:rate=25:duration=%1").arg(seconds),
+             "-f",       "lavfi",
+             "-i",       QStringLiteral("sine=frequency=%1:sample_rate=22050:duration=%2").arg(hz).arg(seconds),
+             "-map",     "0:v",
+             "-map",     "1:a",
+             "-c:v",     "libx264",
+             "-preset",  "ultrafast",
+             "-pix_fmt", "yuv420p",
+             "-c:a",     "aac",
+             "-ac",      "2",
+             path});
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+// A second client of the display, pressing keys and buttons as a person.
+class Hands {
+public:
+    Hands() : d_(XOpenDisplay(nullptr)) {}
+    ~Hands()
+    {
+        if (d_)
+            XCloseDisplay(d_);
+    }
+    bool Ok() const { return d_ != nullptr; }
+
+    // A viewable top-level window titled title (UTF-8), or 0.
+    Window Find(const std::string& title)
+    {
+        Window root = DefaultRootWindow(d_), r, parent, *kids = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        if (!XQueryTree(d_, root, &r, &parent, &kids, &n))
+            return 0;
+        const Atom name = XInternAtom(d_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(d_, "UTF8_STRING", False);
+        for (unsigned i = n; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d_, kids[i], &a) || a.map_state != IsViewable)
+                continue;
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d_, kids[i], name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+                    Success &&
+                data) {
+                if (title == reinterpret_cast<char*>(data))
+                    found = kids[i];
+                XFree(data);
+            }
+        }
+        if (kids)
+            XFree(kids);
+        return found;
+    }
+    Window WaitFor(const std::string& title, int ms = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Window w = Find(title))
+                return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    bool WaitGone(const std::string& title, int ms = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!Find(title))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // The window's top-left corner on the screen.
+    QPoint Origin(Window w)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+        return QPoint(x, y);
+    }
+    void Click(QPoint p)
+    {
+        XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
+        XTestFakeButtonEvent(d_, 1, True, 0);
+        XTestFakeButtonEvent(d_, 1, False, 20);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    void Focus(Window w)
+    {
+        XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    void Key(KeySym sym, bool shift = false)
+    {
+        const KeyCode code = XKeysymToKeycode(d_, sym);
+        const KeyCode shiftCode = XKeysymToKeycode(d_, XK_Shift_L);
+        if (shift)
+            XTestFakeKeyEvent(d_, shiftCode, True, 0);
+        XTestFakeKeyEvent(d_, code, True, 0);
+        XTestFakeKeyEvent(d_, code, False, 0);
+        if (shift)
+            XTestFakeKeyEvent(d_, shiftCode, False, 0);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Types printable ASCII text.
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const KeySym sym = static_cast<unsigned char>(c);
+            const KeyCode code = XKeysymToKeycode(d_, sym);
+            Key(sym, XkbKeycodeToKeysym(d_, code, 0, 0) != sym);
+        }
+    }
+    void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
+
+private:
+    Display* d_;
+};
+
+template <class F> bool WaitUntil(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QWidget* TopLevel(const QString& title)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "editctrl_x11_tests";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    LogFileName = QStringLiteral("editctrl_x11.log");
+    CreateSkins(GetExeDir() + QStringLiteral("res/"));
+
+    // Two recordings in a folder of the test's own.
+    const QString dir = GetExeDir() + QStringLiteral("lesson/");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString a = dir + "part1.mp4", b = dir + "part2.mp4", out = dir + "whole.mp4";
+    ASSERT_TRUE(MakeClip(a, 4, 440));
+    ASSERT_TRUE(MakeClip(b, 3, 660));
+
+    theExModule.tavEditLoad.Load();
+    theExModule.tavEditCtrlLoad.Load();
+    ASSERT_TRUE(theExModule.tavEditCtrlLoad.IsLoaded());
+    UrlCatcher opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+
+    CtavDlg toolbar;
+    toolbar.show();
+    ASSERT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000));
+    ImgButton* edit = toolbar.Button(6);
+    ASSERT_NE(edit, nullptr);
+    const QPoint editAt = edit->mapToGlobal(edit->rect().center());
+    const plat::HWND toolbarWindow = toolbar.Hwnd();
+
+    // What the teacher sees while it happens, watched from the program's side.
+    bool panelSeen = false, toolbarHidden = false, progressSeen = false;
+    QString finishedText;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        panelSeen = panelSeen || toolbar.PanelWindow(Panel::Edit)->isVisible();
+        toolbarHidden = toolbarHidden || !toolbar.isVisible();
+        if (QWidget* merge = TopLevel(QStringLiteral("视频合并")))
+            if (auto* bar = merge->findChild<QProgressBar*>(QStringLiteral("progress")); bar && bar->isVisible())
+                progressSeen = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                finishedText = box->text();
+    });
+    watch.start(10);
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    const std::string shots = GetExeDirA();
+    std::thread teacher([&] {
+        Hands h;
+        auto fail = [&](const std::string& what) {
+            failure = what;
+            done = true;
+        };
+        if (!h.Ok())
+            return fail("no second client");
+        h.Click(editAt);
+        // The editing panel's merge entry.
+        plat::PostMessage(toolbarWindow, WM_TOOL_PANEL, 1, 4);
+        const Window merge = h.WaitFor("视频合并");
+        if (!merge)
+            return fail("no merge dialog");
+        const QPoint o = h.Origin(merge);
+        for (const QString& clip : {a, b}) {
+            h.Click(o + QPoint(60, 262)); // 添加
+            const Window files = h.WaitFor("媒体文件:mp4");
+            if (!files)
+                return fail("no file dialog");
+            h.Focus(files);
+            h.Type(clip.toStdString());
+            h.Key(XK_Return);
+            if (!h.WaitGone("媒体文件:mp4"))
+                return fail("file dialog stays");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        h.Shot(QString::fromStdString(shots + "merge_added.png"));
+        h.Click(o + QPoint(240, 262)); // 开始合并
+        const Window save = h.WaitFor("媒体文件:mp4");
+        if (!save)
+            return fail("no save dialog");
+        h.Focus(save);
+        h.Type(out.toStdString());
+        h.Key(XK_Return);
+        const Window box = h.WaitFor("提示", 120000);
+        if (!box)
+            return fail("no finished box");
+        h.Shot(QString::fromStdString(shots + "merge_finished.png"));
+        h.Focus(box);
+        h.Key(XK_Return);
+        if (!h.WaitGone("提示"))
+            return fail("box stays");
+        h.Click(o + QPoint(120, 300)); // the blue path
+        h.Shot(QString::fromStdString(shots + "merge_link.png"));
+        h.Click(o + QPoint(400 - 5 - 10, 3 + 8)); // close
+        if (!h.WaitGone("视频合并"))
+            return fail("merge dialog stays");
+        done = true;
+    });
+    const bool finished = WaitUntil([&] { return done.load(); }, 240000);
+    teacher.join();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000)) << "the toolbar comes back";
+    watch.stop();
+    EXPECT_TRUE(panelSeen);
+    EXPECT_TRUE(toolbarHidden);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(finishedText, QStringLiteral("视频合并已完成"));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QDir::cleanPath(dir)));
+
+    // Frames and durations are the sums; H.264 and AAC.
+    EXPECT_EQ(Probe(out, "stream=codec_name,nb_frames", "v:0"), QStringLiteral("h264,175"));
+    EXPECT_EQ(Probe(out, "stream=codec_name", "a:0"), QStringLiteral("aac"));
+    EXPECT_NEAR(Probe(out, "stream=duration", "v:0").toDouble(), 7.0, 0.05);
+    EXPECT_NEAR(Probe(out, "stream=duration", "a:0").toDouble(), 7.0, 0.1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    theExModule.tavEditCtrlLoad.Unload();
+    theExModule.tavEditLoad.Unload();
+}
+
+#include "MergeFromToolbarX11.moc"
