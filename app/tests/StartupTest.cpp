@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -46,16 +47,24 @@ int RunOnce(std::string* log)
     fs::remove(kProgram / "tavMain.log");
     plat::ChildProcess child;
     EXPECT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &child));
-    const bool started = WaitFor([&] { return ReadFile(kProgram / "tavMain.log").find("tav_init:end") != std::string::npos; },
-                                 seconds(30));
+    const bool started = WaitFor(
+        [&] { return ReadFile(kProgram / "tavMain.log").find("tav_init:end") != std::string::npos; }, seconds(30));
     EXPECT_TRUE(started) << ReadFile(kProgram / "tavMain.log");
     kill(child.pid, SIGTERM);
     int code = -1;
-    std::thread waiter([&] { code = plat::WaitProcess(child.pid); });
-    const bool ended = WaitFor([&] { return code != -1; }, seconds(20));
-    if (!ended)
+    const bool ended = WaitFor(
+        [&] {
+            int status = 0;
+            if (waitpid(child.pid, &status, WNOHANG) != child.pid)
+                return false;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        seconds(20));
+    if (!ended) {
         kill(child.pid, SIGKILL);
-    waiter.join();
+        waitpid(child.pid, nullptr, 0);
+    }
     EXPECT_TRUE(ended) << "the program did not shut down";
     *log = ReadFile(kProgram / "tavMain.log");
     return code;

@@ -168,10 +168,16 @@ int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height,
     ctx = avcodec_alloc_context3(codec);
     if (!ctx)
         return lastError = AVERROR(ENOMEM);
+    // Rates come from files and settings: checked before they become ints.
+    const bool video = codec->type == AVMEDIA_TYPE_VIDEO;
+    if (!(rateArg > 0 && rateArg <= (video ? 1000.0 : 768000.0))) {
+        Close();
+        return lastError = AVERROR(EINVAL);
+    }
     rate = static_cast<int>(rateArg);
-    if (codec->type == AVMEDIA_TYPE_VIDEO) {
+    if (video) {
         const int ticks = static_cast<int>(rateArg * 1000);
-        if (ticks <= 0 || widthOrLayout == 0 || widthOrLayout > 16384 || height <= 0) {
+        if (ticks <= 0 || widthOrLayout == 0 || widthOrLayout > 16384 || height <= 0 || height > 16384) {
             Close();
             return lastError = AVERROR(EINVAL);
         }

@@ -1,5 +1,8 @@
 #include "Reader.h"
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +15,22 @@ double TimestampMs(int64_t ts, AVRational tb)
     if (ts == AV_NOPTS_VALUE || tb.den == 0)
         return 0;
     return static_cast<double>(ts) * tb.num * 1000.0 / tb.den;
+}
+
+int ClampMs(double ms)
+{
+    if (std::isnan(ms))
+        return 0;
+    if (ms >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (ms <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(ms);
+}
+
+int CountOrZero(int64_t n)
+{
+    return n >= 0 && n <= INT_MAX ? static_cast<int>(n) : 0;
 }
 
 namespace {
@@ -27,9 +46,14 @@ int64_t StreamDuration(const AVFormatContext* fc, const AVStream* st)
     return AV_NOPTS_VALUE;
 }
 
+// A frame rate; 0 when it is unknown or beyond any real video (a stream's
+// r_frame_rate can be a tick rate such as 90000).
 double RateOf(AVRational r)
 {
-    return r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
+    if (r.num <= 0 || r.den <= 0)
+        return 0;
+    const double fps = av_q2d(r);
+    return fps <= 1000 ? fps : 0;
 }
 
 uint64_t MaskOf(const AVChannelLayout& l)
@@ -61,6 +85,12 @@ int Reader::Open(std::string p)
 {
     Close();
     info = StreamInfo{};
+    // A FIFO or a device would block the demuxer for ever: regular files only.
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0)
+        return AVERROR(errno);
+    if (!S_ISREG(st.st_mode))
+        return AVERROR(EINVAL);
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     // "file:" keeps a name with a colon from naming another protocol.
@@ -97,24 +127,26 @@ void Reader::FindStream(AVStream** out, int kind)
         videoStream = st;
         videoIndex = idx;
         info.videoCodecId = par->codec_id;
-        info.videoBitRate = static_cast<int>(par->bit_rate);
-        info.width = par->width;
-        info.height = par->height;
+        info.videoBitRate = CountOrZero(par->bit_rate);
+        info.width = par->width > 0 && par->width <= 16384 ? par->width : 0;
+        info.height = par->height > 0 && par->height <= 16384 ? par->height : 0;
         info.fps = RateOf(st->r_frame_rate);
         if (info.fps == 0)
             info.fps = RateOf(st->avg_frame_rate);
-        info.frameCount = static_cast<int>(st->nb_frames);
+        info.frameCount = CountOrZero(st->nb_frames);
         const int64_t d = StreamDuration(fmtCtx, st);
         info.durationMs = d == AV_NOPTS_VALUE ? 0 : av_rescale_q(d, st->time_base, AVRational{1, 1000});
     } else {
         audioStream = st;
         audioIndex = idx;
         info.audioCodecId = par->codec_id;
-        info.audioBitRate = static_cast<int>(par->bit_rate);
-        info.sampleRate = par->sample_rate;
-        info.channelLayout = static_cast<int>(MaskOf(par->ch_layout));
-        info.frameSize = par->frame_size;
-        info.channels = par->ch_layout.nb_channels;
+        info.audioBitRate = CountOrZero(par->bit_rate);
+        info.sampleRate = par->sample_rate > 0 && par->sample_rate <= 768000 ? par->sample_rate : 0;
+        const uint64_t mask = MaskOf(par->ch_layout);
+        info.channelLayout = mask <= INT_MAX ? static_cast<int>(mask) : 0;
+        info.frameSize = CountOrZero(par->frame_size);
+        info.channels =
+            par->ch_layout.nb_channels > 0 && par->ch_layout.nb_channels <= 64 ? par->ch_layout.nb_channels : 0;
     }
 }
 
@@ -143,7 +175,7 @@ int Reader::ReadPacket(AVPacket** out)
         const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (ts != AV_NOPTS_VALUE) {
             positionMs_ = TimestampMs(ts, StreamOf(kind)->time_base);
-            packetMs = static_cast<int>(positionMs_);
+            packetMs = ClampMs(positionMs_);
         }
         if (out)
             *out = packet;
@@ -222,8 +254,9 @@ int Reader::Compare(Reader* other, bool strict)
                 const int64_t dw = StreamDuration(other->fmtCtx, w);
                 // Without frame counts or durations the estimate cannot be made.
                 if (w->nb_frames > 0 && v->nb_frames > 0 && dv != AV_NOPTS_VALUE && dw != AV_NOPTS_VALUE) {
-                    const int64_t estimate = (dw / w->nb_frames) * v->nb_frames;
-                    if (std::llabs(estimate - dv) >= 5000000)
+                    // In double: damaged counts must not overflow.
+                    const double estimate = static_cast<double>(dw / w->nb_frames) * static_cast<double>(v->nb_frames);
+                    if (std::fabs(estimate - static_cast<double>(dv)) >= 5000000)
                         return -2;
                 }
             }
@@ -266,7 +299,7 @@ void Reader::IndexKeyFrames()
     AVPacket* p = nullptr;
     while (ReadPacket(&p) >= 0) {
         if (p->stream_index == 0) {
-            if (p->flags == AV_PKT_FLAG_KEY)
+            if (p->flags & AV_PKT_FLAG_KEY)
                 keyFrames.push_back({videoPackets, TimestampMs(p->pts, videoStream->time_base)});
             ++videoPackets;
         }

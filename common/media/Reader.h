@@ -41,7 +41,7 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // 0 or the library's negative code. Only local files are opened.
+    // 0 or the library's negative code. Only local regular files are opened.
     virtual int Open(std::string path);
     virtual void FindStream(AVStream** out, int kind);
     // 0 with the next packet of the two streams (the reader's own, valid
@@ -87,3 +87,8 @@ double GetVideoProperty(std::string path, int which);
 int CompareCodecParams(const AVCodecParameters* a, const AVCodecParameters* b, bool strict);
 // Milliseconds of ts in tb; 0 for an unknown timestamp.
 double TimestampMs(int64_t ts, AVRational tb);
+// Milliseconds as an int, clamped to the int range (NaN: 0): times read from
+// a damaged file can be anything.
+int ClampMs(double ms);
+// A count or size from a file as an int: 0 when it is negative or too large.
+int CountOrZero(int64_t n);

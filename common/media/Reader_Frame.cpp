@@ -119,7 +119,7 @@ int Reader_Frame::DecodePacket(AVPacket* pkt, AVFrame** out, int index)
 void Reader_Frame::Take(int k, AVFrame** out)
 {
     ready[k] = false;
-    frameMs = static_cast<int>(lastMs[k]);
+    frameMs = ClampMs(lastMs[k]);
     if (k == 0)
         lastVideo = frames[k];
     *out = frames[k];

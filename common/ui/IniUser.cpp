@@ -1,10 +1,21 @@
 #include "IniUser.h"
 
+#include <atomic>
+
+#include "LogWriter.h"
 #include "secret/SecretStore.h"
 
 namespace {
 const char kTokenSecret[] = "accesstoken";
+
+// Without a Secret Service the token lives in memory until the program ends.
+void KeepToken(const QString& token)
+{
+    static std::atomic<bool> told{false};
+    if (!plat::StoreSecret(kTokenSecret, token.toStdString()) && !told.exchange(true))
+        WriteLog("no Secret Service: the login is kept for this session only and will not be remembered");
 }
+} // namespace
 
 IniUser::IniUser()
     : section_(QStringLiteral("user")), userid_(QStringLiteral("userid")), usertitle_(QStringLiteral("usertitle")),
@@ -35,7 +46,7 @@ void IniUser::SetAccessToken(QString token)
         plat::ClearSecret(kTokenSecret);
         WriteString(accesstoken_, QString());
     } else {
-        plat::StoreSecret(kTokenSecret, token.toStdString());
+        KeepToken(token);
     }
 }
 
@@ -46,10 +57,10 @@ QString IniUser::GetAccessToken()
     const QString old = GetFullString(accesstoken_);
     if (old.isEmpty())
         return QString();
-    // Moved once: where no Secret Service runs the token is only erased from
-    // the file, and the teacher logs in again next time.
+    // Moved once: where no Secret Service runs the token is erased from the
+    // file and kept in memory, and the teacher logs in again next time.
     const QString token = SwapPairs(old);
-    plat::StoreSecret(kTokenSecret, token.toStdString());
+    KeepToken(token);
     WriteString(accesstoken_, QString());
     return token;
 }

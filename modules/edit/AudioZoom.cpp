@@ -1,5 +1,6 @@
 #include "AudioZoom.h"
 
+#include "EditLog.h"
 #include "ToolRunner.h"
 #include "VideoProbe.h"
 
@@ -26,11 +27,15 @@ std::vector<std::string> AudioZoom::Args(const std::string& src, int percent, co
 int AudioZoom::Run()
 {
     reporter.Begin();
-    const int frames = static_cast<int>(ReadVideoInfo(src_).frameCount);
+    const double count = ReadVideoInfo(src_).frameCount;
+    const int frames = count > 0 && count < 1e9 ? static_cast<int>(count) : 0;
     PendingOutput out(dst_);
     FFmpegInst_Continuous run;
     run.Start(Args(src_, percent_, out.TempPath()), frames, &reporter);
     run.Wait(-1);
-    reporter.Complete(run.ExitCode() == 0 && out.Commit());
+    const bool ok = run.ExitCode() == 0 && out.Commit();
+    if (!ok)
+        edit_log::Line("volume job failed: tool exit code " + std::to_string(run.ExitCode()) + ", " + dst_);
+    reporter.Complete(ok);
     return 0;
 }

@@ -1,23 +1,71 @@
 #include "EditJob.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
+#include "EditLog.h"
 #include "PathUtil.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const char kWorkPrefix[] = ".tav-";
+
+const char kNotePrefix[] = "tavEdit-work-";
+
+fs::path TempDir()
+{
+    return fs::path(GetExeDirA()) / "Temp";
+}
+
+} // namespace
+
 PendingOutput::PendingOutput(std::string dst) : dst_(std::move(dst))
 {
     const fs::path p(dst_);
-    temp_ = (p.parent_path() / (".tav-" + NewGuidStringA() + p.extension().string())).string();
+    const std::string guid = NewGuidStringA();
+    temp_ = (p.parent_path() / (kWorkPrefix + guid + p.extension().string())).string();
+    std::error_code ec;
+    fs::create_directories(TempDir(), ec);
+    note_ = (TempDir() / (kNotePrefix + guid + ".note")).string();
+    std::ofstream(note_) << getpid() << '\n' << fs::absolute(temp_, ec).string() << '\n';
 }
 
 PendingOutput::~PendingOutput()
 {
-    if (!committed_) {
-        std::error_code ec;
+    std::error_code ec;
+    if (!committed_)
         fs::remove(temp_, ec);
+    fs::remove(note_, ec);
+}
+
+void PendingOutput::RemoveLeftWork()
+{
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(TempDir(), ec)) {
+        if (e.path().extension() != ".note" || e.path().filename().string().rfind(kNotePrefix, 0) != 0)
+            continue;
+        long pid = 0;
+        std::string work;
+        {
+            std::ifstream in(e.path());
+            in >> pid;
+            in.ignore(1);
+            std::getline(in, work);
+        }
+        // A job of a process that still runs (this one included) is left alone.
+        if (pid > 0 && (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            continue;
+        // Only the engine's own hidden work names are ever removed.
+        if (!work.empty() && fs::path(work).filename().string().rfind(kWorkPrefix, 0) == 0 && fs::remove(work, ec))
+            edit_log::Line("removed the work file of a job that did not end: " + work);
+        fs::remove(e.path(), ec);
     }
 }
 

@@ -17,9 +17,13 @@ protected:
 // An output file written under a temporary name beside it (same folder and
 // extension, so the tool picks the same format) and moved into place only
 // when complete: no earlier file of that name can pass for a new result.
+// While it is pending, a note in Temp/ (tavEdit-work-GUID.note) names it, so that the work file of a
+// program that was killed is removed at the next start (RemoveLeftWork).
 class PendingOutput {
 public:
     explicit PendingOutput(std::string dst);
+    // Removes the work files whose notes were left by a process that has ended.
+    static void RemoveLeftWork();
     ~PendingOutput();
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
@@ -31,5 +35,6 @@ public:
 private:
     std::string dst_;
     std::string temp_;
+    std::string note_;
     bool committed_ = false;
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "EditLog.h"
 #include "JobReporter.h"
 #include "PathUtil.h"
 #include "process/Process.h"
@@ -146,6 +147,22 @@ int MapFrameProgress(std::int64_t frame, std::int64_t total, int rangeStart, int
 
 namespace {
 
+// Every input of a run is a regular file (the inputs are "-i file:PATH").
+bool InputsAreFiles(const std::vector<std::string>& stepArgs)
+{
+    for (size_t i = 0; i + 1 < stepArgs.size(); ++i) {
+        if (stepArgs[i] != "-i")
+            continue;
+        const std::string& in = stepArgs[i + 1];
+        const std::string path = in.rfind("file:", 0) == 0 ? in.substr(5) : in;
+        if (!IsRegularFile(path)) {
+            edit_log::Line("refused input, not a regular file: " + path);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads fd to its end; keeps the last bytes when tail is given.
 void Drain(int fd, std::string* tail, FrameCounterParser* parser, const std::function<void(int)>& onFrame)
 {
@@ -170,9 +187,13 @@ void Drain(int fd, std::string* tail, FrameCounterParser* parser, const std::fun
 
 int RunFFmpeg(const std::vector<std::string>& stepArgs, std::string* outputTail)
 {
+    if (!InputsAreFiles(stepArgs))
+        return -1;
+    const std::vector<std::string> argv = tool::Command(stepArgs);
     plat::ChildProcess child;
     std::string error;
-    if (!plat::SpawnProcess(tool::Command(stepArgs), true, &child, &error)) {
+    if (!plat::SpawnProcess(argv, true, &child, &error, true)) {
+        edit_log::ToolRun(argv, -1, "cannot start: " + error);
         if (outputTail)
             *outputTail = error;
         return -1;
@@ -180,9 +201,11 @@ int RunFFmpeg(const std::vector<std::string>& stepArgs, std::string* outputTail)
     std::string tail;
     Drain(child.outputFd, &tail, nullptr, {});
     close(child.outputFd);
+    const int code = plat::WaitProcess(child.pid);
+    edit_log::ToolRun(argv, code, tail);
     if (outputTail)
         *outputTail = std::move(tail);
-    return plat::WaitProcess(child.pid);
+    return code;
 }
 
 FFmpegInst_Continuous::~FFmpegInst_Continuous()
@@ -202,9 +225,17 @@ int FFmpegInst_Continuous::Start(const std::vector<std::string>& stepArgs, int t
     lastFrame_.store(-1);
     totalFrames_ = totalFrames;
     reporter_ = reporter;
-    if (plat::SpawnProcess(tool::Command(stepArgs), true, &child)) {
+    argv_ = tool::Command(stepArgs);
+    tail_.clear();
+    std::string error;
+    if (!InputsAreFiles(stepArgs)) {
+        argv_.clear();
+    } else if (plat::SpawnProcess(argv_, true, &child, &error, true)) {
         pid_ = child.pid;
         outputFd_ = child.outputFd;
+    } else {
+        edit_log::ToolRun(argv_, -1, "cannot start: " + error);
+        argv_.clear();
     }
     return ProcessBase::Start();
 }
@@ -214,7 +245,7 @@ int FFmpegInst_Continuous::Run()
     if (outputFd_ < 0)
         return 0;
     FrameCounterParser parser;
-    Drain(outputFd_, nullptr, &parser, [this](int frame) {
+    Drain(outputFd_, &tail_, &parser, [this](int frame) {
         lastFrame_.store(frame);
         if (totalFrames_ <= 0 || !reporter_)
             return;
@@ -226,12 +257,15 @@ int FFmpegInst_Continuous::Run()
 
 int FFmpegInst_Continuous::Wait(int ms)
 {
-    if (pid_ > 0) {
+    const bool ran = pid_ > 0;
+    if (ran) {
         exitCode_ = plat::WaitProcess(pid_);
         pid_ = -1;
     }
     ProcessBase::Wait(-1);
     CloseOutput();
+    if (ran)
+        edit_log::ToolRun(argv_, exitCode_, tail_);
     return 0;
 }
 

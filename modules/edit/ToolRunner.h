@@ -62,7 +62,9 @@ int MapFrameProgress(std::int64_t frame, std::int64_t total, int rangeStart, int
 
 // Synchronous run: returns when the tool has ended and its output (kept
 // only as a short tail for the caller) is read to the end. The exit status
-// (0 success), or -1 when the tool could not be started.
+// (0 success), or -1 when the tool could not be started or an input is not
+// a regular file. Every run is written to the engine's log. The tool is
+// killed when the calling thread ends (so when the program dies).
 int RunFFmpeg(const std::vector<std::string>& stepArgs, std::string* outputTail = nullptr);
 
 // A run whose output a reader thread turns into progress reports. Start,
@@ -93,4 +95,6 @@ private:
     int exitCode_ = -1;
     JobReporter* reporter_ = nullptr;
     std::atomic<int> lastFrame_{-1};
+    std::vector<std::string> argv_; // for the log
+    std::string tail_;              // the output's end, written by the reader thread
 };

@@ -10,6 +10,8 @@
 #include "CallerTokens.h"
 #include "Denoise.h"
 #include "Dub.h"
+#include "EditJob.h"
+#include "EditLog.h"
 #include "JobSlot.h"
 #include "Merge.h"
 #include "PathUtil.h"
@@ -36,11 +38,14 @@ void RefuseJob()
 }
 
 // A synchronous tool run whose output appears under its name only when complete.
-template <class MakeArgs> void RunToOutput(const std::string& dst, MakeArgs makeArgs)
+template <class MakeArgs> void RunToOutput(const char* what, const std::string& dst, MakeArgs makeArgs)
 {
     PendingOutput out(dst);
-    if (RunFFmpeg(makeArgs(out.TempPath())) == 0)
-        out.Commit();
+    const int code = RunFFmpeg(makeArgs(out.TempPath()));
+    if (code != 0)
+        edit_log::Line(std::string(what) + " failed: tool exit code " + std::to_string(code) + ", " + dst);
+    else if (!out.Commit())
+        edit_log::Line(std::string(what) + " failed: the tool wrote nothing, " + dst);
 }
 
 } // namespace
@@ -49,8 +54,11 @@ extern "C" {
 
 void tavEdit_Init(const char* token)
 {
-    if (token && std::strcmp(token, tav_token::kEdit) == 0)
+    if (token && std::strcmp(token, tav_token::kEdit) == 0) {
+        edit_log::Open();
+        PendingOutput::RemoveLeftWork();
         gInitialised.store(true);
+    }
 }
 
 void tavEdit_Release()
@@ -179,19 +187,21 @@ void tavEdit_VideoTranscode(std::string src, std::string dst)
 void tavEdit_VideoPreView(std::string src, std::string dstImage)
 {
     if (Ready())
-        RunToOutput(dstImage, [&](const std::string& out) { return tool::GrabFrameArgs(src, out); });
+        RunToOutput("frame grab", dstImage, [&](const std::string& out) { return tool::GrabFrameArgs(src, out); });
 }
 
 void tavEdit_VideoExtractAudio(std::string src, std::string dstWav)
 {
     if (Ready())
-        RunToOutput(dstWav, [&](const std::string& out) { return tool::ExtractAudioArgs(src, out); });
+        RunToOutput("sound extraction", dstWav,
+                    [&](const std::string& out) { return tool::ExtractAudioArgs(src, out); });
 }
 
 void tavEdit_AudioZoom(std::string src, std::int32_t percent, std::string dst)
 {
     if (Ready())
-        RunToOutput(dst, [&](const std::string& out) { return tool::ConvertAudioArgs(2, percent, src, out); });
+        RunToOutput("sound conversion", dst,
+                    [&](const std::string& out) { return tool::ConvertAudioArgs(2, percent, src, out); });
 }
 
 std::int32_t tavEdit_CheckVideoCodec(std::string video, std::string reference)

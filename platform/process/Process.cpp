@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,10 @@ std::string ReadLink(const std::string& path)
 }
 } // namespace
 
-std::string SelfExePath() { return ReadLink("/proc/self/exe"); }
+std::string SelfExePath()
+{
+    return ReadLink("/proc/self/exe");
+}
 
 std::vector<ProcessEntry> ListProcesses()
 {
@@ -84,7 +88,57 @@ bool EndProcess(pid_t pid, int graceMs)
     return true;
 }
 
-bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, ChildProcess* out, std::string* error)
+namespace {
+
+// fork and exec, with the parent-death signal set in between. The child
+// makes only async-signal-safe calls; a failed exec reports its errno
+// through a pipe that the exec closes.
+int ForkExec(char* const* args, int outFd, pid_t* pid)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) {
+        const int e = errno;
+        close(report[0]);
+        close(report[1]);
+        return e;
+    }
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127); // the parent ended before the signal was set
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int out = outFd >= 0 ? outFd : open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            _exit(127);
+        execve(args[0], args, environ);
+        const int e = errno;
+        ssize_t ignored = write(report[1], &e, sizeof e);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    int e = 0;
+    ssize_t n;
+    while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (n == static_cast<ssize_t>(sizeof e)) {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return e;
+    }
+    *pid = child;
+    return 0;
+}
+
+} // namespace
+
+bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, ChildProcess* out, std::string* error,
+                  bool endWithCaller)
 {
     if (argv.empty())
         return false;
@@ -109,7 +163,8 @@ bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, Chil
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
+    int rc = endWithCaller ? ForkExec(args.data(), captureOutput ? pipefd[1] : -1, &pid)
+                           : posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (captureOutput)
         close(pipefd[1]);

@@ -25,12 +25,16 @@ PLAT_API bool EndProcess(pid_t pid, int graceMs);
 // Runs a program with an argument vector (never through a shell), standard
 // input from /dev/null; standard output and error go to one pipe that the
 // caller reads, or to /dev/null when captureOutput is false.
+// With endWithCaller the child is killed when the calling thread ends (the
+// kernel ties the parent-death signal to the thread that started it), so a
+// tool never outlives a program that died: start it from the thread that
+// waits for it.
 struct PLAT_API ChildProcess {
     pid_t pid = -1;
     int outputFd = -1; // read end of the output pipe, or -1
 };
 PLAT_API bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, ChildProcess* out,
-                           std::string* error = nullptr);
+                           std::string* error = nullptr, bool endWithCaller = false);
 // Waits for the child; its exit code, 128 + signal number, or -1.
 PLAT_API int WaitProcess(pid_t pid);
 

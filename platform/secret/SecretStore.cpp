@@ -3,6 +3,8 @@
 #include <libsecret/secret.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace plat {
 namespace {
@@ -13,17 +15,54 @@ const SecretSchema* Schema()
         "org.tav.Secret",
         SECRET_SCHEMA_NONE,
         {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
 // Without a session bus there is no Secret Service; asking would start a bus
 // of its own through X11.
-bool HaveSessionBus() { return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr; }
+bool HaveSessionBus()
+{
+    return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
+}
 
-} // namespace
+// Secrets the Secret Service did not take, for the rest of the session.
+std::mutex gMemoryLock;
+std::map<std::string, std::string>& Memory()
+{
+    static std::map<std::string, std::string> kept;
+    return kept;
+}
 
-bool StoreSecret(const std::string& name, const std::string& value)
+void Remember(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(gMemoryLock);
+    Memory()[name] = value;
+}
+
+void Forget(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(gMemoryLock);
+    Memory().erase(name);
+}
+
+std::optional<std::string> Remembered(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(gMemoryLock);
+    auto it = Memory().find(name);
+    if (it == Memory().end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool StoreInService(const std::string& name, const std::string& value)
 {
     if (!HaveSessionBus())
         return false;
@@ -35,8 +74,22 @@ bool StoreSecret(const std::string& name, const std::string& value)
     return ok;
 }
 
+} // namespace
+
+bool StoreSecret(const std::string& name, const std::string& value)
+{
+    if (StoreInService(name, value)) {
+        Forget(name);
+        return true;
+    }
+    Remember(name, value);
+    return false;
+}
+
 std::optional<std::string> LookupSecret(const std::string& name)
 {
+    if (auto kept = Remembered(name))
+        return kept;
     if (!HaveSessionBus())
         return std::nullopt;
     GError* error = nullptr;
@@ -54,8 +107,9 @@ std::optional<std::string> LookupSecret(const std::string& name)
 
 bool ClearSecret(const std::string& name)
 {
+    Forget(name);
     if (!HaveSessionBus())
-        return false;
+        return true; // kept nowhere now
     GError* error = nullptr;
     secret_password_clear_sync(Schema(), nullptr, &error, "name", name.c_str(), nullptr);
     if (error) {

@@ -1,8 +1,9 @@
 #include <QCoreApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -35,15 +36,24 @@ public:
         plat::WPARAM wp;
         plat::LPARAM lp;
     };
+    void Detach() { DetachHandle(); }
     std::vector<Msg> seen;
     std::vector<std::thread::id> threads;
     std::function<plat::LRESULT(plat::UINT, plat::WPARAM, plat::LPARAM)> onMessage;
 };
 
-void Pump(int ms)
+// Runs this thread's events and sent messages until done() holds; false
+// when it still does not after ten seconds.
+bool PumpUntil(const std::function<bool()>& done)
 {
-    QTimer::singleShot(ms, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        plat::ServeSentMessages();
+    }
+    return true;
 }
 
 TEST(Messages, SendOnOwnThreadRunsAtOnce)
@@ -83,7 +93,8 @@ TEST(Messages, PostRunsLaterOnOwnerThreadInOrder)
     });
     worker.join();
     EXPECT_TRUE(w.seen.empty());
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return w.seen.size() >= 5; }));
+    QCoreApplication::processEvents();
     ASSERT_EQ(w.seen.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(w.seen[i].wp, static_cast<plat::WPARAM>(i));
@@ -97,8 +108,10 @@ TEST(Messages, CrossThreadSendBlocksUntilOwnerRunsIt)
     Recorder w;
     std::atomic<plat::LRESULT> result{-1};
     std::thread worker([&] { result = plat::SendMessage(w.Hwnd(), 6324, 9, 0); });
-    Pump(100);
+    // The worker's send returns only once this thread has run it.
+    const bool answered = PumpUntil([&] { return result.load() != -1; });
     worker.join();
+    ASSERT_TRUE(answered);
     EXPECT_EQ(result.load(), 10);
     ASSERT_EQ(w.threads.size(), 1u);
     EXPECT_EQ(w.threads[0], std::this_thread::get_id());
@@ -163,22 +176,30 @@ TEST(Messages, SendToAThreadThatEndedReturnsZero)
 TEST(Messages, TimersFireUntilKilledAndDieWithTheirWindow)
 {
     App();
-    auto w = std::make_unique<Recorder>();
-    EXPECT_EQ(plat::SetTimer(w->Hwnd(), 7, 10), 7u);
-    Pump(120);
-    const size_t fired = w->seen.size();
-    EXPECT_GE(fired, 3u);
-    for (const auto& m : w->seen) {
+    Recorder w;
+    Recorder clock; // its ticks measure time without a guessed sleep
+    EXPECT_EQ(plat::SetTimer(w.Hwnd(), 7, 10), 7u);
+    ASSERT_TRUE(PumpUntil([&] { return w.seen.size() >= 3; }));
+    for (const auto& m : w.seen) {
         EXPECT_EQ(m.msg, plat::WM_TIMER);
         EXPECT_EQ(m.wp, 7u);
     }
-    EXPECT_TRUE(plat::KillTimer(w->Hwnd(), 7));
-    Pump(60);
-    EXPECT_EQ(w->seen.size(), fired);
+    EXPECT_TRUE(plat::KillTimer(w.Hwnd(), 7));
+    const size_t fired = w.seen.size();
+    plat::SetTimer(clock.Hwnd(), 1, 10);
+    ASSERT_TRUE(PumpUntil([&] { return clock.seen.size() >= 5; }));
+    EXPECT_EQ(w.seen.size(), fired) << "a killed timer fired";
 
-    plat::SetTimer(w->Hwnd(), 8, 10);
-    w.reset();
-    Pump(60); // a timer of a destroyed window must not call into it
+    // A timer of a window whose handle is gone never calls into it, and dies.
+    Recorder gone;
+    const plat::HWND handle = gone.Hwnd();
+    plat::SetTimer(handle, 8, 10);
+    gone.Detach();
+    const size_t ticks = clock.seen.size();
+    ASSERT_TRUE(PumpUntil([&] { return clock.seen.size() >= ticks + 5; }));
+    EXPECT_TRUE(gone.seen.empty());
+    EXPECT_FALSE(plat::KillTimer(handle, 8)) << "the timer outlived its window";
+    plat::KillTimer(clock.Hwnd(), 1);
 }
 
 TEST(Messages, MessageMapDispatchesByNumber)

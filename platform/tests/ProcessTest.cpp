@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "process/Process.h"
 
@@ -55,4 +57,30 @@ TEST(Process, EndProcessStopsAChild)
     ASSERT_TRUE(plat::SpawnProcess({"/bin/sleep", "30"}, false, &child));
     EXPECT_TRUE(plat::EndProcess(child.pid, 2000));
     EXPECT_EQ(kill(child.pid, 0), -1);
+}
+
+TEST(Process, AChildStartedToEndWithItsCallerDoesSo)
+{
+    // The kernel kills the child when the thread that started it ends, as
+    // it would when the whole program died.
+    plat::ChildProcess child;
+    bool started = false;
+    std::thread caller([&] { started = plat::SpawnProcess({"/bin/sleep", "30"}, false, &child, nullptr, true); });
+    caller.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(plat::WaitProcess(child.pid), 128 + SIGKILL);
+
+    // Otherwise it behaves as any child: output, exit code, a missing program.
+    ASSERT_TRUE(plat::SpawnProcess({"/bin/sh", "-c", "echo out; echo err >&2; exit 4"}, true, &child, nullptr, true));
+    std::string output;
+    char buf[64];
+    ssize_t n;
+    while ((n = read(child.outputFd, buf, sizeof buf)) > 0)
+        output.append(buf, static_cast<size_t>(n));
+    close(child.outputFd);
+    EXPECT_EQ(output, "out\nerr\n");
+    EXPECT_EQ(plat::WaitProcess(child.pid), 4);
+    std::string error;
+    EXPECT_FALSE(plat::SpawnProcess({"/nonexistent/tool"}, true, &child, &error, true));
+    EXPECT_FALSE(error.empty());
 }

@@ -98,10 +98,17 @@ TEST_F(Profile, ReadsFilesWrittenByOthers)
 TEST_F(Profile, UnwritableFolderFailsAndKeepsOldValue)
 {
     plat::WriteProfileString(path, "s", "k", "old");
-    if (getuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    // The file is written aside and renamed: a folder in the way of the
+    // aside name fails the write for any user, root included.
+    const std::string aside = std::string(path) + ".tmp";
+    fs::create_directory(aside);
     EXPECT_FALSE(plat::WriteProfileString(path, "s", "k", "new"));
-    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove(aside);
     EXPECT_EQ(*plat::ReadProfileString(path, "s", "k"), "old");
+    if (getuid() != 0) { // root writes into any folder
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(plat::WriteProfileString(path, "s", "k", "new"));
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(*plat::ReadProfileString(path, "s", "k"), "old");
+    }
 }

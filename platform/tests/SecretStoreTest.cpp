@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "secret/SecretStore.h"
 
@@ -15,4 +16,20 @@ TEST(SecretStore, StoreLookupClear)
     EXPECT_EQ(plat::LookupSecret("test-secret").value_or(""), "other");
     EXPECT_TRUE(plat::ClearSecret("test-secret"));
     EXPECT_FALSE(plat::LookupSecret("test-secret"));
+}
+
+TEST(SecretStore, WithoutASecretServiceKeptInMemoryForTheSession)
+{
+    // No session bus: no Secret Service can be reached.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = bus ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(plat::StoreSecret("memory-secret", "t0ken")) << "reported as stored for good";
+    EXPECT_EQ(plat::LookupSecret("memory-secret").value_or(""), "t0ken");
+    plat::StoreSecret("memory-secret", "newer");
+    EXPECT_EQ(plat::LookupSecret("memory-secret").value_or(""), "newer");
+    EXPECT_TRUE(plat::ClearSecret("memory-secret"));
+    EXPECT_FALSE(plat::LookupSecret("memory-secret"));
+    if (bus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }

@@ -58,6 +58,15 @@ QString Probe(const QString& file, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// True once a stream plays into the sound server's sinks.
+bool SinkHasInput()
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    p.waitForFinished(5000);
+    return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
 class RecordEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -113,6 +122,14 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     QProcess window;
     window.start(QStringLiteral(COLOR_WINDOW), {"40", "60", "320", "240", "00C000"});
     ASSERT_TRUE(window.waitForStarted());
+    QByteArray said;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            said += window.readAllStandardOutput();
+            return said.contains("ready") || window.state() != QProcess::Running;
+        },
+        10000));
+    ASSERT_TRUE(said.contains("ready")) << "the coloured window did not come up";
     const QString tone = GetExeDir() + QStringLiteral("tone.wav");
     QProcess make;
     make.start(QStringLiteral(TAV_PROGRAM_DIR "/bin/FFmpeg"),
@@ -121,7 +138,7 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     QProcess player;
     player.start(QStringLiteral("paplay"), {tone});
     ASSERT_TRUE(player.waitForStarted());
-    Spin(1500); // the sink's monitor starts late
+    ASSERT_TRUE(WaitUntil([] { return SinkHasInput(); }, 10000)) << "the tone never reached the null sink";
     ThiDlg_Record_Start::stepMs = 200;
 
     // No box may wait for a person; each one is noted and fails the test.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CodeBase.h"
 #include "MediaClips.h"
 #include "Reader.h"
@@ -50,11 +52,15 @@ TEST(Encoder, RefusedOpensAreReported)
     } cases[] = {
         {"no encoder", AV_CODEC_ID_NONE, 64, 48, 25},
         {"no frame rate", AV_CODEC_ID_H264, 64, 48, 0},
+        {"frame rate beyond int", AV_CODEC_ID_H264, 64, 48, 1e12},
+        {"frame rate not a number", AV_CODEC_ID_H264, 64, 48, NAN},
+        {"height beyond any picture", AV_CODEC_ID_H264, 64, 1 << 20, 25},
         {"no width", AV_CODEC_ID_H264, 0, 48, 25},
         {"odd size for 4:2:0", AV_CODEC_ID_H264, 63, 47, 25},
         {"no sample rate", AV_CODEC_ID_AAC, AV_CH_LAYOUT_STEREO, 0, 0},
         {"no channels", AV_CODEC_ID_AAC, 0, 0, 44100},
         {"a rate the encoder lacks", AV_CODEC_ID_AAC, AV_CH_LAYOUT_STEREO, 0, 12345},
+        {"sample rate beyond int", AV_CODEC_ID_AAC, AV_CH_LAYOUT_STEREO, 0, 1e12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

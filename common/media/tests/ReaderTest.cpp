@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -216,6 +217,44 @@ TEST(Reader, IndexKeyFramesThenReadsFromTheStart)
     AVPacket* p = nullptr;
     ASSERT_GE(r.ReadPacket(&p), 0);
     EXPECT_EQ(r.packetCount[0] + r.packetCount[1], 1);
+}
+
+TEST(Reader, KeyFramesCarryingAnotherFlagAreIndexed)
+{
+    // A stream copy cut at 0.2 s keeps the GOP from 0 s: the packets before
+    // the cut are marked to be discarded, the first one key and discard.
+    const std::string whole =
+        clips::Make("gop10.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-g", "10", "-bf", "0"});
+    ASSERT_FALSE(whole.empty());
+    const std::string cut = clips::Dir() + "gop10-cut.mp4";
+    ASSERT_TRUE(clips::Ffmpeg({"-ss", "0.2", "-i", whole, "-c", "copy", "-avoid_negative_ts", "disabled", cut}));
+    Reader r;
+    ASSERT_EQ(r.Open(cut), 0);
+    AVPacket* p = nullptr;
+    ASSERT_GE(r.ReadPacket(&p), 0);
+    ASSERT_EQ(p->flags, AV_PKT_FLAG_KEY | AV_PKT_FLAG_DISCARD) << "the clip no longer shows the case";
+    r.IndexKeyFrames();
+    ASSERT_EQ(r.keyFrames.size(), 3u);
+    EXPECT_EQ(r.keyFrames[0].frame, 0);
+    EXPECT_EQ(r.keyFrames[1].frame, 10);
+    EXPECT_EQ(r.keyFrames[2].frame, 20);
+}
+
+TEST(Reader, NumbersFromFilesAreRangeChecked)
+{
+    struct {
+        double ms;
+        int expected;
+    } times[] = {{1.9, 1}, {-1.9, -1}, {1e300, INT_MAX}, {-1e300, INT_MIN}, {NAN, 0}, {INFINITY, INT_MAX}};
+    for (const auto& c : times)
+        EXPECT_EQ(ClampMs(c.ms), c.expected) << c.ms;
+    struct {
+        int64_t n;
+        int expected;
+    } counts[] = {{0, 0}, {7, 7}, {INT_MAX, INT_MAX}, {int64_t(INT_MAX) + 1, 0}, {-1, 0}, {INT64_MIN, 0}};
+    for (const auto& c : counts)
+        EXPECT_EQ(CountOrZero(c.n), c.expected) << c.n;
 }
 
 TEST(Reader, CompareTable)

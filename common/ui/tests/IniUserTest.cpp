@@ -2,9 +2,12 @@
 
 #include <QFile>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "IniUser.h"
+#include "LogWriter.h"
+#include "PathUtil.h"
 #include "ini/Profile.h"
 #include "secret/SecretStore.h"
 
@@ -58,8 +61,8 @@ TEST_F(IniUserTest, ClearEmptiesEveryKey)
     user.SetUserId(QStringLiteral("1"));
     user.SetUsername(QStringLiteral("n"));
     user.Clear();
-    for (const char* key : {"userid", "usertitle", "username", "usertype", "schid", "useravatar", "useravatarbig",
-                            "accesstoken"})
+    for (const char* key :
+         {"userid", "usertitle", "username", "usertype", "schid", "useravatar", "useravatarbig", "accesstoken"})
         EXPECT_EQ(plat::ReadProfileString(user.Path().toStdString(), "user", key).value_or("<missing>"), "") << key;
     EXPECT_EQ(user.GetAccessToken(), QString());
 }
@@ -88,6 +91,41 @@ TEST_F(IniUserTest, TokenNeverLandsInTheFile)
     EXPECT_EQ(user.GetAccessToken(), QStringLiteral("secret-token"));
     user.SetAccessToken(QString());
     EXPECT_EQ(user.GetAccessToken(), QString());
+}
+
+// In a child process: the note in the log comes once per process.
+TEST_F(IniUserTest, WithoutASecretServiceTheTokenLastsTheSession)
+{
+    auto session = [this] {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS"); // no Secret Service can be reached
+        LogFileName = QStringLiteral("iniuser-test.log");
+        CloseLogFile();
+        const std::string log = GetExeDirA() + "iniuser-test.log";
+        std::remove(log.c_str());
+        std::string wrong;
+        // Logged in: an upload right after finds the token.
+        user.SetAccessToken(QStringLiteral("session-token"));
+        if (IniUser().GetAccessToken() != QStringLiteral("session-token"))
+            wrong += "the token is not found after login; ";
+        user.SetAccessToken(QStringLiteral("second-token"));
+        if (user.GetAccessToken() != QStringLiteral("second-token"))
+            wrong += "a second login is not found; ";
+        QFile f(user.Path());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains("token"))
+            wrong += "the token is in the file; ";
+        user.SetAccessToken(QString());
+        if (!user.GetAccessToken().isEmpty())
+            wrong += "logout keeps the token; ";
+        CloseLogFile();
+        QFile logFile(QString::fromStdString(log));
+        const QByteArray text = logFile.open(QIODevice::ReadOnly) ? logFile.readAll() : QByteArray();
+        logFile.remove();
+        if (text.count("will not be remembered") != 1)
+            wrong += "the log does not say once that the login is not remembered; ";
+        std::fprintf(stderr, "%s", wrong.empty() ? "all held" : wrong.c_str());
+        std::exit(wrong.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(session(), testing::ExitedWithCode(0), "all held");
 }
 
 TEST_F(IniUserTest, OldStoredFormIsMovedOnce)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -372,4 +374,106 @@ TEST_F(EngineTest, VideoInformation)
         EXPECT_EQ(got.channels, c.want.channels) << c.name;
         EXPECT_EQ(got.sampleRate, c.want.sampleRate) << c.name;
     }
+}
+
+namespace {
+
+std::string EngineLog()
+{
+    return ReadFile(GetExeDirA() + "tavEdit.log");
+}
+
+} // namespace
+
+TEST_F(EngineTest, InputsThatAreNotRegularFilesAreRefusedAtOnce)
+{
+    // A FIFO nobody writes to would block the reader and the tool for ever.
+    const std::string dir = MakeTempDir();
+    const std::string fifo = dir + "/pipe.mp4";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {fifo, std::string("/dev/zero"), dir}) {
+        SCOPED_TRACE(input);
+        VideoInfo got{1, 1, 1, 1, 1, 1};
+        E().GetVideoInfo(input, &got);
+        EXPECT_EQ(got.width, 0);
+        EXPECT_EQ(got.channels, 0);
+        EXPECT_EQ(E().CheckVideoCodec(input, F().clip), 1);
+        E().VideoPreView(input, dir + "/still.jpg");
+        EXPECT_FALSE(Exists(dir + "/still.jpg"));
+        E().VideoExtractAudio(input, dir + "/sound.wav");
+        EXPECT_FALSE(Exists(dir + "/sound.wav"));
+    }
+    ProgressWindow w;
+    EXPECT_EQ(Volume(w, fifo, 100, dir + "/louder.mp4"), 1);
+    EXPECT_FALSE(Exists(dir + "/louder.mp4"));
+    EXPECT_NE(EngineLog().find("refused input, not a regular file: " + fifo), std::string::npos);
+}
+
+TEST_F(EngineTest, FrameGrabOfAClipUnderOneSecondWritesNothingAndSaysSo)
+{
+    const std::string dir = MakeTempDir();
+    ClipSpec brief;
+    brief.seconds = 0.5;
+    ASSERT_TRUE(MakeClip(dir + "/brief.mp4", brief));
+    E().VideoPreView(dir + "/brief.mp4", dir + "/still.jpg");
+    EXPECT_FALSE(Exists(dir + "/still.jpg"));
+    EXPECT_NE(EngineLog().find("frame grab failed"), std::string::npos) << EngineLog();
+    for (const auto& name : ListDir(dir))
+        EXPECT_NE(name.rfind(".tav-", 0), 0u) << name;
+}
+
+TEST_F(EngineTest, EveryToolRunIsLoggedWithArgumentsExitCodeAndOutput)
+{
+    const std::string dir = MakeTempDir();
+    E().VideoExtractAudio(F().clip, dir + "/sound.wav");
+    ASSERT_TRUE(Exists(dir + "/sound.wav"));
+    const std::string log = EngineLog();
+    EXPECT_NE(log.find("tool run: \""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"file:" + F().clip + "\""), std::string::npos) << log;
+    EXPECT_NE(log.find("tool exit code 0"), std::string::npos) << log;
+
+    // A failing run: its code and what the tool said about it.
+    WriteFile(dir + "/text.mp4", "not a video");
+    E().VideoExtractAudio(dir + "/text.mp4", dir + "/none.wav");
+    const std::string after = EngineLog().substr(log.size());
+    EXPECT_NE(after.find("tool exit code 1"), std::string::npos) << after;
+    EXPECT_NE(after.find("tool said: "), std::string::npos) << after;
+    EXPECT_NE(after.find("sound extraction failed"), std::string::npos) << after;
+    // The log's own line format.
+    EXPECT_TRUE(after.rfind("[", 0) == 0 && after.find("] : ") == 13) << after;
+}
+
+TEST_F(EngineTest, WorkFilesLeftByAKilledProgramAreRemovedAtStart)
+{
+    const std::string dir = MakeTempDir();
+    const std::string notes = GetExeDirA() + "Temp/tavEdit-work-";
+    fs::create_directories(GetExeDirA() + "Temp");
+    // A process that has ended.
+    pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    struct Case {
+        const char* name;
+        long pid;
+        std::string work;
+        bool removed;
+    } cases[] = {
+        {"left by a dead program", dead, dir + "/.tav-left.mp4", true},
+        {"a job of this program", static_cast<long>(getpid()), dir + "/.tav-running.mp4", false},
+        {"not a work name", dead, dir + "/lesson.mp4", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        WriteFile(c.work, "partial");
+        WriteFile(notes + "case" + std::to_string(n++) + ".note", std::to_string(c.pid) + "\n" + c.work + "\n");
+    }
+    E().Init(tav_token::kEdit); // as at the next start
+    for (const auto& c : cases)
+        EXPECT_EQ(Exists(c.work), !c.removed) << c.name;
+    EXPECT_FALSE(Exists(notes + "case0.note"));
+    EXPECT_TRUE(Exists(notes + "case1.note"));
+    EXPECT_NE(EngineLog().find("removed the work file of a job that did not end: " + dir + "/.tav-left.mp4"),
+              std::string::npos);
+    fs::remove(notes + "case1.note");
 }
