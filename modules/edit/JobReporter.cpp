@@ -12,11 +12,11 @@ ProgressRange& ModuleProgress()
 
 void JobReporter::Begin()
 {
+    // Every job starts its reports at 0, whatever the previous job reached.
     SetRange(0, 100);
-    if (ModuleProgress().last.load() != 0)
-        Report(0);
-    else
-        highest_.store(0);
+    highest_.store(0);
+    ModuleProgress().last.store(0);
+    plat::PostMessage(window_, WM_EDIT_PROGRESS, 0, 0);
 }
 
 void JobReporter::SetRange(int start, int end)
