@@ -24,7 +24,7 @@ class JobReporter {
 public:
     explicit JobReporter(HWND window) : window_(window) {}
 
-    // Range 0..100; reports 0 when the last value was not 0.
+    // Range 0..100; reports 0.
     void Begin();
     void SetRange(int start, int end);
     // Reports percent (clamped to 0..100) when it differs from the last
