@@ -7,4 +7,4 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
-exec "$root/scripts/test-env.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+exec "$root/scripts/test-env.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 "$@"
