@@ -471,6 +471,11 @@ TEST_F(RecordEndToEnd, RecorderKilledAfterTenSecondsLeavesAFileThatPlays)
     while (said.find("recording\n") == std::string::npos && read(child.outputFd, &c, 1) == 1)
         said += c;
     ASSERT_NE(said.find("recording\n"), std::string::npos) << said;
+    // Ten seconds from the first fragment on disk: a busy machine may start the pictures late.
+    const qint64 header = QFileInfo(QString::fromStdString(out)).size();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (QFileInfo(QString::fromStdString(out)).size() <= header && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(10));
     kill(child.pid, SIGKILL);
     close(child.outputFd);
