@@ -230,6 +230,12 @@ TEST_F(MaterialPanelTest, BrowserRowsScrollHitsAndFrame)
     EXPECT_EQ(framed.pixel(cell.left() + cell.width() / 2, cell.top()) & 0xFFFFFF, 0x00FFFFu);
     b->ScrollTo(0);
     EXPECT_EQ(b->highlight, -1);
+    // A picture removed after the scan leaves its cell white.
+    QFile::remove(eleven + "/p01.png");
+    b->Show(eleven);
+    QFile::remove(eleven + "/p02.png");
+    EXPECT_EQ(QColor(b->Render().pixel(b->CellRect(0).center())), QColor(Qt::white));
+    EXPECT_EQ(QColor(b->Render().pixel(b->CellRect(1).center())), QColor(60, 0, 0));
 }
 
 TEST_F(MaterialPanelTest, AddingMaterial)
@@ -299,6 +305,14 @@ TEST_F(MaterialPanelTest, AddingMaterial)
     EXPECT_TRUE(QFile::exists(root + "/c/deep/NEW.PNG"));
     EXPECT_EQ(panel->tree->currentItem(), Find(panel->tree, "Movie.SWF"));
     EXPECT_EQ(sentPaths, QStringList{root + "/c/deep/NEW.PNG"});
+    // Suffixes in any letter case pass the dialog.
+    Picture(outside + "/Mixed.Jpg", Qt::magenta);
+    sentPaths.clear();
+    panel->tree->setCurrentItem(Find(panel->tree, "A"));
+    Choose(outside + "/Mixed.Jpg");
+    panel->OnAddMaterial();
+    EXPECT_EQ(sentPaths, QStringList{root + "/A/MIXED.JPG"});
+    EXPECT_EQ(panel->browser->pictures, (QStringList{root + "/A/MIXED.JPG", root + "/A/one.jpg"}));
     EXPECT_TRUE(errors.isEmpty());
 }
 
