@@ -45,11 +45,16 @@ TEST(DrawBoardX11, XTestStrokeLandsOnThePage)
     XTestFakeMotionEvent(dpy, -1, from.x(), from.y(), 0);
     XTestFakeButtonEvent(dpy, 1, True, 0);
     XFlush(dpy);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(core.Capturing(), 3000);
+    // Each move is taken before the next is sent: a slow machine may join
+    // moves it reads together.
+    const auto* drawing = static_cast<const NodeBase_Pen*>(core.Current());
+    ASSERT_NE(drawing, nullptr);
     for (int i = 1; i <= 20; ++i) {
+        const std::size_t had = drawing->points.size();
         XTestFakeMotionEvent(dpy, -1, from.x() + i * 10, from.y() + i * 3, 0);
         XFlush(dpy);
-        QTest::qWait(5);
+        QTRY_VERIFY_WITH_TIMEOUT(drawing->points.size() > had, 3000);
     }
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
