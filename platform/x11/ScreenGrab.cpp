@@ -19,6 +19,15 @@
 namespace plat::x11 {
 namespace {
 
+// xcb_connect reads the authority file through a static buffer of libXau:
+// threads that connect at the same time must take turns.
+xcb_connection_t* Connect(int* screenNum)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lk(mutex);
+    return xcb_connect(nullptr, screenNum);
+}
+
 template <class T> struct Reply {
     T* p = nullptr;
     explicit Reply(T* r) : p(r) {}
@@ -257,7 +266,7 @@ bool ScreenGrab::Open(std::string* error)
     // A server busy undoing another client's redirection may refuse a
     // connection for a moment.
     for (int i = 0; i < 10; ++i) {
-        impl_->conn = xcb_connect(nullptr, &screenNum);
+        impl_->conn = Connect(&screenNum);
         if (!xcb_connection_has_error(impl_->conn))
             break;
         xcb_disconnect(impl_->conn);
@@ -494,7 +503,7 @@ const ScreenGrab::Cursor& ScreenGrab::GetCursor()
 bool ScreenSize(int* width, int* height)
 {
     int screenNum = 0;
-    xcb_connection_t* conn = xcb_connect(nullptr, &screenNum);
+    xcb_connection_t* conn = Connect(&screenNum);
     if (!conn || xcb_connection_has_error(conn)) {
         if (conn)
             xcb_disconnect(conn);
@@ -521,7 +530,7 @@ bool KeepWindowPictures()
     if (keeper)
         return true;
     int screenNum = 0;
-    xcb_connection_t* conn = xcb_connect(nullptr, &screenNum);
+    xcb_connection_t* conn = Connect(&screenNum);
     if (!conn || xcb_connection_has_error(conn)) {
         if (conn)
             xcb_disconnect(conn);
