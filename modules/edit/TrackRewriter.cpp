@@ -9,6 +9,10 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "SoundTrackFiles.h"
@@ -40,6 +44,84 @@ struct Contexts {
         av_packet_free(&encoded);
         av_frame_free(&frame);
     }
+};
+
+// Runs a source on a thread of its own, a few blocks ahead of the encoder,
+// so decoding and editing the sound overlap with encoding it.
+class Prefetch : public MonoSource {
+public:
+    explicit Prefetch(MonoSource& in) : in_(in), thread_([this] { Produce(); }) {}
+    ~Prefetch() override
+    {
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    long Pull(std::int16_t* out, std::size_t count) override
+    {
+        std::size_t done = 0;
+        std::unique_lock<std::mutex> lk(mutex_);
+        while (done < count) {
+            changed_.wait(lk, [this] { return !blocks_.empty() || ended_; });
+            if (blocks_.empty()) {
+                if (failed_)
+                    return -1;
+                break;
+            }
+            std::vector<std::int16_t>& b = blocks_.front();
+            const std::size_t n = std::min(count - done, b.size() - used_);
+            std::copy_n(b.data() + used_, n, out + done);
+            used_ += n;
+            done += n;
+            if (used_ == b.size()) {
+                blocks_.pop_front();
+                used_ = 0;
+                changed_.notify_all();
+            }
+        }
+        return static_cast<long>(done);
+    }
+
+private:
+    void Produce()
+    {
+        for (;;) {
+            std::vector<std::int16_t> b(kBlocks);
+            const long got = in_.Pull(b.data(), b.size());
+            std::unique_lock<std::mutex> lk(mutex_);
+            if (got <= 0) {
+                failed_ = got < 0;
+                ended_ = true;
+                changed_.notify_all();
+                return;
+            }
+            b.resize(static_cast<std::size_t>(got));
+            changed_.wait(lk, [this] { return blocks_.size() < kAhead || stop_; });
+            if (stop_)
+                return;
+            blocks_.push_back(std::move(b));
+            changed_.notify_all();
+            if (static_cast<std::size_t>(got) < kBlocks) {
+                ended_ = true; // fewer only at the end
+                return;
+            }
+        }
+    }
+
+    static constexpr std::size_t kBlocks = 8192;
+    static constexpr std::size_t kAhead = 16;
+    MonoSource& in_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<std::int16_t>> blocks_;
+    std::size_t used_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+    bool stop_ = false;
+    std::thread thread_; // last: starts once the rest is made
 };
 
 class Rewriter {
@@ -224,7 +306,8 @@ namespace track_rewriter {
 bool Write(const std::string& video, MonoSource& sound, const std::string& dst, const std::string& wav,
            const Progress& progress)
 {
-    Rewriter r(sound, progress);
+    Prefetch ahead(sound);
+    Rewriter r(ahead, progress);
     return r.Run(video, dst, wav);
 }
 } // namespace track_rewriter
