@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "EditCtrlTestUtil.h"
@@ -107,6 +108,13 @@ TEST_F(SoundToolTest, SliderGivesTheEngineValueAndTheLabel)
     EXPECT_FALSE(volume.dlg.MaxButton()->isVisible());
     EXPECT_TRUE(denoise.dlg.MaxButton()->isVisible());
     EXPECT_EQ(volume.dlg.size(), QSize(400, 130));
+    if (const char* dir = std::getenv("TAV_SHOT_DIR")) {
+        volume.dlg.grab().save(QString::fromUtf8(dir) + "/volume.png");
+        denoise.dlg.grab().save(QString::fromUtf8(dir) + "/denoise.png");
+        VideoBgMusic music;
+        music.show();
+        music.grab().save(QString::fromUtf8(dir) + "/music.png");
+    }
 }
 
 TEST_F(SoundToolTest, VolumeWritesBesideTheSourceAndLinksItsFolder)
