@@ -212,6 +212,34 @@ TEST_F(VideoDubTest, DubThenMusicThenSaveBesideTheSource)
     fs::remove(out);
 }
 
+TEST_F(VideoDubTest, FailedJobKeepsTheVideo)
+{
+    Open();
+    B(VideoDub::kMarkAll)->click();
+    // Text named .mp3: the music job fails.
+    const std::string text = Clips().dir + "/乐 'x'.mp3";
+    edittest::WriteFile(text, "not sound");
+    prompts.files << QString::fromStdString(text);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<VideoBgMusic*>(w); m && m->isVisible()) {
+                poll.stop();
+                m->ChooseButton()->click();
+                m->ConfirmButton()->click();
+            }
+    });
+    poll.start(20);
+    B(VideoDub::kMusic)->click();
+    ASSERT_TRUE(WaitUntil([&] { return prompts.Count(QStringLiteral("处理失败")) == 1 && !dlg.IsBusy(); }, 60000))
+        << prompts.boxes.join(" / ").toStdString();
+    EXPECT_EQ(dlg.CurrentVideo(), QString::fromStdString(Clips().clip));
+    EXPECT_FALSE(dlg.Unsaved());
+    EXPECT_FALSE(B(VideoDub::kSave)->isEnabled());
+    EXPECT_EQ(Enabled(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+    EXPECT_EQ(prompts.Count(QStringLiteral("配音已完成")), 0);
+}
+
 TEST_F(VideoDubTest, UnsavedResultIsOfferedBeforeClosingOrOpening)
 {
     Open();
