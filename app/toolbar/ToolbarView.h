@@ -39,6 +39,8 @@ public:
     virtual void SetButtonPercent(int id, int percent) = 0;
 
     virtual void ClosePanels() = 0;
+    // The web panel's login entry shows the logged-in picture.
+    virtual void ShowLoggedIn(bool) {}
     virtual bool PanelShown(Panel panel) const = 0;
     // Shows the panel beside the anchor rectangle.
     virtual void PlacePanel(Panel panel, const RECT& anchor) = 0;
@@ -48,6 +50,9 @@ public:
         COLORREF color;
     };
     virtual PenChoice PenPanelChoice() const = 0;
+    // The pen panel's kind (1 to 4) and what it holds for a kind.
+    virtual int PenPanelKind() const { return 1; }
+    virtual PenChoice PenKindChoice(int) const { return PenPanelChoice(); }
     // False when the shape panel names no shape.
     virtual bool ShapePanelChoice(PenChoice* out) const = 0;
     virtual int EraserSize() const = 0;
