@@ -31,6 +31,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kDir = TAV_E2E_DIR;
+
+// Windows come and go while they are looked at: a request about one that
+// has just gone is no failure of the test.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 constexpr int kW = 1920, kH = 1080;
 
 bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
@@ -60,6 +67,7 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display";
         d = XOpenDisplay(nullptr);
         ASSERT_NE(d, nullptr);
+        XSetErrorHandler(&IgnoreXError);
         root = DefaultRootWindow(d);
         XWindowAttributes ra;
         XGetWindowAttributes(d, root, &ra);
