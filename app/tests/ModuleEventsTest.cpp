@@ -12,6 +12,7 @@
 #include "NotedModules.h"
 #include "RecordPrompt.h"
 #include "SecDlg_Pen.h"
+#include "SecDlg_Web.h"
 #include "Skin.h"
 #include "SysMessages.h"
 #include "TestApp.h"
@@ -158,7 +159,7 @@ TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
     SetIniPath = saved;
 }
 
-TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginIsIgnoredWhenOut)
+TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginSetsTheWebEntry)
 {
     dlg->PlacePanel(Panel::Pen, dlg->State().ExpandedRect);
     ASSERT_TRUE(dlg->PanelShown(Panel::Pen));
@@ -167,8 +168,16 @@ TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginIsIgnoredWhenOut)
     EXPECT_TRUE(dlg->PanelShown(Panel::Pen));
     Send(WM_BOARD_CLICKED, 0);
     EXPECT_FALSE(dlg->PanelShown(Panel::Pen));
+    auto* web = static_cast<SecDlg_Web*>(dlg->PanelWindow(Panel::Web));
+    web->SetLoggedIn(false);
     EXPECT_EQ(Send(WM_LOGIN_STATE, 2), 0);
     EXPECT_EQ(Send(WM_LOGIN_STATE, 9), 0);
+    EXPECT_FALSE(web->LoggedIn());
+    EXPECT_EQ(Send(WM_LOGIN_STATE, 1), 0);
+    EXPECT_TRUE(web->LoggedIn());
+    // Logged out: the logout command resets the entry itself.
+    EXPECT_EQ(Send(WM_LOGIN_STATE, 2), 0);
+    EXPECT_TRUE(web->LoggedIn());
     EXPECT_TRUE(calls().empty());
 }
 

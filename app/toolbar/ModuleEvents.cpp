@@ -34,7 +34,7 @@ plat::LRESULT ModuleEvents::OnLoginState(plat::WPARAM wp, plat::LPARAM)
 {
     // Logged out: the logout command resets the web panel itself.
     if (wp == 1)
-        t_.view.ShowLoggedIn(true);
+        t_.view.SetWebLoggedIn(true);
     return 0;
 }
 

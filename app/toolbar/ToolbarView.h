@@ -39,8 +39,6 @@ public:
     virtual void SetButtonPercent(int id, int percent) = 0;
 
     virtual void ClosePanels() = 0;
-    // The web panel's login entry shows the logged-in picture.
-    virtual void ShowLoggedIn(bool) {}
     virtual bool PanelShown(Panel panel) const = 0;
     // Shows the panel beside the anchor rectangle.
     virtual void PlacePanel(Panel panel, const RECT& anchor) = 0;
