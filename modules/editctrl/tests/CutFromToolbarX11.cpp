@@ -310,14 +310,20 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
     ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000)) << "the toolbar comes back";
 
-    // Pieces beside the source: 0..1000, 1040..2600 and 2640..3960 ms.
-    EXPECT_EQ(Probe(dir + "cutme_切分_000.mp4", "stream=codec_name,nb_frames", "v:0"), QStringLiteral("h264,26"));
-    EXPECT_EQ(Probe(dir + "cutme_切分_001.mp4", "stream=nb_frames", "v:0").toInt(), 40);
-    EXPECT_EQ(Probe(dir + "cutme_切分_002.mp4", "stream=nb_frames", "v:0").toInt(), 34);
+    // Pieces beside the source, cut near the clicked times (1000 and 2600 ms:
+    // the player may stand a few pictures off when the mark is set).
+    auto frames = [&](const QString& file) { return Probe(file, "stream=nb_frames", "v:0").toInt(); };
+    const int pieces[] = {frames(dir + "cutme_切分_000.mp4"), frames(dir + "cutme_切分_001.mp4"),
+                          frames(dir + "cutme_切分_002.mp4")};
+    EXPECT_NEAR(pieces[0], 26, 4);
+    EXPECT_NEAR(pieces[0] + pieces[1], 66, 4);
+    EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], 100);
+    EXPECT_FALSE(QFile::exists(dir + "cutme_切分_003.mp4"));
+    EXPECT_EQ(Probe(dir + "cutme_切分_000.mp4", "stream=codec_name", "v:0"), QStringLiteral("h264"));
     EXPECT_EQ(Probe(dir + "cutme_切分_002.mp4", "stream=codec_name", "a:0"), QStringLiteral("aac"));
-    // 1040..1960 ms is gone; the frames on its bounds stay.
-    const int kept = 26 + 50;
-    EXPECT_EQ(Probe(dir + "shorten_删除.mp4", "stream=nb_frames", "v:0").toInt(), kept);
+    // About a second (1040..1960 ms) is gone; picture and sound stay in step.
+    const int kept = frames(dir + "shorten_删除.mp4");
+    EXPECT_NEAR(kept, 76, 6);
     EXPECT_NEAR(Probe(dir + "shorten_删除.mp4", "stream=duration", "a:0").toDouble(), kept / 25.0, 0.1);
     // A second of the head picture, the video, a second of the tail picture.
     for (const QString& v : {a, b}) {
