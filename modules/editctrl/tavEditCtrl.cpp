@@ -4,9 +4,12 @@
 
 #include "CallerTokens.h"
 #include "ExModule.h"
+#include "VideoAudioZoom.h"
 #include "VideoCover.h"
 #include "VideoCut.h"
 #include "VideoDelete.h"
+#include "VideoDenoise.h"
+#include "VideoDub.h"
 #include "VideoMerge.h"
 #include "tavEditCtrlApi.h"
 
@@ -62,11 +65,20 @@ void tavEditCtrl_VideoDelete()
 {
     RunTool<VideoDelete>();
 }
-void tavEditCtrl_VideoDub() {}
+void tavEditCtrl_VideoDub()
+{
+    RunTool<VideoDub>();
+}
 void tavEditCtrl_VideoWaterMark() {}
 void tavEditCtrl_VideoSubtitle() {}
-void tavEditCtrl_VideoAudioZoom() {}
-void tavEditCtrl_VideoDenoise() {}
+void tavEditCtrl_VideoAudioZoom()
+{
+    RunTool<VideoAudioZoom>();
+}
+void tavEditCtrl_VideoDenoise()
+{
+    RunTool<VideoDenoise>();
+}
 void tavEditCtrl_VideoTranscode() {}
 
 } // extern "C"
