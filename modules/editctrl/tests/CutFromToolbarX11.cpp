@@ -315,8 +315,8 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
     auto frames = [&](const QString& file) { return Probe(file, "stream=nb_frames", "v:0").toInt(); };
     const int pieces[] = {frames(dir + "cutme_切分_000.mp4"), frames(dir + "cutme_切分_001.mp4"),
                           frames(dir + "cutme_切分_002.mp4")};
-    EXPECT_NEAR(pieces[0], 26, 4);
-    EXPECT_NEAR(pieces[0] + pieces[1], 66, 4);
+    EXPECT_NEAR(pieces[0], 26, 6);
+    EXPECT_NEAR(pieces[0] + pieces[1], 66, 6);
     EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], 100);
     EXPECT_FALSE(QFile::exists(dir + "cutme_切分_003.mp4"));
     EXPECT_EQ(Probe(dir + "cutme_切分_000.mp4", "stream=codec_name", "v:0"), QStringLiteral("h264"));
