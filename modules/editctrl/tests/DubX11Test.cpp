@@ -19,6 +19,8 @@
 #include "Edit_Player_Wav.h"
 #include "ExModule.h"
 #include "VideoDub.h"
+#include "VideoPlayer.h"
+#include <QScrollBar>
 #include "sound/PulsePlayback.h"
 
 // Last: X11's macros clash with Qt's names.
@@ -97,6 +99,7 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     const QString sink = Pactl({"get-default-sink"});
     ASSERT_FALSE(sink.isEmpty());
     Pactl({"set-default-source", sink + ".monitor"});
+    ASSERT_EQ(Pactl({"get-default-source"}), sink + ".monitor") << source.toStdString();
     struct Restore {
         QString source;
         ~Restore() { Pactl({"set-default-source", source}); }
@@ -129,6 +132,7 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     // Head at 2 s, tail at 4 s: a click on the strip, then the mark button.
     // (the paused player may still report the time of the sound it holds)
     for (int column : {20, 40}) {
+        WaitUntil([] { return false; }, 300); // the last click is handled
         Click(strip->viewport(), QPoint(column, y));
         ASSERT_TRUE(WaitUntil(
             [&] { return strip->marks.position >= column * 100 && strip->marks.position < column * 100 + 500; }, 5000))
