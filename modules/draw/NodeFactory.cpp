@@ -6,6 +6,7 @@
 #include "Node_Arrow.h"
 #include "Node_Background.h"
 #include "Node_Brush.h"
+#include "Node_Choose.h"
 #include "Node_Circle.h"
 #include "Node_Dash.h"
 #include "Node_DashLine.h"
@@ -13,9 +14,11 @@
 #include "Node_Flour.h"
 #include "Node_Line.h"
 #include "Node_Pencil.h"
+#include "Node_Picture.h"
 #include "Node_PointEraser.h"
 #include "Node_Polygon.h"
 #include "Node_Rect.h"
+#include "Node_Text.h"
 
 namespace {
 using Maker = NodeBase* (*)();
@@ -49,10 +52,10 @@ constexpr Maker kMakers[kBackground + 1] = {
     nullptr,                 // 19 set square 30
     nullptr,                 // 20 set square 45
     nullptr,                 // 21 compasses
-    nullptr,                 // 22 text
-    nullptr,                 // 23 picture
+    &Make<Node_Text>,        // 22 text
+    &Make<Node_Picture>,     // 23 picture
     nullptr,                 // 24 pan
-    nullptr,                 // 25 area selection
+    &Make<Node_Choose>,      // 25 area selection
     &Make<Node_Background>   // 26
 };
 } // namespace
