@@ -176,3 +176,11 @@
     X(Edit_Midline, "Midline.bmp", 24, 24)                                                                             \
     X(Edit_Underline, "Underline.bmp", 24, 24)                                                                         \
     X(Edit_Color, "Color.bmp", 180, 90)
+
+// res/tavDraw/, the board's text bar: style buttons and the colour palette.
+#define TAV_TEXTBAR_SKINS(X)                                                                                           \
+    X(TextBar_Bold, "Bold.bmp", 22, 22)                                                                                \
+    X(TextBar_UnderLine, "UnderLine.bmp", 22, 22)                                                                      \
+    X(TextBar_Italics, "Italics.bmp", 22, 22)                                                                          \
+    X(TextBar_Color, "color.bmp", 22, 22)                                                                              \
+    X(TextBar_Palette, "color1.bmp", 135, 30)

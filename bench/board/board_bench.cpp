@@ -1,7 +1,8 @@
 // Draws a page of 2,000 pencil strokes of 200 points on a 1920x1080 board
 // and times one full repaint (page rebuilt, frame composed and shown), the
 // adding of one point to the live stroke (composed and shown), a point
-// eraser's moves and release, and a select press that hits nothing.
+// eraser's moves and release, and a select press that hits nothing; then
+// the picture figures (picture_bench.cpp) over the same page.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include "BoardCore.h"
 #include "BoardGlobals.h"
 #include "NodeType.h"
+#include "picture_bench.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -179,5 +181,7 @@ int main(int argc, char** argv)
     std::printf("board.erase_move_first_ms: %.4f\n", eraseFirst);
     std::printf("board.erase_release_ms: %.3f\n", eraseRelease);
     std::printf("board.hit_test_ms: %.4f\n", Median(hits));
+    std::fflush(stdout);
+    BenchPictures(core, canvas, window, Median(repaint));
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 #include "ColorButton.h"
 #include "DrawSkin.h"
 #include "FontFaces.h"
@@ -102,7 +104,8 @@ void CTextSetDlg::ShowTextSettings(bool show, int x, int y)
     panelOpen_ = false;
     LayoutTextSettings(false);
     const int h = ButtonSize().height();
-    setGeometry(x, y - h - 30, 250, h + 10);
+    // Kept on the board when the box lies at its top.
+    setGeometry(x, std::max(0, y - h - 30), 250, h + 10);
     QWidget::show();
     raise();
 }

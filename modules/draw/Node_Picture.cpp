@@ -269,6 +269,45 @@ QRect Node_Picture::Bounds() const
     return r.adjusted(-3, -3, 3, 3);
 }
 
+const QImage& Node_Picture::Rendered(QPoint& offset)
+{
+    const QRect r = Normalised();
+    const QSize size(r.width() - 1, r.height() - 1);
+    if (rendered_.source != picture_.get() || rendered_.size != size || rendered_.angle != angle) {
+        const QImage& img = *picture_;
+        const QPoint centre((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+        QPolygon corners;
+        for (QPoint c : pictureCorners)
+            corners << c;
+        const QRect box = corners.boundingRect().adjusted(-1, -1, 1, 1);
+        QImage out(box.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.translate(-box.topLeft());
+        if (angle == 0) {
+            p.drawImage(QRect(r.topLeft(), size), img);
+        } else {
+            // The picture's rectangle onto the parallelogram of its turned corners.
+            const QPointF tl = pictureCorners[0], tr = pictureCorners[1], bl = pictureCorners[3];
+            const double w = img.width(), h = img.height();
+            p.setTransform(QTransform((tr.x() - tl.x()) / w, (tr.y() - tl.y()) / w, (bl.x() - tl.x()) / h,
+                                      (bl.y() - tl.y()) / h, tl.x(), tl.y()),
+                           true);
+            p.drawImage(QPointF(0, 0), img);
+        }
+        p.end();
+        rendered_.image = std::move(out);
+        rendered_.offset = box.topLeft() - centre;
+        rendered_.size = size;
+        rendered_.angle = angle;
+        rendered_.source = picture_.get();
+    }
+    offset = rendered_.offset;
+    return rendered_.image;
+}
+
 void Node_Picture::Draw(QPainter& p, const DrawContext&)
 {
     if (hidden)
@@ -278,20 +317,10 @@ void Node_Picture::Draw(QPainter& p, const DrawContext&)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (picture_ && !picture_->isNull()) {
-        const QImage& img = *picture_;
-        if (angle == 0) {
-            const QRect r = Normalised();
-            p.drawImage(QRect(r.topLeft(), QSize(r.width() - 1, r.height() - 1)), img);
-        } else {
-            // The picture's rectangle onto the parallelogram of its turned corners.
-            const QPointF tl = pictureCorners[0], tr = pictureCorners[1], bl = pictureCorners[3];
-            const double w = img.width(), h = img.height();
-            const QTransform t((tr.x() - tl.x()) / w, (tr.y() - tl.y()) / w, (bl.x() - tl.x()) / h,
-                               (bl.y() - tl.y()) / h, tl.x(), tl.y());
-            p.setTransform(t, true);
-            p.drawImage(QPointF(0, 0), img);
-            p.setTransform(QTransform());
-        }
+        QPoint offset;
+        const QImage& img = Rendered(offset);
+        const QRect r = Normalised();
+        p.drawImage(QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2) + offset, img);
     }
     if (SelectedNode == this) {
         QPen pen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

@@ -57,7 +57,17 @@ public:
 
 private:
     QRect Normalised() const;
+    // The picture drawn at the current size and angle, beside the centre.
+    const QImage& Rendered(QPoint& offset);
 
     std::shared_ptr<const QImage> picture_;
     QSize own_;
+    // What Rendered made last; a move only changes where it goes.
+    struct {
+        QImage image;
+        QPoint offset; // of its top-left from the rectangle's centre
+        QSize size;
+        int angle = 0;
+        const QImage* source = nullptr;
+    } rendered_;
 };
