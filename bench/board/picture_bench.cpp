@@ -69,6 +69,14 @@ bool MakeJpeg(const QString& path, QSize size)
     return img.save(path, "JPEG", 85);
 }
 
+// Collects what the board asks to repaint, as the window does.
+class Collect : public BoardHost {
+public:
+    void Invalidate(const Repaint& r) override { pending |= r; }
+    bool IsBoardVisible() const override { return true; }
+    Repaint pending;
+};
+
 void Show(QImage& window, const BoardCanvas& canvas, const QRect& area)
 {
     QPainter p(&window);
@@ -91,6 +99,8 @@ void BenchPictures(BoardCore& core, BoardCanvas& canvas, QImage& window, double 
         }
     }
 
+    Collect host;
+    core.SetHost(&host);
     std::vector<double> decode, insert;
     for (int i = 0; i < runs; ++i) {
         auto t = Clock::now();
@@ -100,11 +110,13 @@ void BenchPictures(BoardCore& core, BoardCanvas& canvas, QImage& window, double 
 
         // Each insert reads a file of its own, so nothing is shared.
         core.SetType(kSelect);
+        canvas.Erase(core);
+        host.pending = Repaint();
         ResetPeak();
         const long before = PeakKb();
         t = Clock::now();
         core.InsertPicture(copies[i + 1], false);
-        Show(window, canvas, canvas.Apply(core, Repaint::Of(Repaint::All)));
+        Show(window, canvas, canvas.Apply(core, host.pending));
         insert.push_back(Ms(Clock::now() - t));
         if (i == 0)
             std::printf("board.picture_peak_mb: %.1f\n", (PeakKb() - before) / 1024.0);
@@ -143,4 +155,5 @@ void BenchPictures(BoardCore& core, BoardCanvas& canvas, QImage& window, double 
     core.OnLButtonUp(x, y);
     std::printf("board.picture_drag_ms: %.3f\n", dragMs);
     std::printf("board.picture_drag_target_ms: %.3f\n", repaintMs / 10);
+    core.SetHost(nullptr);
 }
