@@ -25,10 +25,11 @@ struct Shared {
     Node_Text* editing = nullptr;
 };
 
+// Never destroyed: texts still on the board's pages go after it at exit.
 Shared& S()
 {
-    static Shared s;
-    return s;
+    static Shared* s = new Shared;
+    return *s;
 }
 } // namespace
 

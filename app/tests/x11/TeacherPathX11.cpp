@@ -420,7 +420,12 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
     XSetInputFocus(d, dialog, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Type(picture + "\n");
+    Type(picture);
+    // A Return may first close the name field's completion list.
+    for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {
+        Type("\n");
+        WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; }, 2000);
+    }
     const QRect centre(960 - 150, 540 - 100, 300, 200);
     ASSERT_TRUE(WaitFor([&] { return Count(centre, isOrange) == 300 * 200; })) << "the picture is not in the middle";
     Shot("teacher_5_picture.png");

@@ -3,7 +3,11 @@
 #include <QMessageBox>
 #include <QStringList>
 
+// The module's own test (ExportsTest) sees only its exports.
+#if __has_include("PictureLoader.h")
 #include "PictureLoader.h"
+#define TAV_TEST_PICTURE_BOXES 1
+#endif
 
 #include <cstdlib>
 
@@ -24,7 +28,9 @@ inline QApplication* TestApp()
         static char name[] = "draw_tests";
         static char* argv[] = {name, nullptr};
         auto* a = new QApplication(argc, argv);
+#ifdef TAV_TEST_PICTURE_BOXES
         SetPictureBoxHook([](QMessageBox* box) { PictureBoxes() << box->windowTitle() + '|' + box->text(); });
+#endif
         return a;
     }();
     return app;
