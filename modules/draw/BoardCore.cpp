@@ -77,7 +77,8 @@ void BoardCore::EndCapture()
 
 std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
 {
-    std::unique_ptr<NodeBase> node(CreateNode(color, text, style, width));
+    // The board's text is a pending picture's path: only a picture takes it.
+    std::unique_ptr<NodeBase> node(CreateNode(color, style == kPicture ? text : QString(), style, width));
     if (auto* pen = dynamic_cast<NodeBase_Pen*>(node.get()))
         pen->strength = strength_;
     return node;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST_F(TextTest, TypedTextIsCommittedByAPressElsewhere)
 
     core.Undo();
     EXPECT_TRUE(t->hidden);
+}
+
+TEST_F(TextTest, ANewTextStartsEmptyAfterAPictureWasInserted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.png");
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(path));
+    core.InsertPicture(path, false);
+    ASSERT_EQ(Page().nodes.size(), 2u);
+    Node_Text* t = Open({100, 100}, {400, 200});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Editor()->EditorText(), QString());
+    // Also while a picture waits for its press.
+    core.InsertPicture(path, true);
+    Node_Text* u = Open({100, 300}, {400, 400});
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(Editor()->EditorText(), QString());
 }
 
 TEST_F(TextTest, InputMethodCommitReachesTheText)
