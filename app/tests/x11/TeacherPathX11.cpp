@@ -602,6 +602,9 @@ TEST_F(TeacherPath, PanelsFromTheirButtons)
 
 TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
 {
+    // Windows come and go while the dialog closes: a query on one that just
+    // went must not end the test (and leave the program running).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // An orange picture in the media folder, where the dialog opens.
     fs::create_directories(kDir + "/media");
     const std::string picture = kDir + "/media/x11_orange.png";
