@@ -4,6 +4,12 @@
 
 #include "CallerTokens.h"
 #include "ExModule.h"
+#include "VideoAudioZoom.h"
+#include "VideoCover.h"
+#include "VideoCut.h"
+#include "VideoDelete.h"
+#include "VideoDenoise.h"
+#include "VideoDub.h"
 #include "VideoMerge.h"
 #include "tavEditCtrlApi.h"
 
@@ -43,18 +49,36 @@ void tavEditCtrl_Release()
 
 void tavEditCtrl_SetMainHwnd(HWND) {}
 void tavEditCtrl_VideoScale() {}
-void tavEditCtrl_VideoCut() {}
+void tavEditCtrl_VideoCut()
+{
+    RunTool<VideoCut>();
+}
 void tavEditCtrl_VideoMerge()
 {
     RunTool<VideoMerge>();
 }
-void tavEditCtrl_VideoCover() {}
-void tavEditCtrl_VideoDelete() {}
-void tavEditCtrl_VideoDub() {}
+void tavEditCtrl_VideoCover()
+{
+    RunTool<VideoCover>();
+}
+void tavEditCtrl_VideoDelete()
+{
+    RunTool<VideoDelete>();
+}
+void tavEditCtrl_VideoDub()
+{
+    RunTool<VideoDub>();
+}
 void tavEditCtrl_VideoWaterMark() {}
 void tavEditCtrl_VideoSubtitle() {}
-void tavEditCtrl_VideoAudioZoom() {}
-void tavEditCtrl_VideoDenoise() {}
+void tavEditCtrl_VideoAudioZoom()
+{
+    RunTool<VideoAudioZoom>();
+}
+void tavEditCtrl_VideoDenoise()
+{
+    RunTool<VideoDenoise>();
+}
 void tavEditCtrl_VideoTranscode() {}
 
 } // extern "C"
