@@ -4,7 +4,9 @@
 
 #include "CallerTokens.h"
 #include "ExModule.h"
+#include "FontMapping.h"
 #include "VideoMerge.h"
+#include "VideoTrancode.h"
 #include "tavEditCtrlApi.h"
 
 // Each built tool runs its dialog modally on the caller's thread and returns
@@ -30,6 +32,8 @@ int tavEditCtrl_Init(const char* token)
         return 0;
     if (!gInitialised) {
         theExModule.Load();
+        if (QApplication::instance())
+            MapWindowsFonts();
         gInitialised = true;
     }
     return 1;
@@ -55,6 +59,9 @@ void tavEditCtrl_VideoWaterMark() {}
 void tavEditCtrl_VideoSubtitle() {}
 void tavEditCtrl_VideoAudioZoom() {}
 void tavEditCtrl_VideoDenoise() {}
-void tavEditCtrl_VideoTranscode() {}
+void tavEditCtrl_VideoTranscode()
+{
+    RunTool<VideoTrancode>();
+}
 
 } // extern "C"
