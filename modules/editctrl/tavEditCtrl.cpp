@@ -7,6 +7,7 @@
 #include "FontMapping.h"
 #include "VideoMerge.h"
 #include "VideoTrancode.h"
+#include "VideoWaterMark.h"
 #include "tavEditCtrlApi.h"
 
 // Each built tool runs its dialog modally on the caller's thread and returns
@@ -55,7 +56,10 @@ void tavEditCtrl_VideoMerge()
 void tavEditCtrl_VideoCover() {}
 void tavEditCtrl_VideoDelete() {}
 void tavEditCtrl_VideoDub() {}
-void tavEditCtrl_VideoWaterMark() {}
+void tavEditCtrl_VideoWaterMark()
+{
+    RunTool<VideoWaterMark>();
+}
 void tavEditCtrl_VideoSubtitle() {}
 void tavEditCtrl_VideoAudioZoom() {}
 void tavEditCtrl_VideoDenoise() {}
