@@ -6,6 +6,7 @@
 #include "ExModule.h"
 #include "FontMapping.h"
 #include "VideoMerge.h"
+#include "VideoSubtitle.h"
 #include "VideoTrancode.h"
 #include "VideoWaterMark.h"
 #include "tavEditCtrlApi.h"
@@ -60,7 +61,10 @@ void tavEditCtrl_VideoWaterMark()
 {
     RunTool<VideoWaterMark>();
 }
-void tavEditCtrl_VideoSubtitle() {}
+void tavEditCtrl_VideoSubtitle()
+{
+    RunTool<VideoSubtitle>();
+}
 void tavEditCtrl_VideoAudioZoom() {}
 void tavEditCtrl_VideoDenoise() {}
 void tavEditCtrl_VideoTranscode()
