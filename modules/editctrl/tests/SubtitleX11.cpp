@@ -274,6 +274,9 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
         };
         if (!h.Ok())
             return fail("no second client");
+        if (!h.WaitFor("视频字幕") || !waitSeen([&] { return !seen.buttons[1].isNull(); }, 10000))
+            return fail("no subtitle tool");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         h.Click(at(1)); // 打开
         if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
             return fail("no open dialog");
