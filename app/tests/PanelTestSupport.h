@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "ColorButton.h"
 #include "SysMessages.h"
 #include "messages/Messages.h"
 
@@ -36,4 +38,16 @@ inline void Click(QWidget* w, QPoint at)
                         Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QApplication::sendEvent(w, &release);
+}
+
+// The one marked swatch of ten (-1 for none); two marked fail the test.
+inline int MarkedSwatch(ColorButton* const (&swatches)[10])
+{
+    int marked = -1;
+    for (int j = 0; j < 10; ++j)
+        if (swatches[j]->IsSelected()) {
+            EXPECT_EQ(marked, -1) << "two swatches marked";
+            marked = j;
+        }
+    return marked;
 }

@@ -33,16 +33,7 @@ protected:
         delete toolbar;
         CreateSkins();
     }
-    int MarkedSwatch() const
-    {
-        int marked = -1;
-        for (int j = 0; j < 10; ++j)
-            if (panel->swatches[j]->IsSelected()) {
-                EXPECT_EQ(marked, -1) << "two swatches marked";
-                marked = j;
-            }
-        return marked;
-    }
+    int MarkedSwatch() const { return ::MarkedSwatch(panel->swatches); }
     FakeToolbar* toolbar = nullptr;
     SecDlg_Pen* panel = nullptr;
 };

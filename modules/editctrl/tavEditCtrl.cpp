@@ -5,6 +5,9 @@
 #include "CallerTokens.h"
 #include "ExModule.h"
 #include "FontMapping.h"
+#include "VideoAudioZoom.h"
+#include "VideoDenoise.h"
+#include "VideoDub.h"
 #include "VideoMerge.h"
 #include "VideoSubtitle.h"
 #include "VideoTrancode.h"
@@ -56,7 +59,10 @@ void tavEditCtrl_VideoMerge()
 }
 void tavEditCtrl_VideoCover() {}
 void tavEditCtrl_VideoDelete() {}
-void tavEditCtrl_VideoDub() {}
+void tavEditCtrl_VideoDub()
+{
+    RunTool<VideoDub>();
+}
 void tavEditCtrl_VideoWaterMark()
 {
     RunTool<VideoWaterMark>();
@@ -65,8 +71,14 @@ void tavEditCtrl_VideoSubtitle()
 {
     RunTool<VideoSubtitle>();
 }
-void tavEditCtrl_VideoAudioZoom() {}
-void tavEditCtrl_VideoDenoise() {}
+void tavEditCtrl_VideoAudioZoom()
+{
+    RunTool<VideoAudioZoom>();
+}
+void tavEditCtrl_VideoDenoise()
+{
+    RunTool<VideoDenoise>();
+}
 void tavEditCtrl_VideoTranscode()
 {
     RunTool<VideoTrancode>();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,45 +112,14 @@ protected:
         return p;
     }
     // Red pixels on the row band y-4..y+4 between x0 and x1.
-    int RedOnRow(int y, int x0 = 300, int x1 = 900)
-    {
-        XImage* img = XGetImage(d, root, x0, y - 4, x1 - x0, 9, AllPlanes, ZPixmap);
-        if (!img)
-            return 0;
-        int n = 0;
-        for (int yy = 0; yy < 9; ++yy)
-            for (int xx = 0; xx < x1 - x0; ++xx) {
-                const unsigned long p = XGetPixel(img, xx, yy);
-                const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-                if (r > 120 && r - g > 70 && r - b > 70)
-                    ++n;
-            }
-        XDestroyImage(img);
-        return n;
-    }
-    bool Viewable(int w, int h)
+    int RedOnRow(int y, int x0 = 300, int x1 = 900) { return RedIn(QRect(x0, y - 4, x1 - x0, 9)); }
+    bool Viewable(int w, int h) { return WindowOf(w, h).has_value(); }
+    // The top-left corner of the viewable window of that size, if there is one.
+    std::optional<QPoint> WindowOf(int w, int h)
     {
         Window r, parent, *kids = nullptr;
         unsigned n = 0;
-        bool found = false;
-        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
-            return false;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            XWindowAttributes a;
-            if (kids[i] != desktop && XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
-                a.width == w && a.height == h)
-                found = true;
-        }
-        if (kids)
-            XFree(kids);
-        return found;
-    }
-    // The top-left corner of the viewable window of that size, or (-1, -1).
-    QPoint WindowOf(int w, int h)
-    {
-        Window r, parent, *kids = nullptr;
-        unsigned n = 0;
-        QPoint at(-1, -1);
+        std::optional<QPoint> at;
         if (!XQueryTree(d, root, &r, &parent, &kids, &n))
             return at;
         for (unsigned i = 0; i < n; ++i) {
