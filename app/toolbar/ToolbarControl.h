@@ -1,9 +1,12 @@
 #pragma once
 #include "BoardControl.h"
+#include "DeviceKeys.h"
+#include "ModuleEvents.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
 #include "ToolbarCommands.h"
 #include "ToolbarState.h"
+#include "UpdateControl.h"
 
 class ModuleFacade;
 class ToolbarView;
@@ -24,6 +27,9 @@ public:
     RecordControl record;
     PanelDispatch panels;
     ToolbarCommands commands;
+    ModuleEvents events;
+    DeviceKeys keys;
+    UpdateControl update;
 
     // Gives the toolbar's window to the modules and fetches the board's window.
     void BindModules();

@@ -6,6 +6,9 @@
 #include "ExModule.h"
 #include "FontMapping.h"
 #include "VideoAudioZoom.h"
+#include "VideoCover.h"
+#include "VideoCut.h"
+#include "VideoDelete.h"
 #include "VideoDenoise.h"
 #include "VideoDub.h"
 #include "VideoMerge.h"
@@ -52,13 +55,22 @@ void tavEditCtrl_Release()
 
 void tavEditCtrl_SetMainHwnd(HWND) {}
 void tavEditCtrl_VideoScale() {}
-void tavEditCtrl_VideoCut() {}
+void tavEditCtrl_VideoCut()
+{
+    RunTool<VideoCut>();
+}
 void tavEditCtrl_VideoMerge()
 {
     RunTool<VideoMerge>();
 }
-void tavEditCtrl_VideoCover() {}
-void tavEditCtrl_VideoDelete() {}
+void tavEditCtrl_VideoCover()
+{
+    RunTool<VideoCover>();
+}
+void tavEditCtrl_VideoDelete()
+{
+    RunTool<VideoDelete>();
+}
 void tavEditCtrl_VideoDub()
 {
     RunTool<VideoDub>();

@@ -270,7 +270,7 @@ TEST_F(EngineTest, JobsNotBuiltYetReportFailure)
 {
     ProgressWindow w;
     E().SetCurHwnd(w.Hwnd());
-    E().VideoCut(F().clip, {1000}, F().dir + "/");
+    E().VideoCut(F().dir + "/missing.mp4", {1000}, F().dir + "/");
     ASSERT_TRUE(w.WaitCompletions(1, 5000));
     EXPECT_EQ(Of(w), (Reports{{1, 1}}));
 }
