@@ -7,7 +7,7 @@
 #include "ToolbarView.h"
 
 ToolbarControl::ToolbarControl(ToolbarView& v, ModuleFacade& m)
-    : view(v), modules(m), board(*this), record(*this), panels(*this), commands(*this)
+    : view(v), modules(m), board(*this), record(*this), panels(*this), commands(*this), windows(v)
 {
 }
 

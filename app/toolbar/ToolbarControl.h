@@ -4,6 +4,7 @@
 #include "RecordControl.h"
 #include "ToolbarCommands.h"
 #include "ToolbarState.h"
+#include "ToolWindows.h"
 
 class ModuleFacade;
 class ToolbarView;
@@ -24,6 +25,7 @@ public:
     RecordControl record;
     PanelDispatch panels;
     ToolbarCommands commands;
+    ToolWindows windows;
 
     // Gives the toolbar's window to the modules and fetches the board's window.
     void BindModules();
