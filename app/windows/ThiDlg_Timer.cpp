@@ -24,7 +24,8 @@ ThiDlg_Timer::ThiDlg_Timer(QWidget* parent, TimerCount::Now now)
     : ThiDlg_Frame(parent, QStringLiteral("计时器"), 310, 176, false, false), count_(std::move(now))
 {
     down_ = Place(new QRadioButton(QStringLiteral("倒计时"), this), 29, 156, 38, 12);
-    up_ = Place(new QRadioButton(QStringLiteral("正计时"), this), 71, 156, 34, 12);
+    // Four units wider than the template: the desktop's radio mark is wider.
+    up_ = Place(new QRadioButton(QStringLiteral("正计时"), this), 71, 156, 38, 12);
     auto* group = new QButtonGroup(this);
     group->addButton(down_, 14062);
     group->addButton(up_, 14063);
