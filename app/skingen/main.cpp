@@ -351,6 +351,32 @@ void DrawEditButton(QImage& img, const QString& key)
     p.drawText(img.rect(), Qt::AlignCenter, letter);
 }
 
+// The board's round icons on a transparent ground: a cross (close) or a
+// turning arrow (rotate).
+void DrawBoardIcon(QImage& img, const QString& key)
+{
+    img = QImage(img.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.5, 0.5, img.width() - 1.0, img.height() - 1.0);
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(key == "TeachClose" ? QColor(0xE5, 0x39, 0x35) : kAccent);
+    p.drawEllipse(box);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF in = box.adjusted(5.5, 5.5, -5.5, -5.5);
+    if (key == "TeachClose") {
+        p.drawLine(in.topLeft(), in.bottomRight());
+        p.drawLine(in.topRight(), in.bottomLeft());
+        return;
+    }
+    p.drawArc(in, 30 * 16, 280 * 16);
+    const QPointF tip(in.center().x() + in.width() / 2 * 0.866, in.center().y() - in.height() / 2 * 0.5);
+    p.drawLine(tip, tip + QPointF(-3.5, -0.5));
+    p.drawLine(tip, tip + QPointF(0.5, -3.5));
+}
+
 bool Draw(const QString& rel, QImage& img)
 {
     const QFileInfo fi(rel);
@@ -431,6 +457,8 @@ bool Draw(const QString& rel, QImage& img)
         DrawLogin(img);
     } else if (dir == "tavEditCtrl") {
         DrawEditButton(img, key);
+    } else if (dir == "tavDraw") {
+        DrawBoardIcon(img, key);
     } else if (dir == "update") {
         if (key == "01bg")
             DrawPlain(img, QColor(0xF5, 0xF7, 0xFA), QStringLiteral("发现新版本"), kPanelIcon);
@@ -463,12 +491,14 @@ int main(int argc, char** argv)
 #define TAV_GEN_UPD(name, file, w, h) entries.append({QStringLiteral(file), w, h});
 #define TAV_GEN_WEB(name, file, w, h) entries.append({QStringLiteral("tavWeb/" file), w, h});
 #define TAV_GEN_EDIT(name, file, w, h) entries.append({QStringLiteral("tavEditCtrl/" file), w, h});
+#define TAV_GEN_DRAW(name, file, w, h) entries.append({QStringLiteral("tavDraw/" file), w, h});
     TAV_MAIN_SKINS(TAV_GEN_MAIN)
     TAV_SEC_SKINS(TAV_GEN_SEC)
     TAV_THI_SKINS(TAV_GEN_THI)
     TAV_UPDATE_SKINS(TAV_GEN_UPD)
     TAV_WEB_SKINS(TAV_GEN_WEB)
     TAV_EDITCTRL_SKINS(TAV_GEN_EDIT)
+    TAV_DRAW_SKINS(TAV_GEN_DRAW)
     int failed = 0;
     for (const Entry& e : entries) {
         QImage img(e.w, e.h, QImage::Format_RGB32);

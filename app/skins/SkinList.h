@@ -176,3 +176,8 @@
     X(Edit_Midline, "Midline.bmp", 24, 24)                                                                             \
     X(Edit_Underline, "Underline.bmp", 24, 24)                                                                         \
     X(Edit_Color, "Color.bmp", 180, 90)
+
+// res/tavDraw/, the board's close and rotate icons.
+#define TAV_DRAW_SKINS(X)                                                                                              \
+    X(Draw_TeachClose, "TeachClose.png", 20, 20)                                                                       \
+    X(Draw_Rotate, "Rotate.png", 20, 20)

@@ -1,7 +1,8 @@
 // Draws a page of 2,000 pencil strokes of 200 points on a 1920x1080 board
 // and times one full repaint (page rebuilt, frame composed and shown), the
 // adding of one point to the live stroke (composed and shown), a point
-// eraser's moves and release, and a select press that hits nothing.
+// eraser's moves and release, a select press that hits nothing, and the
+// drag of each teaching tool.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include "BoardCanvas.h"
 #include "BoardCore.h"
 #include "BoardGlobals.h"
+#include "NodeBase_Teach.h"
 #include "NodeType.h"
 
 namespace {
@@ -153,6 +155,55 @@ int main(int argc, char** argv)
         core.OnLButtonUp(1800, 60 + i * 40);
     }
 
+    // Each teaching tool, 800 pixels long (compasses 400 open) at 30
+    // degrees, grabbed by its body with the select tool and dragged 1,000
+    // moves over the page, each move composed and shown.
+    struct ToolRun {
+        const char* name;
+        int style;
+        int length;
+    };
+    const ToolRun toolRuns[] = {{"ruler", kRuler, 800},
+                                {"protractor", kProtractor, 800},
+                                {"set_square_30", kTriangular30, 800},
+                                {"set_square_45", kTriangular45, 800},
+                                {"compasses", kCompasses, 400}};
+    double toolDrag = 0;
+    for (const ToolRun& t : toolRuns) {
+        const QPoint a(300, 800);
+        const QPoint b(a.x() + int(t.length * std::cos(M_PI / 6)), a.y() - int(t.length * std::sin(M_PI / 6)));
+        core.SetType(t.style);
+        core.OnLButtonDown(a.x(), a.y());
+        core.OnMouseMove(b.x(), b.y());
+        core.OnLButtonUp(b.x(), b.y());
+        NodeBase* tool = core.CurPage()->nodes.back().get();
+        canvas.Erase(core);
+        // A point of the body.
+        QPoint grip = (a + b) / 2;
+        if (auto* teach = dynamic_cast<NodeBase_Teach*>(tool); teach && teach->region)
+            for (const QRect& r : *teach->region)
+                if (r.width() > 2 && tool->HitTest(r.center().x(), r.center().y()) == kHitMove) {
+                    grip = r.center();
+                    break;
+                }
+        if (tool->HitTest(grip.x(), grip.y()) != kHitMove)
+            std::fprintf(stderr, "board_bench: no grip on the %s\n", t.name);
+        core.OnLButtonDown(grip.x(), grip.y());
+        Show(window, canvas, canvas.Apply(core, Repaint::Of(Repaint::All)));
+        const auto t2 = Clock::now();
+        for (int i = 1; i <= 1000; ++i) {
+            core.OnMouseMove(grip.x() + i, grip.y() - i / 4);
+            const QRect dirty = canvas.ComposeCurrent(core.Current());
+            if (!dirty.isEmpty())
+                Show(window, canvas, dirty);
+        }
+        const double perMove = Ms(Clock::now() - t2) / 1000;
+        core.OnLButtonUp(grip.x() + 1000, grip.y() - 250);
+        canvas.Erase(core);
+        std::printf("board.tool_drag_%s_ms: %.4f\n", t.name, perMove);
+        toolDrag = std::max(toolDrag, perMove);
+    }
+
     // What handing out the bands costs: the pool's workers against a new
     // thread per band, each band doing nothing.
     BandPool pool;
@@ -179,5 +230,7 @@ int main(int argc, char** argv)
     std::printf("board.erase_move_first_ms: %.4f\n", eraseFirst);
     std::printf("board.erase_release_ms: %.3f\n", eraseRelease);
     std::printf("board.hit_test_ms: %.4f\n", Median(hits));
+    std::printf("board.tool_drag_ms: %.4f\n", toolDrag);
+    std::printf("board.tool_drag_per_repaint: %.4f\n", toolDrag / Median(repaint));
     return 0;
 }

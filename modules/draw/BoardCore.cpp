@@ -8,8 +8,10 @@
 #include "BoardGlobals.h"
 #include "LogWriter.h"
 #include "NodeBase_Pen.h"
+#include "NodeBase_Teach.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
+#include "Node_Compasses.h"
 #include "SysMessages.h"
 #include "ToolFactory.h"
 
@@ -175,6 +177,16 @@ Repaint BoardCore::FinishCurrent(int x, int y)
         return Repaint::Of(Repaint::All);
     }
     const int t = cur_->GetType();
+    if (!curGrabbed_ && t >= kRuler && t <= kCompasses) {
+        // A tap makes no tool: nothing to see and nothing to undo.
+        auto* tool = dynamic_cast<NodeBase_Teach*>(cur_);
+        if (tool && tool->Empty()) {
+            capturing_ = false;
+            DropCurrent();
+            SetType(kSelect);
+            return Repaint::Of(Repaint::Current);
+        }
+    }
     const bool changed = !curGrabbed_ || cur_->undoOps.size() > pressDepth_;
     const int slot = pressIndex;
     const bool slotFree = slot >= 0 && slot < static_cast<int>(page->nodes.size()) && !page->nodes[slot];
@@ -193,6 +205,22 @@ Repaint BoardCore::FinishCurrent(int x, int y)
         lastOp = changed ? kLastOpAppended : kLastOpNone;
         // A grabbed node left a hole where it was drawn: the whole page.
         r = Repaint::Of(curGrabbed_ ? Repaint::All : Repaint::Newest);
+    }
+    if (auto* compasses = dynamic_cast<Node_Compasses*>(node)) {
+        // An arc drawn with the compasses becomes an arc node; the pencil's
+        // move and the arc are one undo step.
+        if (std::unique_ptr<NodeBase> arc = compasses->TakeArc(text)) {
+            page->nodes.push_back(std::move(arc));
+            const int arcAt = static_cast<int>(page->nodes.size()) - 1;
+            if (changed && !page->undoOps.empty() && page->undoOps.back().kind == kPageAppend) {
+                page->undoOps.back().before.push_back(arcAt);
+                page->undoOps.back().after.push_back(arcAt);
+            } else {
+                page->PushPageOp(kPageAppend, {arcAt}, {arcAt});
+            }
+            lastOp = kLastOpNone;
+            r = Repaint::Of(Repaint::All);
+        }
     }
     cur_ = node;
     curInPage_ = true;

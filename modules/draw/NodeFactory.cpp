@@ -7,6 +7,9 @@
 #include "Node_Background.h"
 #include "Node_Brush.h"
 #include "Node_Circle.h"
+#include "Node_Compasses.h"
+#include "Node_Cube.h"
+#include "Node_Cylinder.h"
 #include "Node_Dash.h"
 #include "Node_DashLine.h"
 #include "Node_Ellipse.h"
@@ -15,10 +18,16 @@
 #include "Node_Pencil.h"
 #include "Node_PointEraser.h"
 #include "Node_Polygon.h"
+#include "Node_Protractor.h"
 #include "Node_Rect.h"
+#include "Node_Ruler.h"
+#include "Node_Triangular_30.h"
+#include "Node_Triangular_45.h"
 
 namespace {
 using Maker = NodeBase* (*)();
+using Square30 = Node_Triangular_30;
+using Square45 = Node_Triangular_45;
 
 template <class T> NodeBase* Make()
 {
@@ -42,13 +51,13 @@ constexpr Maker kMakers[kBackground + 1] = {
     &Make<Node_Rect>,        // 12
     &Make<Node_Polygon>,     // 13
     &Make<Node_Arrow>,       // 14
-    nullptr,                 // 15 cylinder
-    nullptr,                 // 16 cube
-    nullptr,                 // 17 ruler
-    nullptr,                 // 18 protractor
-    nullptr,                 // 19 set square 30
-    nullptr,                 // 20 set square 45
-    nullptr,                 // 21 compasses
+    &Make<Node_Cylinder>,    // 15
+    &Make<Node_Cube>,        // 16
+    &Make<Node_Ruler>,       // 17
+    &Make<Node_Protractor>,  // 18
+    &Make<Square30>,         // 19 set square 30
+    &Make<Square45>,         // 20 set square 45
+    &Make<Node_Compasses>,   // 21
     nullptr,                 // 22 text
     nullptr,                 // 23 picture
     nullptr,                 // 24 pan

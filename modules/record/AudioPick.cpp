@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "RecordClock.h"
 #include "RecordSettings.h"
@@ -32,6 +31,27 @@ int AudioPick::Start()
     current = nullptr;
     hasData = false;
     return ProcessPre::Start();
+}
+
+int AudioPick::Stop()
+{
+    stopRequested.store(true); // seen by a body waiting for data
+    events_.Notify();
+    return ProcessPre::Stop();
+}
+
+int AudioPick::SetPause(bool pause)
+{
+    if (paused.exchange(pause) != pause)
+        events_.Notify();
+    return 0;
+}
+
+void AudioPick::Signal()
+{
+    events_.Notify();
+    if (wake_)
+        wake_->Notify();
 }
 
 bool AudioPick::TryTake()
@@ -75,9 +95,13 @@ long long AudioPick::EndFrame()
 void AudioPick::AwaitLine(double seconds, int maxMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (EndFrame() < static_cast<long long>(seconds * kRate) && std::chrono::steady_clock::now() < until &&
-           running.load() && !HasFailed())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (;;) {
+        const std::uint64_t seen = events_.Seen();
+        if (EndFrame() >= static_cast<long long>(seconds * kRate) || std::chrono::steady_clock::now() >= until ||
+            !running.load() || HasFailed())
+            return;
+        events_.WaitUntil(seen, until);
+    }
 }
 
 void AudioPick::DiscardBefore(long long block)
@@ -99,23 +123,32 @@ void AudioPick::Append(const void* data, int bytes, int volume, std::chrono::ste
     if (bytes <= 0 || paused.load() || !running.load())
         return;
     if (!clock_) {
-        std::lock_guard<std::mutex> lk(lock_);
-        AppendLocked(data, bytes, baseFrame_ + filled_ / kFrameBytes);
+        {
+            std::lock_guard<std::mutex> lk(lock_);
+            AppendLocked(data, bytes, baseFrame_ + filled_ / kFrameBytes);
+        }
+        Signal();
         return;
     }
     if (!clock_->Started())
         return; // before go
     const long long frame = std::llround(clock_->ToLine(at) * kRate);
-    std::lock_guard<std::mutex> lk(lock_);
-    AppendLocked(data, bytes, frame);
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        AppendLocked(data, bytes, frame);
+    }
+    Signal();
 }
 
 void AudioPick::AppendAtFrame(const void* data, int bytes, long long frame)
 {
     if (bytes <= 0 || paused.load() || !running.load())
         return;
-    std::lock_guard<std::mutex> lk(lock_);
-    AppendLocked(data, bytes, frame);
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        AppendLocked(data, bytes, frame);
+    }
+    Signal();
 }
 
 void AudioPick::AppendLocked(const void* data, int bytes, long long frame)
@@ -172,9 +205,12 @@ void AudioPick::GetFormat(WAVEFORMATEX* out) const
 
 void AudioPick::SetFailure(const std::string& text)
 {
-    std::lock_guard<std::mutex> lk(lock_);
-    failure_ = text;
-    failed_ = true;
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        failure_ = text;
+        failed_ = true;
+    }
+    Signal();
 }
 
 std::string AudioPick::Failure()

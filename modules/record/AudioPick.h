@@ -7,6 +7,7 @@
 
 #include "PickBase.h"
 #include "ProcessPre.h"
+#include "WakeSignal.h"
 #include "WavFile.h"
 
 class RecordClock;
@@ -30,6 +31,8 @@ public:
     ~AudioPick() override;
 
     int Start() override;
+    int Stop() override;
+    int SetPause(bool pause) override;
 
     bool TryTake() override;
     void Release() override;
@@ -56,6 +59,9 @@ public:
     // Silence in place of the data (the sound is switched off).
     void SetEnabled(bool on) { enabled_ = on; }
     void SetClock(const RecordClock* clock) { clock_ = clock; }
+    // Also signalled whenever data arrives or the source fails (set before
+    // the source starts): its consumer waits on it.
+    void SetWake(WakeSignal* wake) { wake_ = wake; }
     // Sources compute the meter from what they capture.
     void SetMeter(bool on) { meter_ = on; }
 
@@ -70,8 +76,14 @@ protected:
     // Jitter tolerated between a block's time and the buffer's end.
     static constexpr long long kToleranceFrames = kRate / 10;
 
+    // Signals a consumer and this source's own waits.
+    void Signal();
+
     const RecordClock* clock_ = nullptr;
     bool meter_ = true;
+    // Data arrived, the source failed, paused, resumed or was asked to stop.
+    WakeSignal events_;
+    WakeSignal* wake_ = nullptr;
 
 private:
     void AppendLocked(const void* data, int bytes, long long frame);

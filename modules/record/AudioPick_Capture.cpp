@@ -1,7 +1,6 @@
 #include "AudioPick_Capture.h"
 
 #include <chrono>
-#include <thread>
 
 #include "RecordSettings.h"
 
@@ -23,12 +22,15 @@ int AudioPick_Capture::Run()
         return 0; // no ready: the prepare fails
     }
     if (ReportReadyAndWaitGo()) {
+        // Woken by each block and by the stop; a stream that ends sends no
+        // more blocks, so its end is also looked at every quarter second.
         while (!stopRequested.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::uint64_t seen = events_.Seen();
             if (capture.Failed()) {
                 SetFailure("the sound stream stopped: " + capture.FailureText());
                 break;
             }
+            events_.WaitFor(seen, std::chrono::milliseconds(250));
         }
     }
     capture.Close();

@@ -1,7 +1,7 @@
 #include "AudioPick_Mix.h"
 
 #include <chrono>
-#include <thread>
+#include <algorithm>
 #include <vector>
 
 #include "AudioPick_Capture.h"
@@ -30,6 +30,7 @@ int AudioPick_Mix::Run()
     AudioPick* children[2] = {system_.get(), microphone_.get()};
     for (AudioPick* c : children) {
         c->SetClock(clock_);
+        c->SetWake(&events_); // a child's block wakes the mixer
         if (c->StartAndWait() != 0) {
             SetFailure(c->Failure());
             system_->Stop();
@@ -43,6 +44,7 @@ int AudioPick_Mix::Run()
             c->Go();
         long long next = 0; // the block mixed next
         while (!stopRequested.load()) {
+            const std::uint64_t seen = events_.Seen();
             const bool p = paused.load();
             for (AudioPick* c : children)
                 c->SetPause(p);
@@ -50,7 +52,7 @@ int AudioPick_Mix::Run()
                 if (c->HasFailed() && !HasFailed())
                     SetFailure(c->Failure());
             if (p) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                events_.WaitFor(seen, std::chrono::milliseconds(100)); // until resumed or stopped
                 continue;
             }
             for (AudioPick* c : children)
@@ -60,7 +62,12 @@ int AudioPick_Mix::Run()
             const double late =
                 clock_ && clock_->Started() ? clock_->Now() - double(next + 1) * kBlockFrames / kRate : 0.0;
             if (!(haveSys && haveMic) && !((haveSys || haveMic) && late > kWaitSeconds)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                // Until a child's block arrives, or until the one there is
+                // long enough overdue to be mixed with silence.
+                auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+                if ((haveSys || haveMic) && clock_ && clock_->Started())
+                    until = std::min(until, clock_->FromLine(double(next + 1) * kBlockFrames / kRate + kWaitSeconds));
+                events_.WaitUntil(seen, until);
                 continue;
             }
             auto block = [&](AudioPick* c, bool have) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "AudioPick_Capture.h"
@@ -25,6 +24,20 @@ AudioRecord::~AudioRecord()
     Stop();
 }
 
+int AudioRecord::Stop()
+{
+    stopRequested.store(true);
+    wake_.Notify();
+    return ProcessPre::Stop();
+}
+
+int AudioRecord::SetPause(bool pause)
+{
+    if (paused.exchange(pause) != pause)
+        wake_.Notify();
+    return 0;
+}
+
 void AudioRecord::NameSet(const std::string& name)
 {
     std::lock_guard<std::mutex> lk(nameMutex_);
@@ -33,6 +46,7 @@ void AudioRecord::NameSet(const std::string& name)
     if (name.empty() || name_.empty()) {
         name_ = name; // kept from now on, or no longer kept
         nameChanged_ = true;
+        wake_.Notify();
     }
 }
 
@@ -74,6 +88,7 @@ int AudioRecord::Run()
     }
     RecordClock clock;
     source->SetClock(&clock);
+    source->SetWake(&wake_);
     if (source->StartAndWait() != 0) {
         // A meter without a device shows nothing; a recording says why.
         RecordLog("sound source did not start: " + source->Failure());
@@ -100,6 +115,7 @@ int AudioRecord::Run()
             full = true;
     };
     while (!stopRequested.load() && clock.Started() && !full) {
+        const std::uint64_t seen = wake_.Seen();
         const bool p = paused.load();
         if (p != wasPaused) {
             p ? clock.Pause() : clock.Resume();
@@ -107,7 +123,7 @@ int AudioRecord::Run()
         }
         source->SetPause(p);
         if (p) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            wake_.WaitFor(seen, std::chrono::milliseconds(100)); // until resumed or stopped
             continue;
         }
         {
@@ -121,8 +137,10 @@ int AudioRecord::Run()
         }
         source->DiscardBefore(next);
         const std::uint8_t* block = source->TryTake() ? source->CurrentBlock() : nullptr;
-        if (!block && clock.Now() < (next + 1) * blockSeconds + 0.6) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const double overdue = (next + 1) * blockSeconds + 0.6; // then silence takes its place
+        if (!block && clock.Now() < overdue) {
+            const auto cap = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            wake_.WaitUntil(seen, std::min(cap, clock.FromLine(overdue)));
             continue;
         }
         if (keeping)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ProcessPre.h"
+#include "WakeSignal.h"
 
 // Sound alone: the level meter and, while a file name is set, the sound kept
 // in memory and written as a PCM WAV file (22050 Hz, 2 channels, 16 bit)
@@ -13,6 +14,8 @@ class AudioRecord : public ProcessPre {
 public:
     ~AudioRecord() override;
     int Run() override;
+    int Stop() override;
+    int SetPause(bool pause) override;
 
     // Called with each new output name; keeps sound from now on when the
     // recorder runs without a name.
@@ -26,4 +29,6 @@ private:
     std::mutex nameMutex_;
     std::string name_;
     bool nameChanged_ = false;
+    // A block, a new name, a pause, a resume or the stop.
+    WakeSignal wake_;
 };

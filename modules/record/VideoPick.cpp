@@ -164,6 +164,7 @@ int VideoPick::Stop()
     running.store(false);
     ProcessPre::Stop(); // raises the stop flag, releases a wait for go
     paused.store(false);
+    changed_.Notify();
     for (auto& t : threads_)
         if (t.joinable())
             t.join();
@@ -171,6 +172,13 @@ int VideoPick::Stop()
         s.ready.store(false);
         s.data = nullptr;
     }
+    return 0;
+}
+
+int VideoPick::SetPause(bool pause)
+{
+    if (paused.exchange(pause) != pause)
+        changed_.Notify();
     return 0;
 }
 
@@ -188,6 +196,7 @@ void VideoPick::Release()
     if (s.ready.load(std::memory_order_acquire)) {
         s.ready.store(false, std::memory_order_release);
         readIndex_ ^= 1;
+        changed_.Notify();
     }
     current = nullptr;
     hasData = false;
@@ -234,8 +243,9 @@ void VideoPick::GrabLoop(int index)
     long long due = index; // the frame number this thread grabs next
     Slot& slot = slots_[index];
     while (!stopRequested.load()) {
+        const std::uint64_t seen = changed_.Seen();
         if (paused.load() || slot.ready.load(std::memory_order_acquire)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            changed_.WaitFor(seen, std::chrono::milliseconds(100)); // until taken, resumed or stopped
             continue;
         }
         const double now = clock_ ? clock_->Now() : 0.0;
@@ -246,7 +256,7 @@ void VideoPick::GrabLoop(int index)
         }
         const double wait = due * period - now;
         if (clock_ && wait > 0.0005) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.005)));
+            changed_.WaitUntil(seen, clock_->FromLine(due * period)); // its time, or a stop
             continue;
         }
         const RECT r = zoom_.Next(&following);
@@ -256,6 +266,8 @@ void VideoPick::GrabLoop(int index)
         slot.time = taken;
         due += 2;
         slot.ready.store(true, std::memory_order_release);
+        if (wake_)
+            wake_->Notify();
     }
     sws_freeContext(sws);
 }

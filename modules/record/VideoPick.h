@@ -8,6 +8,7 @@
 
 #include "PickBase.h"
 #include "ProcessPre.h"
+#include "WakeSignal.h"
 #include "WinTypes.h"
 
 class RecordClock;
@@ -28,6 +29,9 @@ public:
 
     int Start() override; // the two grab threads
     int Stop() override;
+    int SetPause(bool pause) override;
+    // Signalled whenever a picture is ready (set before the grabber starts).
+    void SetWake(WakeSignal* wake) { wake_ = wake; }
 
     bool TryTake() override;
     void Release() override;
@@ -70,6 +74,9 @@ private:
     int readIndex_ = 0;
     Zoom zoom_;
     std::atomic<int> readyCount_{0};
+    // A slot taken, a pause, a resume or a stop: the grab threads wait on it.
+    WakeSignal changed_;
+    WakeSignal* wake_ = nullptr;
     std::mutex failMutex_;
     std::string failure_;
 };

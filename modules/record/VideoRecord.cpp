@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
+#include <algorithm>
 #include <vector>
 
 extern "C" {
@@ -90,6 +90,20 @@ VideoRecord::~VideoRecord()
     Stop();
 }
 
+int VideoRecord::Stop()
+{
+    stopRequested.store(true); // seen by the loop as soon as it wakes
+    wake_.Notify();
+    return ProcessPre::Stop();
+}
+
+int VideoRecord::SetPause(bool pause)
+{
+    if (paused.exchange(pause) != pause)
+        wake_.Notify();
+    return 0;
+}
+
 void VideoRecord::Report(const std::string& text)
 {
     if (reported_)
@@ -121,8 +135,10 @@ int VideoRecord::Run()
     RecordClock clock;
     auto grabber = std::make_unique<VideoPick>(&clock, fps);
     std::unique_ptr<AudioPick> sound = MakeSource(st);
+    grabber->SetWake(&wake_);
     if (sound) {
         sound->SetClock(&clock);
+        sound->SetWake(&wake_);
         if (sound->StartAndWait() != 0) {
             RecordLog("sound source did not start: " + sound->Failure());
             Report("无法启动录音设备\n请检查声音设备后重试！");
@@ -233,6 +249,7 @@ int VideoRecord::Run()
     };
 
     while (!stopRequested.load() && !writeFailed && clock.Started()) {
+        const std::uint64_t seen = wake_.Seen();
         const bool p = paused.load();
         if (p != wasPaused) {
             p ? clock.Pause() : clock.Resume();
@@ -242,7 +259,7 @@ int VideoRecord::Run()
             sound->SetPause(p);
         grabber->SetPause(p);
         if (p) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            wake_.WaitFor(seen, std::chrono::milliseconds(100)); // until resumed or stopped
             continue;
         }
         if (sound && !soundLost && sound->HasFailed()) {
@@ -256,8 +273,15 @@ int VideoRecord::Run()
         int n = 0;
         while (n < 8 && !stopRequested.load() && std::chrono::steady_clock::now() < passEnd && step(now, false))
             ++n;
-        if (n == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (n == 0) {
+            // Nothing to write yet: until a picture or a block arrives, or
+            // until the stream that is behind is overdue and its gap is filled.
+            const double due = writer->NeedVideo() ? (videoFrames + 1.5) * period
+                                                   : (soundBlocks + 1) * blockSeconds +
+                                                         ((sound && !soundLost) ? kSoundWaitSeconds : 0.0);
+            const auto cap = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            wake_.WaitUntil(seen, std::min(cap, clock.FromLine(due)));
+        }
     }
 
     // Finish: everything up to the moment of the stop goes into the file.

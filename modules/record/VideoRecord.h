@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ProcessPre.h"
+#include "WakeSignal.h"
 
 // One video recording: opens the output, starts a sound source and the
 // screen grabber, writes the header, reports ready, and after go encodes
@@ -13,6 +14,8 @@ class VideoRecord : public ProcessPre {
 public:
     ~VideoRecord() override;
     int Run() override;
+    int Stop() override;
+    int SetPause(bool pause) override;
 
     // How long after its time a sound block may be missing before silence
     // takes its place (a source with latency, or one that starts late).
@@ -24,4 +27,7 @@ public:
 private:
     void Report(const std::string& text);
     bool reported_ = false;
+    // A picture, a sound block, a pause, a resume or the stop: the
+    // recording thread waits on it between its frames.
+    WakeSignal wake_;
 };

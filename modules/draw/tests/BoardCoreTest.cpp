@@ -341,7 +341,7 @@ TEST_F(BoardCoreTest, ADraggedShapeSurvivesClearAndPageChange)
 
 TEST_F(BoardCoreTest, StylesWithoutANodeDrawNothing)
 {
-    for (int style : {int(kCylinder), int(kRuler), 27, -5}) {
+    for (int style : {27, -5, 99, 1000}) {
         core.SetType(style);
         core.OnLButtonDown(10, 10);
         EXPECT_FALSE(core.Capturing());

@@ -403,6 +403,9 @@ TEST_F(EngineTest, InputsThatAreNotRegularFilesAreRefusedAtOnce)
         E().VideoExtractAudio(input, dir + "/sound.wav");
         EXPECT_FALSE(Exists(dir + "/sound.wav"));
     }
+    ProgressWindow w;
+    EXPECT_EQ(Volume(w, fifo, 100, dir + "/louder.mp4"), 1);
+    EXPECT_FALSE(Exists(dir + "/louder.mp4"));
     EXPECT_NE(EngineLog().find("refused input, not a regular file: " + fifo), std::string::npos);
 }
 

@@ -141,6 +141,36 @@ private:
     plat::ChildProcess child_;
 };
 
+// The tone's frequency by zero crossings, counted only in 10-ms windows that
+// carry sound: a busy server may leave gaps of silence, which are not a wrong
+// pitch. Also returns the share of the range that carried sound.
+struct ToneMeasure {
+    double hz = 0, loud = 0;
+};
+ToneMeasure MeasureTone(const std::int16_t* s, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t window = 220;
+    std::size_t loudSamples = 0;
+    int crossings = 0;
+    for (std::size_t w = std::max<std::size_t>(from, 1); w + window <= to; w += window) {
+        double energy = 0;
+        int c = 0;
+        for (std::size_t i = w; i < w + window; ++i) {
+            energy += double(s[i]) * s[i];
+            c += (s[i - 1] < 0) != (s[i] < 0);
+        }
+        if (std::sqrt(energy / window) > 1000.0) {
+            loudSamples += window;
+            crossings += c;
+        }
+    }
+    ToneMeasure m;
+    if (loudSamples > 0)
+        m.hz = crossings / 2.0 / (double(loudSamples) / 22050);
+    m.loud = double(loudSamples) / double(to - from);
+    return m;
+}
+
 double Since(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -263,16 +293,9 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     const auto* s = reinterpret_cast<const std::int16_t*>(pcm.data());
     const std::size_t n = pcm.size() / 2;
     ASSERT_GT(n, 22050u);
-    const std::size_t from = n / 3, to = 2 * n / 3;
-    double energy = 0;
-    int crossings = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        energy += double(s[i]) * s[i];
-        crossings += (s[i - 1] < 0) != (s[i] < 0);
-    }
-    const double seconds = double(to - from) / 22050;
-    EXPECT_GT(std::sqrt(energy / (to - from)), 1000.0);
-    EXPECT_NEAR(crossings / 2.0 / seconds, 1000.0, 100.0); // a busy sound server may drop a little
+    const auto heard = MeasureTone(s, n / 3, 2 * n / 3);
+    EXPECT_GT(heard.loud, 0.5);
+    EXPECT_NEAR(heard.hz, 1000.0, 25.0);
     windows.Destroy(w);
 }
 
@@ -500,10 +523,9 @@ TEST_F(RecordEndToEnd, RecorderKilledAfterTenSecondsLeavesAFileThatPlays)
         RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
     const auto* s = reinterpret_cast<const std::int16_t*>(pcm.data());
     ASSERT_GE(pcm.size() / 2, 8u * 22050);
-    int crossings = 0;
-    for (std::size_t i = 7 * 22050 + 1; i < 8 * 22050; ++i)
-        crossings += (s[i - 1] < 0) != (s[i] < 0);
-    EXPECT_NEAR(crossings / 2.0, 1000.0, 100.0); // a busy sound server may drop a little
+    const auto heard = MeasureTone(s, 7 * 22050, 8 * 22050);
+    EXPECT_GT(heard.loud, 0.5);
+    EXPECT_NEAR(heard.hz, 1000.0, 25.0);
     windows.Destroy(w);
 }
 

@@ -1,0 +1,41 @@
+#include "Node_Ruler.h"
+
+#include <QPainter>
+
+#include "BoardGlobals.h"
+
+Node_Ruler::Node_Ruler() : maxLength(BoardScreenSize().width()) {}
+
+teach::RulerShape Node_Ruler::Shape() const
+{
+    return teach::Ruler(QPoint(x1, y1), QPoint(x2, y2), maxLength);
+}
+
+void Node_Ruler::UpdateGeometry()
+{
+    const teach::RulerShape s = Shape();
+    SetRegions(s.empty, PolygonOf(s.corners), s.close, s.rotate);
+}
+
+QRect Node_Ruler::Bounds() const
+{
+    return Shape().bounds;
+}
+
+void Node_Ruler::Draw(QPainter& p, const DrawContext&)
+{
+    if (hidden || Empty())
+        return;
+    const teach::RulerShape s = Shape();
+    if (s.empty)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawEdgeScale(p, teach::EdgeScale(QPoint(x1, y1), QPoint(x2, y2), maxLength, false));
+    p.setPen(QPen(QColor(255, 0, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(PolygonOf(s.corners));
+    DrawDecoration(p, s.close, s.rotate);
+    p.restore();
+}
