@@ -88,6 +88,9 @@ protected:
             XDestroyWindow(x, w);
         if (x) {
             XDeleteProperty(x, root, XInternAtom(x, "_NET_CLIENT_LIST", False));
+            // The root's own background again.
+            XSetWindowBackgroundPixmap(x, root, None);
+            XClearWindow(x, root);
             XCloseDisplay(x);
         }
         SetIniPath = saved;
