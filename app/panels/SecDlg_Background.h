@@ -1,8 +1,20 @@
 #pragma once
 #include "A_Dlg.h"
 
-// Tool panel; created hidden by the toolbar.
+class QTabWidget;
+class SecDlg_Background_Color;
+class SecDlg_Background_Img;
+
+// The background panel: a page of plain colours and a page of pictures on
+// two tabs. The tab chosen stays chosen between openings.
 class SecDlg_Background : public A_Dlg {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_Background(QWidget* parent = nullptr);
+
+    void Place() override;
+
+    QTabWidget* tabs = nullptr;
+    SecDlg_Background_Color* colorPage = nullptr;
+    SecDlg_Background_Img* imagePage = nullptr;
 };

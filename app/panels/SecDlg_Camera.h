@@ -1,8 +1,9 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_Camera : public A_Dlg {
+// The camera panel: one more camera window, or the document camera.
+class SecDlg_Camera : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_Camera(QWidget* parent = nullptr);
 };

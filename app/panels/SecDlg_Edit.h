@@ -1,8 +1,10 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_Edit : public A_Dlg {
+// The editing panel: one entry per editing tool. The scale entry (id 8) is
+// made but stays hidden, without leaving a gap.
+class SecDlg_Edit : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_Edit(QWidget* parent = nullptr);
 };

@@ -1,8 +1,9 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_Menu : public A_Dlg {
+// The menu panel: settings, help, feedback.
+class SecDlg_Menu : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_Menu(QWidget* parent = nullptr);
 };

@@ -1,8 +1,12 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_Move : public A_Dlg {
+// The move panel: select, pan the page, cut an area out. Every opening
+// switches the board to select first.
+class SecDlg_Move : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_Move(QWidget* parent = nullptr);
+
+    void ShowAt(int left, int top, int right, int bottom) override;
 };

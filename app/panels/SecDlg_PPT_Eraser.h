@@ -1,8 +1,13 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_PPT_Eraser : public A_Dlg {
+// The slide-show eraser panel: the show's eraser, and erase all its ink.
+class SecDlg_PPT_Eraser : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_PPT_Eraser(QWidget* parent = nullptr);
+
+protected:
+    // Items 2 and 3 of the slide-show pen code.
+    void OnEntry(int id) override { Send(code_, id + 1); }
 };

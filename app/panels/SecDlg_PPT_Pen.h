@@ -1,8 +1,9 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_PPT_Pen : public A_Dlg {
+// The slide-show pen panel: the show's pen and highlighter.
+class SecDlg_PPT_Pen : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_PPT_Pen(QWidget* parent = nullptr);
 };

@@ -1,17 +1,12 @@
 #pragma once
-#include "A_Dlg.h"
-#include "WinTypes.h"
+#include "ColorWidthPanel.h"
 
 class ImgButton;
-class ColorButton;
-class PaletteButton;
-class QSlider;
-class QLabel;
 
 // The pen panel: four pen kinds, ten colour swatches, a palette picture and
 // a width slider. Each kind keeps its own colour and width; every choice is
 // sent to the toolbar at once as WM_TOOL_PANEL.
-class SecDlg_Pen : public A_Dlg {
+class SecDlg_Pen : public ColorWidthPanel {
     Q_OBJECT
 public:
     explicit SecDlg_Pen(QWidget* parent = nullptr);
@@ -19,8 +14,8 @@ public:
     void ShowAt(int left, int top, int right, int bottom) override;
     void Place() override;
     void SelectKind(int kind);
-    void SelectColor(COLORREF color);
-    void SelectWidth(int width);
+    void SelectColor(COLORREF color) override;
+    void SelectWidth(int width) override;
 
     // Chosen kind 1 to 4; colours and widths indexed by kind - 1.
     int currentKind = 1;
@@ -29,16 +24,6 @@ public:
 
     static constexpr COLORREF kFixedColors[9] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF,
                                                  0x808080, 0x00FFFF, 0xFF00FF, 0xFFFF00};
-    static constexpr COLORREF kCustomStart = 0x0081FF;
 
     ImgButton* kindButtons[4] = {};
-    ColorButton* swatches[10] = {};
-    ColorButton* customSwatch = nullptr;
-    PaletteButton* palette = nullptr;
-    QSlider* slider = nullptr;
-    QLabel* widthText = nullptr;
-
-private:
-    void CreateControls();
-    void Send(int code, std::intptr_t value);
 };

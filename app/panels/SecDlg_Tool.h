@@ -1,8 +1,9 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_Tool : public A_Dlg {
+// The tool panel: region and full-screen shots, timer, calculator, spotlight, curtain.
+class SecDlg_Tool : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    explicit SecDlg_Tool(QWidget* parent = nullptr);
 };

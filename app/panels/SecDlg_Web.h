@@ -1,8 +1,17 @@
 #pragma once
-#include "A_Dlg.h"
+#include "ColumnPanel.h"
 
-// Tool panel; created hidden by the toolbar.
-class SecDlg_Web : public A_Dlg {
+// The web panel: log in or out, upload, my videos. The first entry shows
+// the login state (its `state`, non-zero when logged in) and sends it.
+class SecDlg_Web : public ColumnPanel {
+    Q_OBJECT
 public:
-    using A_Dlg::A_Dlg;
+    // Reads the stored login once, when the panel is made.
+    explicit SecDlg_Web(QWidget* parent = nullptr);
+
+    void SetLoggedIn(bool loggedIn);
+    bool LoggedIn() const;
+
+protected:
+    void OnEntry(int id) override;
 };

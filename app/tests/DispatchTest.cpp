@@ -14,6 +14,7 @@
 #include "SecDlg_Graph.h"
 #include "SecDlg_PPT_Pen.h"
 #include "SecDlg_Pen.h"
+#include "SecDlg_Web.h"
 #include "Skin.h"
 #include "SysMessages.h"
 #include "TestApp.h"
@@ -200,6 +201,54 @@ TEST_F(DispatchTest, BoardCallsAreMirroredInTheToolbar)
     EXPECT_EQ(dlg->State().CurrentWidth, 40);
     EXPECT_EQ(dlg->State().CurrentStyle, 5);
     EXPECT_EQ(dlg->Button(13)->Path(0), pSecDlgSkin->Eraser_Point);
+}
+
+// Each shape item gives its style with the width and colour the shape
+// panel holds for it; each eraser item its style (and the size as width).
+TEST_F(DispatchTest, ShapeAndEraserItems)
+{
+    boardShown = true;
+    const std::string r = "target board 1";
+    const int styles[8] = {8, 9, 10, 12, 13, 14, 15, 16};
+    SecDlg_Graph* shapes = dlg->ShapePanel();
+    for (int item = 0; item < 8; ++item) {
+        shapes->currentShape = item + 1;
+        shapes->shapeWidth[item] = item + 2;
+        shapes->shapeColor[item] = 0x010203u * static_cast<COLORREF>(item + 1);
+        calls.clear();
+        Panel(5, item);
+        EXPECT_EQ(calls, (Calls{"width " + std::to_string(item + 2), "color " + Hex(0x010203u * (item + 1)), r,
+                                "show 1", "style " + std::to_string(styles[item])}))
+            << item;
+        EXPECT_EQ(dlg->State().CurrentStyle, styles[item]);
+    }
+    dlg->EraserPanel()->size = 55;
+    const struct {
+        int item;
+        Calls want;
+    } erasers[] = {{0, {"width 55", "style 5"}}, {1, {"style 6"}}, {2, {"func 4"}}, {3, {}}, {-1, {}}};
+    for (const auto& e : erasers) {
+        calls.clear();
+        Panel(6, e.item);
+        EXPECT_EQ(calls, e.want) << e.item;
+    }
+}
+
+TEST_F(DispatchTest, ConfirmedLogoutResetsTheWebEntry)
+{
+    auto* web = static_cast<SecDlg_Web*>(dlg->PanelWindow(Panel::Web));
+    web->SetLoggedIn(true);
+    answerYes = false;
+    Panel(7, 1);
+    EXPECT_EQ(calls, (Calls{"ask 是否退出登录？"}));
+    EXPECT_TRUE(web->LoggedIn());
+    answerYes = true;
+    calls.clear();
+    Panel(7, 1);
+    answerYes = false;
+    EXPECT_EQ(calls, (Calls{"ask 是否退出登录？", "logout"}));
+    EXPECT_FALSE(web->LoggedIn());
+    EXPECT_EQ(web->Entry(1)->Path(0), pSecDlgSkin->Web_Login);
 }
 
 TEST_F(DispatchTest, PathsOfBackgroundAndMaterial)

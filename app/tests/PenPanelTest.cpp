@@ -9,6 +9,7 @@
 
 #include "ColorButton.h"
 #include "ImgButton.h"
+#include "PanelTestSupport.h"
 #include "SecDlg_Pen.h"
 #include "Skin.h"
 #include "SysMessages.h"
@@ -17,28 +18,6 @@
 
 // The pen panel's choices as the toolbar receives them.
 namespace {
-
-using Sent = std::vector<std::pair<int, long>>;
-
-class FakeToolbar : public QWidget, public plat::MsgTarget {
-public:
-    plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override
-    {
-        if (msg == WM_TOOL_PANEL)
-            sent.emplace_back(static_cast<int>(wp), static_cast<long>(lp));
-        return 0;
-    }
-    Sent sent;
-};
-
-void Click(QWidget* w, QPoint at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 class PenPanelTest : public ::testing::Test {
 protected:
@@ -54,16 +33,7 @@ protected:
         delete toolbar;
         CreateSkins();
     }
-    int MarkedSwatch() const
-    {
-        int marked = -1;
-        for (int j = 0; j < 10; ++j)
-            if (panel->swatches[j]->IsSelected()) {
-                EXPECT_EQ(marked, -1) << "two swatches marked";
-                marked = j;
-            }
-        return marked;
-    }
+    int MarkedSwatch() const { return ::MarkedSwatch(panel->swatches); }
     FakeToolbar* toolbar = nullptr;
     SecDlg_Pen* panel = nullptr;
 };

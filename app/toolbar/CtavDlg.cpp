@@ -262,6 +262,11 @@ int CtavDlg::EraserSize() const
     return EraserPanel()->size;
 }
 
+void CtavDlg::SetWebLoggedIn(bool loggedIn)
+{
+    static_cast<SecDlg_Web*>(PanelWindow(Panel::Web))->SetLoggedIn(loggedIn);
+}
+
 void CtavDlg::SetBackground(QString path)
 {
     if (!QFileInfo::exists(path))

@@ -103,6 +103,7 @@ public:
     PenChoice PenPanelChoice() const override;
     bool ShapePanelChoice(PenChoice* out) const override;
     int EraserSize() const override;
+    void SetWebLoggedIn(bool loggedIn) override;
     void StartTimer(plat::UINT_PTR id, unsigned ms) override;
     void StopTimer(plat::UINT_PTR id) override;
 

@@ -390,6 +390,7 @@ void PanelDispatch::Logout()
     if (!t_.view.AskYesNo(QStringLiteral("是否退出登录？"), QStringLiteral("提示")))
         return;
     t_.modules.WebLogout();
+    t_.view.SetWebLoggedIn(false);
 }
 
 void PanelDispatch::UploadVideo()

@@ -51,6 +51,8 @@ public:
     // False when the shape panel names no shape.
     virtual bool ShapePanelChoice(PenChoice* out) const = 0;
     virtual int EraserSize() const = 0;
+    // The web panel's first entry: log out when logged in, else log in.
+    virtual void SetWebLoggedIn(bool) {}
 
     virtual void StartTimer(plat::UINT_PTR id, unsigned ms) = 0;
     virtual void StopTimer(plat::UINT_PTR id) = 0;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,38 +112,40 @@ protected:
         return p;
     }
     // Red pixels on the row band y-4..y+4 between x0 and x1.
-    int RedOnRow(int y, int x0 = 300, int x1 = 900)
-    {
-        XImage* img = XGetImage(d, root, x0, y - 4, x1 - x0, 9, AllPlanes, ZPixmap);
-        if (!img)
-            return 0;
-        int n = 0;
-        for (int yy = 0; yy < 9; ++yy)
-            for (int xx = 0; xx < x1 - x0; ++xx) {
-                const unsigned long p = XGetPixel(img, xx, yy);
-                const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-                if (r > 120 && r - g > 70 && r - b > 70)
-                    ++n;
-            }
-        XDestroyImage(img);
-        return n;
-    }
-    bool Viewable(int w, int h)
+    int RedOnRow(int y, int x0 = 300, int x1 = 900) { return RedIn(QRect(x0, y - 4, x1 - x0, 9)); }
+    bool Viewable(int w, int h) { return WindowOf(w, h).has_value(); }
+    // The top-left corner of the viewable window of that size, if there is one.
+    std::optional<QPoint> WindowOf(int w, int h)
     {
         Window r, parent, *kids = nullptr;
         unsigned n = 0;
-        bool found = false;
+        std::optional<QPoint> at;
         if (!XQueryTree(d, root, &r, &parent, &kids, &n))
-            return false;
-        for (unsigned i = 0; i < n && !found; ++i) {
+            return at;
+        for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a;
             if (kids[i] != desktop && XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
                 a.width == w && a.height == h)
-                found = true;
+                at = QPoint(a.x, a.y);
         }
         if (kids)
             XFree(kids);
-        return found;
+        return at;
+    }
+    // The first point of a rectangle of the screen that shows the pixel, or (-1, -1).
+    QPoint FindPixel(QRect r, unsigned long pixel)
+    {
+        XImage* img = XGetImage(d, root, r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
+        QPoint at(-1, -1);
+        if (!img)
+            return at;
+        for (int yy = 2; yy < r.height() - 2 && at.x() < 0; ++yy)
+            for (int xx = 2; xx < r.width() - 2 && at.x() < 0; ++xx)
+                if ((XGetPixel(img, xx, yy) & 0xFFFFFF) == pixel &&
+                    (XGetPixel(img, xx + 2, yy + 2) & 0xFFFFFF) == pixel)
+                    at = QPoint(r.x() + xx + 2, r.y() + yy + 2);
+        XDestroyImage(img);
+        return at;
     }
     void Click(QPoint p)
     {
@@ -181,12 +184,63 @@ protected:
         ADD_FAILURE() << "no button " << id;
         return QPoint();
     }
-    QPoint PenPanelOrigin() const
+    QPoint PenPanelOrigin() const { return PanelOrigin(216, 245); }
+    // Where a panel of that size opens beside the expanded toolbar.
+    QPoint PanelOrigin(int w, int h) const
     {
         VerDlg place(nullptr);
         place.anchor = toolbar::CalcDockRects(kW, kH).expanded;
-        const RECT r = place.PlaceRect(RECT{0, 0, 216, 245}, RECT{0, 0, kW, kH});
+        const RECT r = place.PlaceRect(RECT{0, 0, w, h}, RECT{0, 0, kW, kH});
         return QPoint(r.left, r.top);
+    }
+    // A press at one point, moves in steps to the other, the release.
+    void DragPath(QPoint from, QPoint to, int steps = 20)
+    {
+        XTestFakeMotionEvent(d, -1, from.x(), from.y(), 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = from + (to - from) * i / steps;
+            XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeButtonEvent(d, 1, False, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // Red pixels in a rectangle of the screen.
+    int RedIn(QRect r)
+    {
+        XImage* img = XGetImage(d, root, r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
+        if (!img)
+            return 0;
+        int n = 0;
+        for (int yy = 0; yy < r.height(); ++yy)
+            for (int xx = 0; xx < r.width(); ++xx) {
+                const unsigned long p = XGetPixel(img, xx, yy);
+                const int red = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                if (red > 120 && red - g > 70 && red - b > 70)
+                    ++n;
+            }
+        XDestroyImage(img);
+        return n;
+    }
+    // Starts the program and waits for its toolbar.
+    void StartProgram()
+    {
+        plat::ChildProcess c;
+        std::string error;
+        ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+        child = c.pid;
+        const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
+        ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
+            << "the toolbar did not appear";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     void Shot(const char* name)
     {
@@ -271,6 +325,162 @@ TEST_F(TeacherPath, DrawOnDesktopAndWhiteboardThenBackToTheDesk)
     EXPECT_TRUE(WaitFor([&] { return Pixel(200, 200) == kTeal && RedOnRow(600) == 0 && RedOnRow(800) == 0; }));
     EXPECT_EQ(Targets(), "0 0 0");
     Shot("teacher_4_desk.png");
+}
+
+// The shape panel's shapes and the eraser panel's erasers on the whiteboard.
+TEST_F(TeacherPath, ShapesAndErasersOnTheWhiteboard)
+{
+    StartProgram();
+    Click(ButtonCentre(22));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(kW, kH) && Pixel(960, 540) == 0xFFFFFF; })) << "no whiteboard";
+    // Opens a panel from its button unless it is open already.
+    const auto open = [&](int button, int w, int h) {
+        if (!Viewable(w, h))
+            Click(ButtonCentre(button));
+        return WaitFor([&] { return Viewable(w, h); });
+    };
+    const QPoint shapes = PanelOrigin(216, 310);
+    const auto shapeButton = [&](int k) {
+        return shapes + QPoint(13 + ((k - 1) % 4) * 50 + 20, 13 + ((k - 1) / 4) * 65 + 27);
+    };
+    const QRect rectLeft(296, 260, 9, 100);
+    const QRect rectRight(596, 260, 9, 100);
+
+    // A rectangle: red outline by default, white inside.
+    ASSERT_TRUE(open(14, 216, 310)) << "no shape panel";
+    Click(shapeButton(4));
+    DragPath(QPoint(300, 200), QPoint(600, 400));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectLeft) > 50 && RedIn(rectRight) > 50; })) << "no red outline";
+    EXPECT_EQ(Pixel(450, 300), 0xFFFFFFu) << "the rectangle is not empty inside";
+    Click(ButtonCentre(8));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectLeft) == 0; })) << "undo left the rectangle";
+    Click(ButtonCentre(9));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectLeft) > 50; })) << "redo lost the rectangle";
+
+    // Every other shape once, the polygon closed by clicks.
+    const struct {
+        int shape;
+        QPoint from, to;
+    } drags[] = {{1, {700, 200}, {1000, 300}}, {2, {700, 350}, {1000, 450}}, {3, {1100, 200}, {1350, 400}},
+                 {6, {300, 500}, {600, 560}},  {7, {700, 500}, {850, 650}},  {8, {900, 500}, {1050, 650}}};
+    for (const auto& sh : drags) {
+        ASSERT_TRUE(open(14, 216, 310)) << sh.shape;
+        Click(shapeButton(sh.shape));
+        DragPath(sh.from, sh.to);
+    }
+    ASSERT_TRUE(open(14, 216, 310));
+    Click(shapeButton(5));
+    for (QPoint p : {QPoint(1150, 680), QPoint(1350, 700), QPoint(1300, 840), QPoint(1155, 685)})
+        Click(p);
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(1245, 680, 10, 30)) > 10; })) << "no polygon side";
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(700, 195, 300, 110)) > 100; })) << "no line";
+    Shot("teacher_5_shapes.png");
+
+    // A red pencil stroke, then the point eraser across it at two sizes.
+    ASSERT_TRUE(open(12, 216, 245));
+    Click(PenPanelOrigin() + QPoint(68, 93));
+    Click(PenPanelOrigin() + QPoint(33, 40));
+    Drag(850, 300, 1350);
+    ASSERT_TRUE(WaitFor([&] { return RedOnRow(850, 300, 1350) > 1000; })) << "no stroke";
+    const QPoint eraser = PanelOrigin(140, 96);
+    ASSERT_TRUE(open(13, 140, 96)) << "no eraser panel";
+    Click(eraser + QPoint(25, 32));
+    DragPath(QPoint(500, 780), QPoint(500, 920));
+    // Size 8 clears a band 16 pixels wide; ink beside it stays.
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(494, 845, 13, 11)) == 0; })) << "the eraser left ink";
+    EXPECT_GT(RedIn(QRect(470, 845, 10, 11)), 5);
+    EXPECT_GT(RedIn(QRect(520, 845, 10, 11)), 5);
+    // Larger: page steps of the slider towards its right end.
+    ASSERT_TRUE(open(13, 140, 96));
+    for (int i = 0; i < 10; ++i)
+        Click(eraser + QPoint(105, 72));
+    Click(eraser + QPoint(25, 32));
+    DragPath(QPoint(900, 700), QPoint(900, 1000));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(860, 845, 80, 11)) == 0; })) << "the large eraser left ink";
+    EXPECT_GT(RedIn(QRect(1100, 845, 20, 11)), 5);
+    Shot("teacher_6_point_eraser.png");
+    Click(ButtonCentre(8));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(860, 845, 80, 11)) > 100; })) << "undo did not bring the ink back";
+    Click(ButtonCentre(9));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(860, 845, 80, 11)) == 0; })) << "redo did not erase again";
+
+    // The area eraser clears a rectangle over the rectangle's left side.
+    ASSERT_TRUE(open(13, 140, 96));
+    Click(eraser + QPoint(70, 32));
+    DragPath(QPoint(280, 180), QPoint(350, 420));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectLeft) == 0; })) << "the area eraser left ink";
+    EXPECT_GT(RedIn(rectRight), 20);
+    Shot("teacher_7_area_eraser.png");
+    Click(ButtonCentre(8));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectLeft) > 20; })) << "undo kept the area cleared";
+    Click(ButtonCentre(9));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectLeft) == 0; }));
+
+    // The third button clears the page; undo brings it back.
+    ASSERT_TRUE(open(13, 140, 96));
+    Click(eraser + QPoint(115, 32));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(300, 180, 1100, 700)) == 0; })) << "the page was not cleared";
+    Click(ButtonCentre(8));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(rectRight) > 20; })) << "undo did not bring the page back";
+    Click(ButtonCentre(9));
+    ASSERT_TRUE(WaitFor([&] { return RedIn(QRect(300, 180, 1100, 700)) == 0; }));
+}
+
+// Every panel opens beside the toolbar from its button and closes with a
+// second press; a background colour reaches the board; a library picture
+// clicked in the material panel opens the board.
+TEST_F(TeacherPath, PanelsFromTheirButtons)
+{
+    const std::string media = kDir + "/media";
+    fs::remove_all(media);
+    fs::create_directories(media + "/Lib");
+    QImage pic(200, 150, QImage::Format_RGB32);
+    pic.fill(QColor(200, 0, 200));
+    ASSERT_TRUE(pic.save(QString::fromStdString(media + "/Lib/pic.png")));
+    StartProgram();
+
+    const struct {
+        int button;
+        int w, h;
+    } panels[] = {{1, 50, 175},   {5, 50, 175},   {6, 50, 560},  {7, 50, 120},   {21, 50, 340},
+                  {12, 216, 245}, {14, 216, 310}, {15, 50, 285}, {16, 318, 432}, {19, 217, 167}};
+    const auto openAndClose = [&](int button, int w, int h) {
+        SCOPED_TRACE("button " + std::to_string(button));
+        Click(ButtonCentre(button));
+        ASSERT_TRUE(WaitFor([&] { return WindowOf(w, h) == PanelOrigin(w, h); })) << "not beside the toolbar";
+        Click(ButtonCentre(button));
+        ASSERT_TRUE(WaitFor([&] { return !Viewable(w, h); })) << "a second press left it open";
+    };
+    for (const auto& p : panels)
+        openAndClose(p.button, p.w, p.h);
+    // Eraser and move panels open over a shown board.
+    Click(ButtonCentre(22));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(kW, kH) && Pixel(960, 540) == 0xFFFFFF; })) << "no whiteboard";
+    openAndClose(13, 140, 96);
+    openAndClose(20, 50, 175);
+
+    // A plain colour of the background panel (30, 80, 50) becomes the page's.
+    Click(ButtonCentre(19));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(217, 167); }));
+    const QPoint bg = PanelOrigin(217, 167);
+    QPoint swatch;
+    ASSERT_TRUE(WaitFor([&] { return (swatch = FindPixel(QRect(bg, QSize(217, 167)), 0x1E5032)).x() >= 0; }))
+        << "no swatch of that colour";
+    Click(swatch);
+    ASSERT_TRUE(WaitFor([&] { return Pixel(960, 540) == 0x1E5032; })) << "the board did not take the colour";
+    Shot("teacher_8_background.png");
+    Click(ButtonCentre(23));
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(kW, kH); })) << "the board stayed";
+
+    // The library's first folder is shown; its picture opens the board.
+    Click(ButtonCentre(16));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(318, 432); }));
+    const QPoint cell = PanelOrigin(318, 432) + QPoint(130 + 38, 50 + 34);
+    ASSERT_TRUE(WaitFor([&] { return Pixel(cell.x(), cell.y()) == 0xC800C8; })) << "no picture in the browser";
+    Shot("teacher_9_material.png");
+    Click(cell);
+    EXPECT_TRUE(WaitFor([&] { return Viewable(kW, kH); })) << "the board did not open for the picture";
+    fs::remove_all(media);
 }
 
 } // namespace

@@ -272,6 +272,14 @@ TEST_F(TeachX11, CompassesDrawAnArcThatOneUndoTakesBack)
         QRect(1445, 250, 10, 10), [](QRgb p) { return !White(p); }, 20))
         << "the knob";
 
+    // Opened by the lead, then closed again by undo.
+    const QPoint lead(c->rotateRect.left() + 1, c->rotateRect.top() + 1);
+    Drag(lead, lead + QPoint(50, 0));
+    EXPECT_EQ(QPoint(c->x2, c->y2), QPoint(1550, 500));
+    EXPECT_DOUBLE_EQ(c->radius, 150);
+    core.BoardFunc(kUndo);
+    EXPECT_EQ(QPoint(c->x2, c->y2), QPoint(1500, 500));
+
     // Round from three to half past four by the grip at the pencil.
     Press({1500, 510});
     EXPECT_EQ(core.Current(), c);

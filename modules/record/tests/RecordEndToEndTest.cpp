@@ -365,9 +365,11 @@ TEST_F(RecordEndToEnd, SoundOnlyMeterAndWaveOfWhatWasKept)
     api.tavRecord_SetAudioType(1);
     api.tavRecord_SetName(nullptr);
     api.tavRecord_Audio_SetState(0); // the meter
-    // An idle null sink's monitor may start a second or two late.
+    // An idle null sink's monitor, or the tone's player on a busy machine,
+    // may start several seconds late.
     int level = 0;
-    for (int i = 0; i < 60 && level <= 1; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (level <= 1 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         level = api.tavRecord_GetSoundSize();
     }

@@ -1,0 +1,6 @@
+#include "SecDlg_PPT_Pen.h"
+
+SecDlg_PPT_Pen::SecDlg_PPT_Pen(QWidget* parent)
+    : ColumnPanel(parent, 16, PanelPictures({&SecDlgSkin::PPT_Pencil, &SecDlgSkin::PPT_Flour}))
+{
+}
