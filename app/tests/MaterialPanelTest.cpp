@@ -171,6 +171,17 @@ TEST_F(MaterialPanelTest, OddNamesAndAnEmptyLibrary)
     EXPECT_TRUE(material::JoinUnder(root, {"..", "x"}).isEmpty());
     EXPECT_TRUE(material::JoinUnder(root, {"a/../../x"}).isEmpty());
 
+    // Folders nested deeper than the walk goes are left out.
+    QString nest = dir.filePath("nest");
+    for (int i = 0; i < material::kMaxDepth + 4; ++i)
+        nest += QStringLiteral("/d%1").arg(i);
+    QDir().mkpath(nest);
+    const std::vector<material::Entry> nested = material::ScanTree(dir.filePath("nest"));
+    int depth = 0;
+    for (const std::vector<material::Entry>* level = &nested; !level->empty(); level = &level->front().children)
+        ++depth;
+    EXPECT_EQ(depth, material::kMaxDepth);
+
     panel->roots = {{dir.filePath("missing"), dir.filePath("missing")}};
     panel->Reload();
     EXPECT_EQ(panel->tree->topLevelItemCount(), 0);

@@ -1,5 +1,7 @@
 #include "Reader_Frame.h"
 
+#include <algorithm>
+
 #include "AudioFrame.h"
 
 #include <cstring>
@@ -218,10 +220,20 @@ int Reader_Frame::SeekQueueAudio(int targetMs, int mode)
         if (targetMs > 0 && mode != -1)
             Seek(targetMs);
     }
+    // Far before the target, pictures nothing refers to are not decoded:
+    // the decoders' output trails their input by far fewer pictures than
+    // the margin, so none near the target is ever left out.
+    AVCodecContext* video = decoders[0].ctx;
+    const int pictureMs = info.fps > 0 ? static_cast<int>(1000 / info.fps) : 200;
+    const int margin = std::max(2000, 32 * pictureMs);
+    if (video && targetMs - margin > 0)
+        video->skip_frame = AVDISCARD_NONREF;
     AVFrame* f = nullptr;
     while (ReadFrame(&f) == 1) {
         const int t = frameMs;
         if (f->width > 0) {
+            if (video && t >= targetMs - margin)
+                video->skip_frame = AVDISCARD_DEFAULT;
             if (t >= targetMs) {
                 av_frame_unref(seekFrame_);
                 if (av_frame_ref(seekFrame_, f) >= 0)
@@ -232,5 +244,7 @@ int Reader_Frame::SeekQueueAudio(int targetMs, int mode)
             QueueAudio(*conv, f, t);
         }
     }
+    if (video)
+        video->skip_frame = AVDISCARD_DEFAULT;
     return pendingVideo ? 1 : 0;
 }

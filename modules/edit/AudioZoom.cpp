@@ -20,7 +20,8 @@ std::vector<std::string> AudioZoom::Args(const std::string& src, int percent, co
     tool::AddInput(a, src);
     // The first picture and sound streams; a source without sound fails.
     a.insert(a.end(), {"-map", "0:v:0", "-map", "0:a:0", "-vcodec", "copy", "-af",
-                       "volume=" + tool::Number(tool::VolumeFactor(percent)), "-acodec", "aac", tool::Output(dst)});
+                       "volume=" + tool::Number(tool::VolumeFactor(percent)), "-acodec", "aac", "-b:a", "64k",
+                       tool::Output(dst)});
     return a;
 }
 

@@ -22,9 +22,12 @@ int BgMusic::Start(std::string video, std::string music, int startMs, int endMs,
     return ProcessBase::Start();
 }
 
-void BgMusic::Plan(std::int64_t trackBytes, std::int64_t otherBytes)
+void BgMusic::Plan()
 {
-    plan_ = soundplan::PlanMusic(trackBytes, otherBytes, soundplan::MusicByte(startMs_, kEditRate, 2),
+    // The voice's end bounds the window; music played once is silence after
+    // its end, which leaves the voice as it is.
+    const std::int64_t start = soundplan::MusicByte(startMs_, kEditRate, 2);
+    plan_ = soundplan::PlanMusic(soundplan::kToEnd, soundplan::kToEnd - start, start,
                                  soundplan::MusicByte(endMs_, kEditRate, 2), loop_);
 }
 

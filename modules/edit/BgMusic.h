@@ -18,7 +18,7 @@ public:
               std::string dst, std::string mixedWav);
 
 protected:
-    void Plan(std::int64_t trackBytes, std::int64_t otherBytes) override;
+    void Plan() override;
     bool LoopOther() const override { return loop_; }
     bool Edit(std::int64_t pos, std::int16_t* samples, std::size_t count, SampleSource& other) override;
 

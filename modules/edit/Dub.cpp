@@ -17,9 +17,11 @@ int Dub::Start(std::string video, std::string dubWav, int startMs, int endMs, st
     return ProcessBase::Start();
 }
 
-void Dub::Plan(std::int64_t trackBytes, std::int64_t otherBytes)
+void Dub::Plan()
 {
-    plan_ = soundplan::PlanDub(trackBytes, otherBytes, soundplan::DubByte(startMs_, kEditRate, 2),
+    // The track's end and the narration's (silence after it) bound the window.
+    const std::int64_t start = soundplan::DubByte(startMs_, kEditRate, 2);
+    plan_ = soundplan::PlanDub(soundplan::kToEnd, soundplan::kToEnd - start, start,
                                soundplan::DubByte(endMs_, kEditRate, 2));
 }
 

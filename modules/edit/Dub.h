@@ -15,7 +15,7 @@ public:
     int Start(std::string video, std::string dubWav, int startMs, int endMs, std::string dst, std::string mixedWav);
 
 protected:
-    void Plan(std::int64_t trackBytes, std::int64_t otherBytes) override;
+    void Plan() override;
     bool Edit(std::int64_t pos, std::int16_t* samples, std::size_t count, SampleSource& other) override;
 
 private:

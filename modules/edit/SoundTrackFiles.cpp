@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "PathUtil.h"
-#include "ToolRunner.h"
 
 namespace fs = std::filesystem;
 
@@ -29,58 +28,6 @@ void TempFiles::Remove(const std::string& path)
     fs::remove(path, ec);
 }
 
-namespace tool {
-
-namespace {
-const std::vector<std::string> kRawMono{"-f", "s16le", "-ar", "22050", "-ac", "1"};
-
-void AddEncodedOutput(std::vector<std::string>& a, const std::string& dst, bool duplicateMono)
-{
-    a.insert(a.end(), {"-map", "0:v?", "-map", "1:a:0", "-vcodec", "copy"});
-    if (duplicateMono)
-        a.insert(a.end(), {"-af", "pan=stereo|c0=c0|c1=c0"});
-    a.insert(a.end(), {"-acodec", "aac", "-b:a", "64k", "-ar", "22050", "-ac", "2", Output(dst)});
-}
-} // namespace
-
-std::vector<std::string> RawMonoArgs(const std::string& src, int percent, const std::string& dstRaw)
-{
-    std::vector<std::string> a;
-    AddInput(a, src);
-    a.insert(a.end(), {"-map", "0:a:0", "-af", "volume=" + Number(VolumeFactor(percent)), "-acodec", "pcm_s16le"});
-    a.insert(a.end(), kRawMono.begin(), kRawMono.end());
-    a.push_back(Output(dstRaw));
-    return a;
-}
-
-std::vector<std::string> MuxRawMonoArgs(const std::string& video, const std::string& raw, const std::string& dst)
-{
-    std::vector<std::string> a;
-    AddInput(a, video);
-    a.insert(a.end(), kRawMono.begin(), kRawMono.end());
-    AddInput(a, raw);
-    AddEncodedOutput(a, dst, true);
-    return a;
-}
-
-std::vector<std::string> MuxWavArgs(const std::string& video, const std::string& wav, const std::string& dst)
-{
-    std::vector<std::string> a;
-    AddInput(a, video);
-    AddInput(a, wav);
-    AddEncodedOutput(a, dst, false);
-    return a;
-}
-
-} // namespace tool
-
-std::int64_t FileBytes(const std::string& path)
-{
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    return ec ? -1 : static_cast<std::int64_t>(size);
-}
-
 namespace {
 void Put16(unsigned char*& p, unsigned v)
 {
@@ -102,8 +49,10 @@ StereoWavWriter::~StereoWavWriter()
 
 bool StereoWavWriter::Open(const std::string& path, std::int64_t frames)
 {
-    const std::int64_t dataBytes = frames * 4;
-    if (frames < 0 || dataBytes > 0xFFFFFFFFLL - 36)
+    unknown_ = frames < 0;
+    written_ = 0;
+    const std::int64_t dataBytes = unknown_ ? 0 : frames * 4;
+    if (dataBytes > 0xFFFFFFFFLL - 36)
         return false;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_)
@@ -125,7 +74,7 @@ bool StereoWavWriter::Open(const std::string& path, std::int64_t frames)
     std::memcpy(p, "data", 4);
     p += 4;
     Put32(p, static_cast<std::uint32_t>(dataBytes));
-    left_ = frames;
+    left_ = unknown_ ? (0xFFFFFFFFLL - 36) / 4 : frames;
     ok_ = std::fwrite(h, 1, sizeof h, file_) == sizeof h;
     return ok_;
 }
@@ -141,6 +90,7 @@ bool StereoWavWriter::WriteMono(const std::int16_t* samples, std::size_t count)
     }
     ok_ = std::fwrite(buffer_.data(), sizeof(std::int16_t), buffer_.size(), file_) == buffer_.size();
     left_ -= static_cast<std::int64_t>(count);
+    written_ += static_cast<std::int64_t>(count);
     return ok_;
 }
 
@@ -148,6 +98,16 @@ bool StereoWavWriter::Close()
 {
     if (!file_)
         return false;
+    if (unknown_ && ok_) {
+        unsigned char size[4];
+        unsigned char* p = size;
+        Put32(p, static_cast<std::uint32_t>(36 + written_ * 4));
+        ok_ = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+        p = size;
+        Put32(p, static_cast<std::uint32_t>(written_ * 4));
+        ok_ = ok_ && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+        left_ = 0;
+    }
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return ok_ && closed && left_ == 0;

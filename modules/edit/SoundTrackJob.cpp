@@ -1,45 +1,46 @@
 #include "SoundTrackJob.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <cstdio>
 
+#include "EditLog.h"
 #include "SoundTrackFiles.h"
-#include "ToolRunner.h"
+#include "TrackRewriter.h"
 
-SampleSource::~SampleSource()
-{
-    if (file_)
-        std::fclose(file_);
-}
-
-bool SampleSource::Open(const std::string& path, bool loop)
+bool SampleSource::Open(const std::string& path, int percent, bool loop)
 {
     loop_ = loop;
-    file_ = std::fopen(path.c_str(), "rb");
-    return file_ != nullptr;
+    ended_ = false;
+    first_.assign(1024, 0);
+    if (!reader_.Open(path, percent))
+        return false;
+    first_.resize(reader_.Read(first_.data(), first_.size()));
+    firstUsed_ = 0;
+    return !first_.empty();
 }
 
 bool SampleSource::Read(std::int16_t* out, std::size_t count)
 {
-    if (!file_)
-        return false;
-    bool rewound = false;
-    while (count > 0) {
-        const std::size_t got = std::fread(out, sizeof(std::int16_t), count, file_);
-        if (std::ferror(file_))
-            return false;
+    while (count > 0 && firstUsed_ < first_.size()) {
+        const std::size_t n = std::min(count, first_.size() - firstUsed_);
+        std::copy_n(first_.data() + firstUsed_, n, out);
+        firstUsed_ += n;
+        out += n;
+        count -= n;
+    }
+    bool restarted = false;
+    while (count > 0 && !ended_) {
+        const std::size_t got = reader_.Read(out, count);
         out += got;
         count -= got;
         if (count == 0)
             break;
-        if (!loop_ || (got == 0 && rewound)) {
-            std::fill(out, out + count, std::int16_t(0));
-            break;
-        }
-        std::rewind(file_);
-        rewound = got == 0;
+        // A file that gives nothing right after a restart never will.
+        if (!loop_ || (restarted && got == 0) || !reader_.Restart())
+            ended_ = true;
+        restarted = true;
     }
+    std::fill(out, out + count, std::int16_t(0));
     return true;
 }
 
@@ -53,6 +54,28 @@ SampleSpan Overlap(std::int64_t blockStart, std::size_t count, std::int64_t begi
     return {static_cast<std::size_t>((from - blockStart) / 2), static_cast<std::size_t>((to - from + 1) / 2)};
 }
 
+namespace {
+// The video's own sound with the job's change applied as it streams.
+class EditedTrack : public MonoSource {
+public:
+    using EditFn = std::function<bool(std::int64_t, std::int16_t*, std::size_t)>;
+    EditedTrack(MonoSoundReader& track, EditFn edit) : track_(track), edit_(std::move(edit)) {}
+    long Pull(std::int16_t* out, std::size_t count) override
+    {
+        const std::size_t n = track_.Read(out, count);
+        if (n > 0 && !edit_(pos_, out, n))
+            return -1;
+        pos_ += static_cast<std::int64_t>(n) * 2;
+        return static_cast<long>(n);
+    }
+
+private:
+    MonoSoundReader& track_;
+    EditFn edit_;
+    std::int64_t pos_ = 0;
+};
+} // namespace
+
 int SoundTrackJob::Run()
 {
     reporter.Begin();
@@ -62,43 +85,26 @@ int SoundTrackJob::Run()
 
 bool SoundTrackJob::Work()
 {
-    TempFiles temp;
-    const std::string track = temp.Make(".raw");
-    const std::string other = temp.Make(".raw");
-    if (RunFFmpeg(tool::RawMonoArgs(video_, trackPercent_, track)) != 0 || FileBytes(track) <= 0)
+    MonoSoundReader track;
+    if (!track.Open(video_, trackPercent_)) {
+        edit_log::Line("sound job: no sound track in " + video_);
         return false;
-    reporter.Report(20);
-    if (RunFFmpeg(tool::RawMonoArgs(other_, otherPercent_, other)) != 0 || FileBytes(other) <= 0)
-        return false;
-    reporter.Report(40);
-
-    const std::int64_t trackBytes = FileBytes(track) / 2 * 2;
-    Plan(trackBytes, FileBytes(other) / 2 * 2);
-    PendingOutput mixed(mixedWav_);
-    {
-        StereoWavWriter writer;
-        SampleSource in;
-        SampleSource second;
-        if (!writer.Open(mixed.TempPath(), trackBytes / 2) || !in.Open(track, false) ||
-            !second.Open(other, LoopOther()))
-            return false;
-        std::vector<std::int16_t> block(8192);
-        for (std::int64_t pos = 0; pos < trackBytes;) {
-            const auto n = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), (trackBytes - pos) / 2));
-            if (!in.Read(block.data(), n) || !Edit(pos, block.data(), n, second) || !writer.WriteMono(block.data(), n))
-                return false;
-            pos += static_cast<std::int64_t>(n) * 2;
-        }
-        if (!writer.Close())
-            return false;
     }
-    reporter.Report(60);
-
-    PendingOutput out(dst_);
-    if (RunFFmpeg(tool::MuxWavArgs(video_, mixed.TempPath(), out.TempPath())) != 0)
+    SampleSource second;
+    if (!second.Open(other_, otherPercent_, LoopOther())) {
+        edit_log::Line("sound job: no sound in " + other_);
         return false;
-    reporter.Report(100);
+    }
+    Plan();
+    PendingOutput mixed(mixedWav_);
+    PendingOutput out(dst_);
+    EditedTrack edited(track,
+                       [&](std::int64_t pos, std::int16_t* s, std::size_t n) { return Edit(pos, s, n, second); });
+    if (!track_rewriter::Write(video_, edited, out.TempPath(), mixed.TempPath(),
+                               [this](int p) { reporter.Report(p); })) {
+        edit_log::Line("sound job failed writing " + dst_);
+        return false;
+    }
     if (!mixed.Commit())
         return false;
     if (out.Commit())

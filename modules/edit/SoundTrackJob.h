@@ -1,34 +1,34 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "EditJob.h"
+#include "MonoSoundReader.h"
 
-// Raw mono samples read in order; from the beginning again at the end when
-// looping, silence past the end otherwise.
+// The samples of a sound file in order (mono, 22050 Hz, scaled); from the
+// beginning again at the end when looping, silence past the end otherwise.
 class SampleSource {
 public:
-    SampleSource() = default;
-    ~SampleSource();
-    SampleSource(const SampleSource&) = delete;
-    SampleSource& operator=(const SampleSource&) = delete;
-
-    bool Open(const std::string& path, bool loop);
+    // False when the file cannot be read or holds no sound at all.
+    bool Open(const std::string& path, int percent, bool loop);
     // Fills count samples; false when the file fails.
     bool Read(std::int16_t* out, std::size_t count);
 
 private:
-    std::FILE* file_ = nullptr;
+    MonoSoundReader reader_;
     bool loop_ = false;
+    bool ended_ = false;
+    std::vector<std::int16_t> first_; // read by Open to see that there is sound
+    std::size_t firstUsed_ = 0;
 };
 
 // The frame of the jobs that build a new soundtrack from the video's own
-// sound and a second sound file: both are decoded to raw mono, the new track
-// is built block by block into mixedWav (two channels, 22050 Hz, kept for the
-// caller), and one more run copies the picture and encodes the new sound
-// into dst. The job fails, writing neither file, when the video has no sound
-// or the second file cannot be read.
+// sound and a second sound file, in one pass in process: the video's sound
+// is decoded once, changed block by block as it streams, encoded into dst
+// with the pictures copied, and written to mixedWav (two channels, 22050 Hz,
+// kept for the caller). The job fails, writing neither file, when the video
+// has no sound or the second file cannot be read or holds no sound.
 class SoundTrackJob : public EditJob {
 public:
     using EditJob::EditJob;
@@ -36,8 +36,10 @@ public:
     int Run() override;
 
 protected:
-    // Called once both inputs are decoded, with their lengths in bytes.
-    virtual void Plan(std::int64_t trackBytes, std::int64_t otherBytes) = 0;
+    // Called once both inputs are open. The streams bound every window: the
+    // soundtrack ends where it ends, the second file gives silence past its
+    // end (or starts again when looping).
+    virtual void Plan() = 0;
     // Whether the second file is read from its beginning again at its end.
     virtual bool LoopOther() const { return false; }
     // Changes one block of the track that starts at byte position pos.

@@ -4,6 +4,9 @@
 
 #include "CallerTokens.h"
 #include "ExModule.h"
+#include "VideoAudioZoom.h"
+#include "VideoDenoise.h"
+#include "VideoDub.h"
 #include "VideoMerge.h"
 #include "tavEditCtrlApi.h"
 
@@ -50,11 +53,20 @@ void tavEditCtrl_VideoMerge()
 }
 void tavEditCtrl_VideoCover() {}
 void tavEditCtrl_VideoDelete() {}
-void tavEditCtrl_VideoDub() {}
+void tavEditCtrl_VideoDub()
+{
+    RunTool<VideoDub>();
+}
 void tavEditCtrl_VideoWaterMark() {}
 void tavEditCtrl_VideoSubtitle() {}
-void tavEditCtrl_VideoAudioZoom() {}
-void tavEditCtrl_VideoDenoise() {}
+void tavEditCtrl_VideoAudioZoom()
+{
+    RunTool<VideoAudioZoom>();
+}
+void tavEditCtrl_VideoDenoise()
+{
+    RunTool<VideoDenoise>();
+}
 void tavEditCtrl_VideoTranscode() {}
 
 } // extern "C"

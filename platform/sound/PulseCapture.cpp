@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace plat {
 struct PulseCapture::Impl {
@@ -86,20 +85,8 @@ bool PulseCapture::Open(Device device, unsigned rate, unsigned channels, DataFn 
         const char* dev = device == Device::Microphone ? nullptr : "@DEFAULT_MONITOR@";
         ok = pa_stream_connect_record(impl_->stream, dev, &attr, PA_STREAM_ADJUST_LATENCY) >= 0;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (ok) {
-        const pa_stream_state_t st = pa_stream_get_state(impl_->stream);
-        if (st == PA_STREAM_READY)
-            break;
-        if (!PA_STREAM_IS_GOOD(st) || std::chrono::steady_clock::now() > deadline) {
-            ok = false;
-            break;
-        }
-        // The state callback signals; a short unlock lets the deadline be seen.
-        pa_threaded_mainloop_unlock(loop);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        pa_threaded_mainloop_lock(loop);
-    }
+    ok = ok && PulseLoop::Get().WaitStreamReady(impl_->stream, std::chrono::steady_clock::now() +
+                                                                   std::chrono::milliseconds(timeoutMs));
     if (!ok && error)
         *error = std::string(device == Device::Microphone ? "the microphone" : "the system sound") +
                  " cannot be recorded: " + pa_strerror(pa_context_errno(context));
@@ -115,13 +102,7 @@ void PulseCapture::Close()
         return;
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
-    if (impl_->stream) {
-        pa_stream_set_read_callback(impl_->stream, nullptr, nullptr);
-        pa_stream_set_state_callback(impl_->stream, nullptr, nullptr);
-        pa_stream_disconnect(impl_->stream);
-        pa_stream_unref(impl_->stream);
-        impl_->stream = nullptr;
-    }
+    PulseLoop::EndStream(impl_->stream);
     pa_threaded_mainloop_unlock(loop);
     impl_->haveContext = false;
     PulseLoop::Get().Release();

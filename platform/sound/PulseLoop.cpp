@@ -74,6 +74,61 @@ void PulseLoop::Release()
     pa_threaded_mainloop_unlock(loop_);
 }
 
+namespace {
+struct Deadline {
+    pa_threaded_mainloop* loop = nullptr;
+    bool passed = false;
+};
+
+void OnDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+{
+    auto* d = static_cast<Deadline*>(data);
+    d->passed = true;
+    pa_threaded_mainloop_signal(d->loop, 0);
+}
+} // namespace
+
+bool PulseLoop::WaitStreamReady(pa_stream* stream, std::chrono::steady_clock::time_point deadline)
+{
+    if (!stream)
+        return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    Deadline d{loop_, left.count() <= 0};
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    pa_time_event* timer = nullptr;
+    if (!d.passed)
+        timer = pa_context_rttime_new(pa_stream_get_context(stream),
+                                      pa_rtclock_now() + static_cast<pa_usec_t>(left.count()), OnDeadline, &d);
+    bool ready = false;
+    for (;;) {
+        const pa_stream_state_t st = pa_stream_get_state(stream);
+        if (st == PA_STREAM_READY) {
+            ready = true;
+            break;
+        }
+        if (!PA_STREAM_IS_GOOD(st) || d.passed || !timer)
+            break;
+        pa_threaded_mainloop_wait(loop_);
+    }
+    if (timer)
+        api->time_free(timer);
+    return ready;
+}
+
+void PulseLoop::EndStream(pa_stream*& stream)
+{
+    if (!stream)
+        return;
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
+}
+
 void PulseLoop::OnContextState(pa_context*, void* self)
 {
     pa_threaded_mainloop_signal(static_cast<PulseLoop*>(self)->loop_, 0);

@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <mutex>
 #include <string>
 
 struct pa_context;
+struct pa_stream;
 struct pa_threaded_mainloop;
 
 namespace plat {
@@ -18,6 +20,14 @@ public:
     pa_context* Acquire(std::string* error);
     void Release();
     pa_threaded_mainloop* Loop() const { return loop_; }
+
+    // With the loop locked: waits until the stream is ready, has failed or
+    // the deadline has passed; true when ready. The lock is given up while
+    // waiting: the stream's state callback must signal the loop.
+    bool WaitStreamReady(pa_stream* stream, std::chrono::steady_clock::time_point deadline);
+    // With the loop locked: drops the stream's callbacks, disconnects it and
+    // lets it go; stream becomes null.
+    static void EndStream(pa_stream*& stream);
 
 private:
     static void OnContextState(pa_context*, void* self);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "sound/PulseLoop.h"
@@ -104,19 +103,8 @@ bool PulsePlayback::Open(unsigned rate, unsigned channels, PullFn pull, bool cor
         ok = pa_stream_connect_playback(impl_->stream, nullptr, &attr, static_cast<pa_stream_flags_t>(flags), nullptr,
                                         nullptr) >= 0;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (ok) {
-        const pa_stream_state_t st = pa_stream_get_state(impl_->stream);
-        if (st == PA_STREAM_READY)
-            break;
-        if (!PA_STREAM_IS_GOOD(st) || std::chrono::steady_clock::now() > deadline) {
-            ok = false;
-            break;
-        }
-        pa_threaded_mainloop_unlock(loop);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        pa_threaded_mainloop_lock(loop);
-    }
+    ok = ok && PulseLoop::Get().WaitStreamReady(impl_->stream, std::chrono::steady_clock::now() +
+                                                                   std::chrono::milliseconds(timeoutMs));
     if (!ok && error)
         *error = std::string("the sound cannot be played: ") + pa_strerror(pa_context_errno(context));
     pa_threaded_mainloop_unlock(loop);
@@ -131,14 +119,7 @@ void PulsePlayback::Close()
         return;
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
-    if (impl_->stream) {
-        pa_stream_set_write_callback(impl_->stream, nullptr, nullptr);
-        pa_stream_set_state_callback(impl_->stream, nullptr, nullptr);
-        pa_stream_set_underflow_callback(impl_->stream, nullptr, nullptr);
-        pa_stream_disconnect(impl_->stream);
-        pa_stream_unref(impl_->stream);
-        impl_->stream = nullptr;
-    }
+    PulseLoop::EndStream(impl_->stream);
     impl_->pull = nullptr;
     pa_threaded_mainloop_unlock(loop);
     impl_->haveContext = false;

@@ -132,6 +132,7 @@ void Edit_Player::LoadDone(bool ok, std::vector<int> peaks, const QString& error
         Layout();
         update();
         ShowBox(error);
+        State(kStateLoadFailed);
         return;
     }
     strip->SetPeaks(std::move(peaks));
@@ -186,14 +187,15 @@ void Edit_Player::Play(int mode)
     player->SetPause(false);
     playMode = mode;
     setEnabled(true);
-    if (mode == 2)
-        player->soundOn.store(false);
+    // Only the dub's range plays silently.
+    player->soundOn.store(mode != 2);
     State(kStatePlaying);
 }
 
 void Edit_Player::Resume()
 {
     playMode = -1;
+    player->soundOn.store(true);
     player->SetPause(false);
     State(kStatePlaying);
 }

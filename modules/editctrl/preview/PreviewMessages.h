@@ -8,4 +8,5 @@ enum EditPlayerState : int {
     kStateRangeEnd = 2,
     kStatePosition = 3,
     kStateLoaded = 4,
+    kStateLoadFailed = 5, // the load ended without a video (after its box)
 };

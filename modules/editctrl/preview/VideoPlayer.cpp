@@ -27,16 +27,13 @@ VideoPlayer::VideoPlayer(QWidget* parent) : QWidget(parent), audio_(seekMode, se
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     shown_ = av_frame_alloc();
-    scaled_ = av_frame_alloc();
 }
 
 VideoPlayer::~VideoPlayer()
 {
     Stop();
-    sws_freeContext(sws_);
     sws_freeContext(toRgb_);
     av_frame_free(&shown_);
-    av_frame_free(&scaled_);
 }
 
 void VideoPlayer::SetReportTarget(plat::HWND target)
@@ -152,41 +149,27 @@ bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint, bool fresh)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0)
         return false;
-    // Kept for a later size of the window, also while it has none.
+    // The picture on screen stays referenced until the next one.
     if (shown_ != frame) {
         av_frame_unref(shown_);
         av_frame_ref(shown_, frame);
     }
-    const int w = targetW_.load();
-    const int h = targetH_.load();
-    if (w <= 0 || h <= 0)
-        return false;
-    // Scaling in the decoder's own format and converting at the same size
-    // take the library's fast paths; one pass to other-sized 32-bit pixels
-    // does not.
+    // One conversion at the picture's own size takes the library's fast
+    // path; the window scales it as it paints.
     const auto fmt = static_cast<AVPixelFormat>(shown_->format);
+    const int w = shown_->width;
+    const int h = shown_->height;
     // The conversion runs on whole blocks of 16 columns; the columns past
-    // the window's width are never painted.
+    // the picture's width are never painted.
     const int wide = (w + 15) & ~15;
-    if (scaled_->width != wide || scaled_->height != h || scaled_->format != fmt) {
-        av_frame_unref(scaled_);
-        scaled_->width = wide;
-        scaled_->height = h;
-        scaled_->format = fmt;
-        if (av_frame_get_buffer(scaled_, 64) < 0)
-            return false;
-    }
-    sws_ = sws_getCachedContext(sws_, shown_->width, shown_->height, fmt, w, h, fmt, SWS_FAST_BILINEAR, nullptr,
-                                nullptr, nullptr);
-    toRgb_ = sws_getCachedContext(toRgb_, wide, h, fmt, wide, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!sws_ || !toRgb_)
+    toRgb_ = sws_getCachedContext(toRgb_, w, h, fmt, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!toRgb_)
         return false;
     if (back_.width() != wide || back_.height() != h)
         back_ = QImage(wide, h, QImage::Format_RGB32);
-    sws_scale(sws_, shown_->data, shown_->linesize, 0, shown_->height, scaled_->data, scaled_->linesize);
     uint8_t* dst[4] = {back_.bits(), nullptr, nullptr, nullptr};
     int dstStride[4] = {static_cast<int>(back_.bytesPerLine()), 0, 0, 0};
-    sws_scale(toRgb_, scaled_->data, scaled_->linesize, 0, h, dst, dstStride);
+    sws_scale(toRgb_, shown_->data, shown_->linesize, 0, h, dst, dstStride);
     // Every picture is painted: wait (a little) until the last one was.
     if (waitForPaint) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
@@ -201,6 +184,7 @@ bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint, bool fresh)
     {
         std::lock_guard<std::mutex> lk(pictureMutex_);
         std::swap(picture_, back_);
+        pictureSize_ = QSize(w, h);
         if (fresh)
             ++serial_;
     }
@@ -259,9 +243,6 @@ int VideoPlayer::Run()
         audio_.Open(decoders[1].ctx->sample_rate, decoders[1].ctx->ch_layout.nb_channels);
     audio_.SetActive(false);
     audio_.SetPause(true);
-    targetW_.store(width());
-    targetH_.store(height());
-
     std::deque<AVFrame*> pictures;
     auto clearPictures = [&] {
         for (AVFrame* p : pictures)
@@ -329,8 +310,6 @@ int VideoPlayer::Run()
             seekMode.store(0);
             continue;
         }
-        if (rescale_.exchange(false) && shown_->width > 0)
-            Publish(shown_, false, false);
         if (paused.load()) {
             WaitWake(20);
             resync = true;
@@ -388,10 +367,7 @@ QImage VideoPlayer::CurrentPicture()
 
 void VideoPlayer::resizeEvent(QResizeEvent*)
 {
-    targetW_.store(width());
-    targetH_.store(height());
-    rescale_.store(true);
-    Nudge();
+    update();
 }
 
 void VideoPlayer::paintEvent(QPaintEvent*)
@@ -403,11 +379,8 @@ void VideoPlayer::paintEvent(QPaintEvent*)
         if (picture_.isNull()) {
             p.fillRect(rect(), Qt::black);
         } else {
-            p.drawImage(0, 0, picture_);
-            if (picture_.width() < width())
-                p.fillRect(picture_.width(), 0, width() - picture_.width(), height(), Qt::black);
-            if (picture_.height() < height())
-                p.fillRect(0, picture_.height(), width(), height() - picture_.height(), Qt::black);
+            // Nearest pixels: a preview, scaled once as it is painted.
+            p.drawImage(rect(), picture_, QRect(QPoint(0, 0), pictureSize_));
             if (serial_ != paintedSerial_) {
                 paintedSerial_ = serial_;
                 ++painted_;

@@ -16,8 +16,9 @@
 
 struct SwsContext;
 
-// The preview's video: a decoding thread reads the file, scales each
-// picture once to the window's size and hands it to the window, paced on
+// The preview's video: a decoding thread reads the file, converts each
+// picture at its own size and hands it to the window, which scales it as it
+// paints, paced on
 // the heard sound (or the steady clock when there is none). It supports a
 // prepared start (first picture shown, then paused), pause, seeks to a
 // time, exact one-picture steps both ways and muted playing, and reports
@@ -91,13 +92,9 @@ private:
     long paintedSerial_ = -1;
     std::atomic<bool> paintPending_{false};
     std::atomic<long> painted_{0};
-    std::atomic<int> targetW_{0};
-    std::atomic<int> targetH_{0};
-    std::atomic<bool> rescale_{false};
-    SwsContext* sws_ = nullptr;   // to the window's size, in the decoder's format
-    SwsContext* toRgb_ = nullptr; // then to 32-bit pixels at the same size
-    AVFrame* scaled_ = nullptr;
-    AVFrame* shown_ = nullptr; // the decoded picture on screen
+    QSize pictureSize_;           // of picture_ without its padding columns
+    SwsContext* toRgb_ = nullptr; // to 32-bit pixels at the picture's size
+    AVFrame* shown_ = nullptr;    // the decoded picture on screen
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;

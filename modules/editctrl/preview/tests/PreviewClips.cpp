@@ -50,6 +50,21 @@ std::string Tone()
                         "-shortest"});
 }
 
+std::string LateTone()
+{
+    return clips::Make("latetone.mp4", {"-f",       "lavfi",
+                                        "-i",       "testsrc2=size=64x48:rate=25:duration=10",
+                                        "-f",       "lavfi",
+                                        "-i",       "sine=frequency=1000:sample_rate=44100:duration=10",
+                                        "-af",      "volume=4,volume=0:enable='lt(t,5)'",
+                                        "-ac",      "2",
+                                        "-c:v",     "libx264",
+                                        "-pix_fmt", "yuv420p",
+                                        "-c:a",     "aac",
+                                        "-b:a",     "192k",
+                                        "-shortest"});
+}
+
 std::string Silent()
 {
     return clips::Make("silent.mp4", {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=2", "-c:v", "libx264",
@@ -132,11 +147,17 @@ bool Monitor::Open()
     std::string error;
     const bool ok = capture_.Open(
         plat::PulseCapture::Device::SystemSound, 44100, 2,
-        [this](const void* data, std::size_t bytes, std::chrono::steady_clock::time_point) {
+        [this](const void* data, std::size_t bytes, std::chrono::steady_clock::time_point start) {
             const auto* s = static_cast<const int16_t*>(data);
             long loud = 0;
-            for (std::size_t i = 0; i + 1 < bytes / 2; i += 2)
-                loud += std::abs(s[i]) > 3000 ? 1 : 0;
+            for (std::size_t i = 0; i + 1 < bytes / 2; i += 2) {
+                const bool l = std::abs(s[i]) > 3000;
+                if (l && loud == 0 && firstLoud_.load() == 0) {
+                    const auto at = start + std::chrono::microseconds(static_cast<long long>(i / 2) * 1000000 / 44100);
+                    firstLoud_.store(at.time_since_epoch().count());
+                }
+                loud += l ? 1 : 0;
+            }
             loud_ += loud;
             frames_ += static_cast<long>(bytes / 4);
         },
@@ -147,6 +168,12 @@ bool Monitor::Open()
     }
     // The monitor starts late while the sink is idle: wait for its first data.
     return WaitFor([this] { return frames_.load() > 0; }, 5000);
+}
+
+void Monitor::Reset()
+{
+    firstLoud_.store(0);
+    loud_.store(0);
 }
 
 long Monitor::Settled()

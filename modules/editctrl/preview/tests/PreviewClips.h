@@ -13,6 +13,8 @@ namespace pclips {
 std::string Numbered();
 // 1.5 s, 64x48, 25 fps with a 1-kHz tone at a known level (peak 11585 in each channel).
 std::string Tone();
+// 10 s, 64x48, 25 fps: silence for 5 s, then the 1-kHz tone at the same level.
+std::string LateTone();
 // 2 s of pictures, no sound.
 std::string Silent();
 // The tone as a 16-bit WAV, 22050 Hz stereo, 12.7 s.
@@ -68,6 +70,13 @@ class Monitor {
 public:
     bool Open();
     long Loud() const { return loud_.load(); }
+    // When the first loud sound after the last Reset was played; the epoch
+    // while none was.
+    std::chrono::steady_clock::time_point FirstLoud() const
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(firstLoud_.load()));
+    }
+    void Reset();
     // Waits until the count has stopped changing.
     long Settled();
 
@@ -75,6 +84,7 @@ private:
     plat::PulseCapture capture_;
     std::atomic<long> loud_{0};
     std::atomic<long> frames_{0};
+    std::atomic<std::chrono::steady_clock::rep> firstLoud_{0};
 };
 
 // Loud frames of a file's sound as the ffmpeg tool decodes it (44100 Hz stereo).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "PreviewClips.h"
@@ -68,4 +69,44 @@ TEST(PreviewSound, MutedPlayIsSilentButKeepsTime)
     pclips::Spin(500);
     EXPECT_EQ(monitor.Loud(), 0);
     EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
+}
+
+TEST(PreviewSound, SoundFollowsASeekWhilePlaying)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    pclips::App();
+    const std::string clip = pclips::LateTone();
+    pclips::Monitor monitor;
+    ASSERT_TRUE(monitor.Open());
+    VideoPlayer player;
+    player.resize(64, 48);
+    player.show();
+    ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
+    ASSERT_EQ(player.StartAndWait(), 0);
+    player.SetPause(false);
+    // Rounds 0 and 1 jump while playing; 2 and 3 from a pause, playing on at
+    // once (the range play).
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 600 && !player.SeekPending(); }, 8000));
+        monitor.Reset();
+        if (round >= 2)
+            player.SetPause(true);
+        // Into the tone: it is heard from the target on, before the time
+        // the silent part would have taken to reach it.
+        ASSERT_TRUE(player.RequestSeek(1, 6000));
+        if (round >= 2)
+            player.SetPause(false);
+        EXPECT_TRUE(WaitFor([&] { return monitor.Loud() > 4410; }, 3000));
+        EXPECT_GE(player.position.load(), 6000);
+        // Back into the silence: the tone stops.
+        ASSERT_TRUE(WaitFor([&] { return !player.SeekPending(); }, 5000));
+        ASSERT_TRUE(player.RequestSeek(1, 0));
+        ASSERT_TRUE(WaitFor([&] { return !player.SeekPending() && player.position.load() < 600; }, 5000));
+        const int back = player.position.load();
+        monitor.Reset();
+        ASSERT_TRUE(WaitFor([&] { return player.position.load() >= back + 500; }, 5000));
+        EXPECT_LT(monitor.Loud(), 44100 / 4) << "the tone goes on after the jump back";
+    }
 }
