@@ -13,6 +13,7 @@
 # Then the merge job on two copies of a 60-s 1280x720 25-fps clip against the
 # tool's concat filter with the writer's settings: engine.merge_ratio, and
 # the merge's peak memory for 2 x 60 s and 2 x 10 s (flat when equal).
+# Then cut, delete and cover on the merge clip (see their section).
 set -euo pipefail
 build="${1:?build folder}"
 rounds="${ENGINE_BENCH_ROUNDS:-3}"
@@ -122,3 +123,42 @@ short_rss=$(rss "$work/noise5.mp4")
 long_rss=$(rss "$work/noise60.mp4")
 rm -f "$work/engine.mp4"
 awk -v l="$long_rss" -v s="$short_rss" 'BEGIN { printf "engine.denoise_rss_ratio: %.3f\n", l / s }'
+
+# The cut, delete and cover jobs on the merge clip, each against one tool run
+# with the writer's encoders: engine.cut_ratio (pieces at 20 s and 40 s),
+# engine.delete_ratio (20..30 s left out), engine.cover_ratio (5-s head and
+# tail pictures).
+enc=(-c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p -c:a aac -b:a 64k)
+src60="$work/merge60.mp4"
+pieces="$work/pieces"
+for c in head:red tail:blue; do
+  [ -s "$work/${c%%:*}.png" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=${c#*:}:size=640x360" \
+    -frames:v 1 "file:$work/${c%%:*}.png"
+done
+declare -A cut_eng cut_tool
+for _ in $(seq "$rounds"); do
+  rm -rf "$pieces" && mkdir -p "$pieces"
+  cut_eng[cut]=$(min "$("$bench" cut "$src60" "$pieces/" 20000 40000)" "${cut_eng[cut]:-}")
+  rm -rf "$pieces" && mkdir -p "$pieces"
+  cut_tool[cut]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src60" -map 0:v -map 0:a "${enc[@]}" \
+    -force_key_frames 20,40 -f segment -segment_times 20,40 -reset_timestamps 1 "$pieces/piece_%03d.mp4")" \
+    "${cut_tool[cut]:-}")
+  cut_eng[delete]=$(min "$("$bench" delete "$src60" "$work/engine.mp4" 0 20000 30000 max)" "${cut_eng[delete]:-}")
+  cut_tool[delete]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src60" \
+    -vf "select='not(between(t,20,30))',setpts=N/FRAME_RATE/TB" \
+    -af "aselect='not(between(t,20,30))',asetpts=N/SR/TB" "${enc[@]}" "file:$work/tool.mp4")" "${cut_tool[delete]:-}")
+  cut_eng[cover]=$(min "$("$bench" cover "$src60" "$work/head.png" 5 "$work/tail.png" 5 "$work/engine.mp4")" \
+    "${cut_eng[cover]:-}")
+  cut_tool[cover]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y \
+    -loop 1 -framerate 25 -t 5 -i "file:$work/head.png" -f lavfi -t 5 -i anullsrc=r=22050:cl=stereo \
+    -i "file:$src60" \
+    -loop 1 -framerate 25 -t 5 -i "file:$work/tail.png" -f lavfi -t 5 -i anullsrc=r=22050:cl=stereo \
+    -filter_complex "[0:v]scale=1280:720,format=yuv420p[h];[3:v]scale=1280:720,format=yuv420p[t];[h][1:a][2:v][2:a][t][4:a]concat=n=3:v=1:a=1[v][a]" \
+    -map "[v]" -map "[a]" "${enc[@]}" "file:$work/tool.mp4")" "${cut_tool[cover]:-}")
+done
+rm -rf "$pieces" "$work/engine.mp4" "$work/tool.mp4"
+for j in cut delete cover; do
+  echo "engine.${j}_seconds: ${cut_eng[$j]}"
+  echo "engine.${j}_tool_seconds: ${cut_tool[$j]}"
+  awk -v n="$j" -v e="${cut_eng[$j]}" -v t="${cut_tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
+done

@@ -21,6 +21,8 @@ void LoadedModules::DrawSetBoardState(int list) { Call(m_.tavDrawLoad.tavDraw_Se
 void LoadedModules::DrawSetStrengthPtr(int* strength) { Call(m_.tavDrawLoad.tavDraw_SetStrengthPtr, strength); }
 void LoadedModules::DrawSetCopyImg(QString path) { Call(m_.tavDrawLoad.tavDraw_SetCopyImg, path); }
 void LoadedModules::DrawClickTavDlg() { Call(m_.tavDrawLoad.tavDraw_ClickTavDlg); }
+void LoadedModules::DrawGpyExport(QString path) { Call(m_.tavDrawLoad.tavDraw_GpyExport, path); }
+void LoadedModules::DrawDealMessage(MSG* msg) { Call(m_.tavDrawLoad.tavDraw_DealMessage, msg); }
 
 void LoadedModules::PenSetMainHwnd(HWND w) { Call(m_.tavPenLoad.tavPen_SetMainHwnd, w); }
 void LoadedModules::PenSetStrengthPtr(int* strength) { Call(m_.tavPenLoad.tavPen_SetStrengthPtr, strength); }
@@ -75,6 +77,7 @@ void LoadedModules::WebLogin() { Call(m_.tavWebLoad.tavWeb_Login); }
 void LoadedModules::WebLogout() { Call(m_.tavWebLoad.tavWeb_Logout); }
 void LoadedModules::WebUploadVideo(const char* path) { Call(m_.tavWebLoad.tavWeb_UploadVideo, path); }
 void LoadedModules::WebMyVideo() { Call(m_.tavWebLoad.tavWeb_MyVideo); }
+void LoadedModules::WebStatistics(QString record) { Call(m_.tavWebLoad.tavWeb_Statistics, record); }
 
 void LoadedModules::CameraSetMainHwnd(HWND w) { Call(m_.tavCameraLoad.tavCamera_SetMainHwnd, w); }
 void LoadedModules::CameraOpenCamera() { Call(m_.tavCameraLoad.tavCamera_OpenCamera); }
@@ -86,6 +89,11 @@ void LoadedModules::CameraTempReshow() { Call(m_.tavCameraLoad.tavCamera_TempRes
 void LoadedModules::PPTSetMainHwnd(HWND w) { Call(m_.tavPPTLoad.tavPPT_SetMainHwnd, w); }
 void LoadedModules::PPTFunc(int code) { Call(m_.tavPPTLoad.tavPPT_Func, code); }
 void LoadedModules::PPTSetColor(COLORREF color) { Call(m_.tavPPTLoad.tavPPT_SetColor, color); }
+HWND LoadedModules::PPTGetHwnd(int* kind)
+{
+    *kind = 0;
+    return m_.tavPPTLoad.tavPPT_GetHwnd ? m_.tavPPTLoad.tavPPT_GetHwnd(kind) : nullptr;
+}
 
 void LoadedModules::PlayerSetMainHwnd(HWND w) { Call(m_.tavPlayerLoad.tavPlayer_SetMainHwnd, w); }
 void LoadedModules::PlayerPlayFile(const char* path) { Call(m_.tavPlayerLoad.tavPlayer_PlayFile, path); }

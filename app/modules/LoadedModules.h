@@ -24,6 +24,8 @@ public:
     void DrawSetStrengthPtr(int* strength) override;
     void DrawSetCopyImg(QString path) override;
     void DrawClickTavDlg() override;
+    void DrawGpyExport(QString path) override;
+    void DrawDealMessage(MSG* msg) override;
 
     void PenSetMainHwnd(HWND w) override;
     void PenSetStrengthPtr(int* strength) override;
@@ -52,6 +54,7 @@ public:
     void WebLogout() override;
     void WebUploadVideo(const char* path) override;
     void WebMyVideo() override;
+    void WebStatistics(QString record) override;
 
     void CameraSetMainHwnd(HWND w) override;
     void CameraOpenCamera() override;
@@ -63,6 +66,7 @@ public:
     void PPTSetMainHwnd(HWND w) override;
     void PPTFunc(int code) override;
     void PPTSetColor(COLORREF color) override;
+    HWND PPTGetHwnd(int* kind) override;
 
     void PlayerSetMainHwnd(HWND w) override;
     void PlayerPlayFile(const char* path) override;

@@ -28,6 +28,8 @@ public:
     virtual void DrawSetStrengthPtr(int*) {}
     virtual void DrawSetCopyImg(QString) {}
     virtual void DrawClickTavDlg() {}
+    virtual void DrawGpyExport(QString) {}
+    virtual void DrawDealMessage(MSG*) {}
 
     // Pens.
     virtual void PenSetMainHwnd(HWND) {}
@@ -76,6 +78,8 @@ public:
     virtual void WebLogout() {}
     virtual void WebUploadVideo(const char*) {}
     virtual void WebMyVideo() {}
+    // Runs on the calling thread (the toolbar's worker).
+    virtual void WebStatistics(QString) {}
 
     // Cameras.
     virtual void CameraSetMainHwnd(HWND) {}
@@ -89,6 +93,12 @@ public:
     virtual void PPTSetMainHwnd(HWND) {}
     virtual void PPTFunc(int) {}
     virtual void PPTSetColor(COLORREF) {}
+    // *kind: 0 no show, 1 or 2 a show runs in the returned window.
+    virtual HWND PPTGetHwnd(int* kind)
+    {
+        *kind = 0;
+        return nullptr;
+    }
 
     // Player.
     virtual void PlayerSetMainHwnd(HWND) {}

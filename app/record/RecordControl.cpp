@@ -200,6 +200,9 @@ void RecordControl::StopRecord()
     saveOpen_ = true;
     s.LastSaveResult = record_prompt::Run(&save);
     saveOpen_ = false;
+    // A saved (or saved and uploaded) recording is reported.
+    if (s.LastSaveResult == 1 || s.LastSaveResult == ThiDlg_Save::kUploadResult)
+        t_.update.RecordingSaved();
     if (s.LastSaveResult == ThiDlg_Save::kUploadResult) {
         const QString saved = save.GetSavedPath();
         v.ClosePanels();

@@ -118,6 +118,7 @@ void ThiDlg_Record::LoadOptions()
 {
     RecordOptions o;
     RecordSection.ReadRecordOptions(o);
+    optionsLoaded = true;
     main = o.main;
     fps = o.fps;
     zoom = o.zoom;

@@ -45,6 +45,8 @@ public:
     int audiotype = 0;
     bool audio_enable = true;
     int audio_volume = 80;
+    // LoadOptions ran in this run.
+    bool optionsLoaded = false;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -1,8 +1,10 @@
 #include "CtavDlg.h"
 
+#include "ipc/ToolbarServer.h"
 #include "x11/NativeWindow.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include "ImgButton.h"
 #include "LoadedModules.h"
 #include "LogWriter.h"
+#include "ModuleEvents.h"
 #include "PathUtil.h"
 #include "SecDlg_Background.h"
 #include "SecDlg_Camera.h"
@@ -47,9 +50,13 @@ constexpr plat::LPARAM kLButtonDown = 0x0201;
 constexpr double kOpacity = 250.0 / 255.0;
 
 const plat::MsgEntry<CtavDlg> kMessageMap[] = {
-    {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},   {plat::WM_TIMER, &CtavDlg::OnTimer},
-    {plat::WM_HOTKEY, &CtavDlg::OnHotKey},      {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
-    {WM_RECORD_PANEL, &CtavDlg::OnRecordPanel}, {WM_RECORD_ERROR, &CtavDlg::OnRecordError},
+    {WM_TRAY_NOTIFY, &CtavDlg::OnTrayNotify},     {plat::WM_TIMER, &CtavDlg::OnTimer},
+    {plat::WM_HOTKEY, &CtavDlg::OnHotKey},        {WM_TOOL_PANEL, &CtavDlg::OnToolPanel},
+    {WM_RECORD_PANEL, &CtavDlg::OnRecordPanel},   {WM_RECORD_ERROR, &CtavDlg::OnRecordError},
+    {WM_DEVICE_KEY, &CtavDlg::OnDeviceKey},       {WM_BOARD_CLICKED, &CtavDlg::OnBoardClicked},
+    {WM_LOGIN_STATE, &CtavDlg::OnLoginState},     {WM_CAMERA_EVENT, &CtavDlg::OnCameraEvent},
+    {WM_PLAYER_EVENT, &CtavDlg::OnPlayerEvent},   {WM_SLIDESHOW_STATE, &CtavDlg::OnSlideShowState},
+    {WM_UPDATE_RESULT, &CtavDlg::OnUpdateResult},
 };
 
 QRect ToQRect(const RECT& r)
@@ -84,6 +91,9 @@ CtavDlg::CtavDlg(ModuleFacade* modules, QWidget* parent)
 
 CtavDlg::~CtavDlg()
 {
+    // Before the modules go: the worker may be in a module call.
+    control_.update.Stop();
+    socket_.reset();
     plat::x11::SetNativeWindow(Hwnd(), 0);
     control_.record.ReleaseRecording();
     DetachHandle();
@@ -116,6 +126,13 @@ bool CtavDlg::OnInitDialog()
     StartTimer(State().SlideShowTimerId, 500);
     RegisterHotKeys();
     WriteLog("tav_init:RegisterHotKey");
+    // Key presses reach the board while it is shown.
+    qApp->installEventFilter(new BoardKeyFilter(control_, this));
+    // Tablet keys and slide-show notices of other programs.
+    socket_ =
+        std::make_unique<plat::ipc::ToolbarServer>(Hwnd(), [](const std::string& line) { WriteLog(line.c_str()); });
+    // The update check, then the start-up usage record, on the worker.
+    control_.update.StartupRun();
     WriteLog("tav_init:end");
     return true;
 }
@@ -247,6 +264,19 @@ ToolbarView::PenChoice CtavDlg::PenPanelChoice() const
     return {pen->kindWidths[kind - 1], pen->kindColors[kind - 1]};
 }
 
+int CtavDlg::PenPanelKind() const
+{
+    return PenPanel()->currentKind;
+}
+
+ToolbarView::PenChoice CtavDlg::PenKindChoice(int kind) const
+{
+    const SecDlg_Pen* pen = PenPanel();
+    if (kind < 1 || kind > 4)
+        kind = pen->currentKind;
+    return {pen->kindWidths[kind - 1], pen->kindColors[kind - 1]};
+}
+
 bool CtavDlg::ShapePanelChoice(PenChoice* out) const
 {
     const SecDlg_Graph* graph = ShapePanel();
@@ -374,6 +404,7 @@ void CtavDlg::EndProgram()
     if (ending_)
         return;
     ending_ = true;
+    control_.update.Abort();
     control_.record.FinishRecordingOnExit();
     StopTimer(State().SlideShowTimerId);
     StopTimer(State().ZoomTimerId);
@@ -417,9 +448,10 @@ plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
 
 plat::LRESULT CtavDlg::OnTimer(plat::WPARAM wp, plat::LPARAM)
 {
-    if (wp == State().SlideShowTimerId)
+    if (wp == State().SlideShowTimerId) {
+        control_.events.SlideShowTimer();
         emit SlideShowPolled();
-    else if (wp == State().ZoomTimerId)
+    } else if (wp == State().ZoomTimerId)
         control_.record.ZoomTick();
     return 0;
 }

@@ -13,6 +13,10 @@
 #include "messages/Messages.h"
 
 class A_Dlg;
+class BoardKeyFilter;
+namespace plat::ipc {
+class ToolbarServer;
+}
 class ImgButton;
 class ModuleFacade;
 class QMenu;
@@ -53,6 +57,16 @@ public:
     plat::LRESULT OnToolPanel(plat::WPARAM wp, plat::LPARAM lp) { return control_.panels.OnToolPanel(wp, lp); }
     plat::LRESULT OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp) { return control_.record.OnRecordPanel(wp, lp); }
     plat::LRESULT OnRecordError(plat::WPARAM wp, plat::LPARAM lp) { return control_.record.OnRecordError(wp, lp); }
+    plat::LRESULT OnUpdateResult(plat::WPARAM wp, plat::LPARAM lp) { return control_.update.OnUpdateResult(wp, lp); }
+    plat::LRESULT OnDeviceKey(plat::WPARAM wp, plat::LPARAM lp) { return control_.keys.OnDeviceKey(wp, lp); }
+    plat::LRESULT OnBoardClicked(plat::WPARAM wp, plat::LPARAM lp) { return control_.events.OnBoardClicked(wp, lp); }
+    plat::LRESULT OnLoginState(plat::WPARAM wp, plat::LPARAM lp) { return control_.events.OnLoginState(wp, lp); }
+    plat::LRESULT OnCameraEvent(plat::WPARAM wp, plat::LPARAM lp) { return control_.events.OnCameraEvent(wp, lp); }
+    plat::LRESULT OnPlayerEvent(plat::WPARAM wp, plat::LPARAM lp) { return control_.events.OnPlayerEvent(wp, lp); }
+    plat::LRESULT OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
+    {
+        return control_.events.OnSlideShowState(wp, lp);
+    }
     void ShowBoard() { control_.board.ShowBoard(); }
     void StopRecord() { control_.record.StopRecord(); }
 
@@ -77,6 +91,8 @@ public:
     void SetTrayAvailable(bool available) { trayAvailable_ = available; }
     QSystemTrayIcon* Tray() const { return tray_; }
     int HotKeysGrabbed() const { return hotKeysGrabbed_; }
+    // The socket for messages from other programs; null when none listens.
+    plat::ipc::ToolbarServer* Socket() const { return socket_.get(); }
     // True once the program's end has begun.
     bool Ending() const { return ending_; }
 
@@ -101,6 +117,8 @@ public:
     bool PanelShown(Panel panel) const override;
     void PlacePanel(Panel panel, const RECT& anchor) override;
     PenChoice PenPanelChoice() const override;
+    int PenPanelKind() const override;
+    PenChoice PenKindChoice(int kind) const override;
     bool ShapePanelChoice(PenChoice* out) const override;
     int EraserSize() const override;
     void SetWebLoggedIn(bool loggedIn) override;
@@ -125,6 +143,7 @@ private:
     void CreateTrayIcon();
     void RemoveTrayIcon();
 
+    std::unique_ptr<plat::ipc::ToolbarServer> socket_;
     std::unique_ptr<ModuleFacade> ownModules_;
     ToolbarControl control_;
     QImage background_;

@@ -260,7 +260,7 @@ void PanelDispatch::ShowSettings()
 void PanelDispatch::ShowHelp()
 {
     t_.view.ClosePanels();
-    t_.windows.ShowHelp(t_.state.UpdateAvailable, t_.state.UpdateUrl);
+    t_.windows.ShowHelp(t_.update.UpdateAvailable != 0, t_.update.UpdateUrl);
 }
 
 void PanelDispatch::RunEditTool(int item)

@@ -7,7 +7,8 @@
 #include "ToolbarView.h"
 
 ToolbarControl::ToolbarControl(ToolbarView& v, ModuleFacade& m)
-    : view(v), modules(m), board(*this), record(*this), panels(*this), commands(*this), windows(v)
+    : view(v), modules(m), board(*this), record(*this), panels(*this), commands(*this), events(*this), keys(*this),
+      update(*this), windows(v)
 {
 }
 

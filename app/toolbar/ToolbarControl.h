@@ -1,10 +1,13 @@
 #pragma once
 #include "BoardControl.h"
+#include "DeviceKeys.h"
+#include "ModuleEvents.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
 #include "ToolbarCommands.h"
 #include "ToolbarState.h"
 #include "ToolWindows.h"
+#include "UpdateControl.h"
 
 class ModuleFacade;
 class ToolbarView;
@@ -25,6 +28,9 @@ public:
     RecordControl record;
     PanelDispatch panels;
     ToolbarCommands commands;
+    ModuleEvents events;
+    DeviceKeys keys;
+    UpdateControl update;
     ToolWindows windows;
 
     // Gives the toolbar's window to the modules and fetches the board's window.

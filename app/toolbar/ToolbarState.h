@@ -37,7 +37,4 @@ struct ToolbarState {
     QString LastDesktopPicture;
     // What the last save dialog ended with.
     int LastSaveResult = 0;
-    // A newer version found by the update check at start, and its address.
-    bool UpdateAvailable = false;
-    QString UpdateUrl;
 };

@@ -48,6 +48,9 @@ public:
         COLORREF color;
     };
     virtual PenChoice PenPanelChoice() const = 0;
+    // The pen panel's kind (1 to 4) and what it holds for a kind.
+    virtual int PenPanelKind() const { return 1; }
+    virtual PenChoice PenKindChoice(int) const { return PenPanelChoice(); }
     // False when the shape panel names no shape.
     virtual bool ShapePanelChoice(PenChoice* out) const = 0;
     virtual int EraserSize() const = 0;

@@ -5,6 +5,9 @@
 //   engine_bench dub SRC NARRATION START_MS END_MS DST MIXED_WAV
 //   engine_bench bgmusic SRC MUSIC START_MS VOICE_PERCENT DST MIXED_WAV (looped to the end)
 //   engine_bench merge DST SRC... (also prints the peak resident size in MiB)
+//   engine_bench cut SRC FOLDER POINT_MS...
+//   engine_bench delete SRC DST KEEP_MS... (a keep value "max" is INT_MAX)
+//   engine_bench cover SRC HEAD HEAD_SECONDS TAIL TAIL_SECONDS DST
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <sys/resource.h>
@@ -43,8 +46,9 @@ int main(int argc, char** argv)
 {
     const std::string job = argc > 1 && std::strchr(argv[1], '.') == nullptr ? argv[1] : "volume";
     const int wanted = job == "volume" ? 4 : job == "denoise" ? 5 : 8;
-    if (job == "merge" ? argc < 4 : argc != wanted) {
-        std::fprintf(stderr, "usage: engine_bench [denoise|dub|bgmusic|merge] ARGS...\n");
+    const bool listed = job == "merge" || job == "cut" || job == "delete";
+    if (listed ? argc < 4 : argc != (job == "cover" ? 8 : wanted)) {
+        std::fprintf(stderr, "usage: engine_bench [denoise|dub|bgmusic|merge|cut|delete|cover] ARGS...\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
@@ -59,7 +63,10 @@ int main(int argc, char** argv)
     auto music = reinterpret_cast<tavEdit_VideoBgMusic_t*>(lib.Symbol("tavEdit_VideoBgMusic"));
     auto join = reinterpret_cast<tavEdit_VideoMerge_t*>(lib.Symbol("tavEdit_VideoMerge"));
     auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
-    if (!init || !setWindow || !volume || !denoise || !dub || !music || !join || !release)
+    auto cut = reinterpret_cast<tavEdit_VideoCut_t*>(lib.Symbol("tavEdit_VideoCut"));
+    auto erase = reinterpret_cast<tavEdit_VideoDelete_t*>(lib.Symbol("tavEdit_VideoDelete"));
+    auto cover = reinterpret_cast<tavEdit_VideoCover_t*>(lib.Symbol("tavEdit_VideoCover"));
+    if (!init || !setWindow || !volume || !denoise || !dub || !music || !join || !release || !cut || !erase || !cover)
         return 3;
     std::function<void()> start;
     if (job == "volume")
@@ -74,6 +81,16 @@ int main(int argc, char** argv)
         };
     else if (job == "merge")
         start = [&] { join(std::vector<std::string>(argv + 3, argv + argc), argv[2]); };
+    else if (job == "cut" || job == "delete") {
+        std::vector<std::int32_t> ms;
+        for (int i = 4; i < argc; ++i)
+            ms.push_back(std::strcmp(argv[i], "max") == 0 ? INT_MAX : std::atoi(argv[i]));
+        if (job == "cut")
+            start = [&, ms] { cut(argv[2], ms, argv[3]); };
+        else
+            start = [&, ms] { erase(argv[2], ms, argv[3]); };
+    } else if (job == "cover")
+        start = [&] { cover(argv[2], argv[3], std::atoi(argv[4]), argv[5], std::atoi(argv[6]), argv[7]); };
     else
         return 2;
     init(tav_token::kEdit);

@@ -41,6 +41,8 @@ struct Transfer {
     size_t cap = 0;
     bool tooLarge = false;
     bool stalled = false;
+    bool aborted = false;
+    const std::atomic<bool>* abort = nullptr;
     long stallMs = 0;
     Clock::time_point lastMove = Clock::now();
     curl_off_t lastCount = -1;
@@ -79,6 +81,10 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user)
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
     auto* t = static_cast<Transfer*>(user);
+    if (t->abort && t->abort->load()) {
+        t->aborted = true;
+        return 1;
+    }
     const auto now = Clock::now();
     if (dlnow + ulnow != t->lastCount) {
         t->lastCount = dlnow + ulnow;
@@ -140,6 +146,8 @@ QString ErrorText(CURLcode code, const Transfer& t, const char* detail)
     const QString d = QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(code));
     if (t.tooLarge)
         return QStringLiteral("服务器的回复过大，已放弃");
+    if (t.aborted)
+        return QStringLiteral("请求已取消");
     if (t.stalled || code == CURLE_OPERATION_TIMEDOUT)
         return QStringLiteral("网络超时，请检查网络后重试");
     switch (code) {
@@ -234,7 +242,7 @@ HttpClient::HttpClient(NetSettings settings) : settings_(std::move(settings))
 HttpClient::~HttpClient() = default;
 
 HttpClient::Reply HttpClient::Fetch(const QString& address, const std::string& header, const std::string* body,
-                                    long cap)
+                                    long cap, const std::atomic<bool>* abort)
 {
     Reply reply;
     QUrl url(address);
@@ -254,6 +262,7 @@ HttpClient::Reply HttpClient::Fetch(const QString& address, const std::string& h
         CurlPtr c(curl_easy_init());
         Transfer t;
         t.cap = static_cast<size_t>(cap);
+        t.abort = abort;
         char errors[CURL_ERROR_SIZE] = {};
         Prepare(c.get(), settings_, &t, errors);
         curl_easy_setopt(c.get(), CURLOPT_URL, url.toString(QUrl::FullyEncoded).toUtf8().constData());
@@ -314,6 +323,19 @@ QString HttpClient::Request(const QString& url, const QString& header, const QSt
     if (r.status != 200)
         return QStringLiteral("网络错误，错误代码: %1").arg(r.status);
     return QString::fromUtf8(r.body);
+}
+
+bool HttpClient::Get(const QString& url, long cap, std::string* body, QString* error, const std::atomic<bool>* abort)
+{
+    Reply r = Fetch(url, std::string(), nullptr, cap, abort);
+    if (r.error.isEmpty() && r.status != 200)
+        r.error = QStringLiteral("网络错误，错误代码: %1").arg(r.status);
+    if (!r.error.isEmpty()) {
+        *error = r.error;
+        return false;
+    }
+    *body = std::move(r.body);
+    return true;
 }
 
 QImage* HttpClient::DownloadImage(const QString& url)

@@ -53,6 +53,10 @@ public:
         return Request(url, header, body, true);
     }
 
+    // A GET that succeeds only with status 200 and a whole body of at most cap
+    // bytes; otherwise false with the error text. A set *abort ends it soon.
+    bool Get(const QString& url, long cap, std::string* body, QString* error, const std::atomic<bool>* abort = nullptr);
+
     // The client's picture, valid until the next download; null on any failure.
     QImage* DownloadImage(const QString& url);
 
@@ -84,7 +88,8 @@ private:
         std::string body;
         QString error; // empty when the transfer itself worked
     };
-    Reply Fetch(const QString& url, const std::string& header, const std::string* body, long cap);
+    Reply Fetch(const QString& url, const std::string& header, const std::string* body, long cap,
+                const std::atomic<bool>* abort = nullptr);
 
     NetSettings settings_;
     QString origin_;

@@ -8,6 +8,9 @@
 #include "AudioZoom.h"
 #include "BgMusic.h"
 #include "CallerTokens.h"
+#include "Cover.h"
+#include "Cut.h"
+#include "Delete.h"
 #include "Denoise.h"
 #include "Dub.h"
 #include "EditJob.h"
@@ -97,10 +100,14 @@ void tavEdit_VideoScale(std::string, std::int32_t, std::int32_t, std::string)
         RefuseJob();
 }
 
-void tavEdit_VideoCut(std::string, std::vector<std::int32_t>, std::string)
+void tavEdit_VideoCut(std::string src, std::vector<std::int32_t> points, std::string outFolder)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Cut>(gProgressWindow.load());
+    job->Start(std::move(src), std::move(points), std::move(outFolder));
+    gSlot.Hold(std::move(job), kJobCut);
 }
 
 void tavEdit_VideoMerge(std::vector<std::string> inputs, std::string dst)
@@ -113,16 +120,25 @@ void tavEdit_VideoMerge(std::vector<std::string> inputs, std::string dst)
     gSlot.Hold(std::move(job), kJobMerge);
 }
 
-void tavEdit_VideoCover(std::string, std::string, std::int32_t, std::string, std::int32_t, std::string)
+void tavEdit_VideoCover(std::string src, std::string headImage, std::int32_t headSeconds, std::string tailImage,
+                        std::int32_t tailSeconds, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Cover>(gProgressWindow.load());
+    job->Start(std::move(src), std::move(headImage), headSeconds, std::move(tailImage), tailSeconds, std::move(dst));
+    gSlot.Hold(std::move(job), kJobCover);
 }
 
-void tavEdit_VideoDelete(std::string, std::vector<std::int32_t>, std::string)
+void tavEdit_VideoDelete(std::string src, std::vector<std::int32_t> keep, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Delete>(gProgressWindow.load());
+    job->Start(std::move(src), std::move(keep), std::move(dst));
+    gSlot.Hold(std::move(job), kJobDelete);
 }
 
 void tavEdit_VideoDub(std::string video, std::string dubWav, std::int32_t startMs, std::int32_t endMs, std::string dst,

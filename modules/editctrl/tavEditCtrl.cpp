@@ -5,6 +5,9 @@
 #include "CallerTokens.h"
 #include "ExModule.h"
 #include "VideoAudioZoom.h"
+#include "VideoCover.h"
+#include "VideoCut.h"
+#include "VideoDelete.h"
 #include "VideoDenoise.h"
 #include "VideoDub.h"
 #include "VideoMerge.h"
@@ -46,13 +49,22 @@ void tavEditCtrl_Release()
 
 void tavEditCtrl_SetMainHwnd(HWND) {}
 void tavEditCtrl_VideoScale() {}
-void tavEditCtrl_VideoCut() {}
+void tavEditCtrl_VideoCut()
+{
+    RunTool<VideoCut>();
+}
 void tavEditCtrl_VideoMerge()
 {
     RunTool<VideoMerge>();
 }
-void tavEditCtrl_VideoCover() {}
-void tavEditCtrl_VideoDelete() {}
+void tavEditCtrl_VideoCover()
+{
+    RunTool<VideoCover>();
+}
+void tavEditCtrl_VideoDelete()
+{
+    RunTool<VideoDelete>();
+}
 void tavEditCtrl_VideoDub()
 {
     RunTool<VideoDub>();

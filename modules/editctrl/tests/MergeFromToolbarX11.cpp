@@ -37,6 +37,7 @@
 #include "ToolbarIds.h"
 #include "Skin.h"
 #include "SysMessages.h"
+#include "X11Hands.h"
 
 namespace {
 
@@ -83,117 +84,6 @@ bool MakeClip(const QString& path, int seconds, int hz)
              path});
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
-
-// A second client of the display, pressing keys and buttons as a person.
-class Hands {
-public:
-    Hands() : d_(XOpenDisplay(nullptr)) {}
-    ~Hands()
-    {
-        if (d_)
-            XCloseDisplay(d_);
-    }
-    bool Ok() const { return d_ != nullptr; }
-
-    // A viewable top-level window titled title (UTF-8), or 0.
-    Window Find(const std::string& title)
-    {
-        Window root = DefaultRootWindow(d_), r, parent, *kids = nullptr;
-        unsigned n = 0;
-        Window found = 0;
-        if (!XQueryTree(d_, root, &r, &parent, &kids, &n))
-            return 0;
-        const Atom name = XInternAtom(d_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(d_, "UTF8_STRING", False);
-        for (unsigned i = n; i-- > 0 && !found;) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(d_, kids[i], &a) || a.map_state != IsViewable)
-                continue;
-            Atom type;
-            int format;
-            unsigned long items, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(d_, kids[i], name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
-                    Success &&
-                data) {
-                if (title == reinterpret_cast<char*>(data))
-                    found = kids[i];
-                XFree(data);
-            }
-        }
-        if (kids)
-            XFree(kids);
-        return found;
-    }
-    Window WaitFor(const std::string& title, int ms = 20000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (Window w = Find(title))
-                return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
-    }
-    bool WaitGone(const std::string& title, int ms = 20000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (!Find(title))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    // The window's top-left corner on the screen.
-    QPoint Origin(Window w)
-    {
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
-        return QPoint(x, y);
-    }
-    void Click(QPoint p)
-    {
-        XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
-        XTestFakeButtonEvent(d_, 1, True, 0);
-        XTestFakeButtonEvent(d_, 1, False, 20);
-        XSync(d_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    void Focus(Window w)
-    {
-        XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
-        XSync(d_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    void Key(KeySym sym, bool shift = false)
-    {
-        const KeyCode code = XKeysymToKeycode(d_, sym);
-        const KeyCode shiftCode = XKeysymToKeycode(d_, XK_Shift_L);
-        if (shift)
-            XTestFakeKeyEvent(d_, shiftCode, True, 0);
-        XTestFakeKeyEvent(d_, code, True, 0);
-        XTestFakeKeyEvent(d_, code, False, 0);
-        if (shift)
-            XTestFakeKeyEvent(d_, shiftCode, False, 0);
-        XSync(d_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // Types printable ASCII text.
-    void Type(const std::string& text)
-    {
-        for (char c : text) {
-            const KeySym sym = static_cast<unsigned char>(c);
-            const KeyCode code = XKeysymToKeycode(d_, sym);
-            Key(sym, XkbKeycodeToKeysym(d_, code, 0, 0) != sym);
-        }
-    }
-    void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
-
-private:
-    Display* d_;
-};
 
 template <class F> bool WaitUntil(F done, int ms)
 {

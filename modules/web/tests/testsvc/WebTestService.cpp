@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -426,6 +428,30 @@ void Store(const httplib::Request& req, httplib::Response& res, const httplib::C
     res.set_content(Write(Reply(1, "ok", d)), "application/json");
 }
 
+// The update server: DATA/update/NAME as it stands; fault "update=cut"
+// announces more bytes than it sends.
+void Update(const httplib::Request& req, httplib::Response& res)
+{
+    if (Fault("update", req, res))
+        return;
+    const std::string name = req.path.substr(std::string("/update/").size());
+    std::ifstream in(gOpt.data + "/update/" + name, std::ios::binary);
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.' || !in) {
+        res.status = 404;
+        return;
+    }
+    auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!HasFault("update", "cut")) {
+        res.set_content(*body, "text/plain");
+        return;
+    }
+    res.set_content_provider(body->size() + 100, "text/plain", [body](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset >= body->size())
+            return false;
+        return sink.write(body->data() + offset, body->size() - offset);
+    });
+}
+
 void Dispatch(const httplib::Request& req, httplib::Response& res)
 {
     static const std::regex hop(R"(^/hop/(\d+)(/.*)$)");
@@ -436,6 +462,8 @@ void Dispatch(const httplib::Request& req, httplib::Response& res)
         res.set_redirect(n > 1 ? "/hop/" + std::to_string(n - 1) + m[2].str() : m[2].str(), 307);
     } else if (req.path.rfind("/service/", 0) == 0) {
         Service(req, res, log);
+    } else if (req.path.rfind("/update/", 0) == 0) {
+        Update(req, res);
     } else if (req.path.rfind("/picture/", 0) == 0) {
         Picture(req, res);
     } else if (req.path == "/system/login/tavredirect" || req.path.rfind("/share/", 0) == 0) {

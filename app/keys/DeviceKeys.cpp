@@ -1,0 +1,378 @@
+#include "DeviceKeys.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+#include "ConfigSection.h"
+#include "LogWriter.h"
+#include "ModuleFacade.h"
+#include "RecordPrompt.h"
+#include "ToolbarControl.h"
+#include "ToolbarLayout.h"
+#include "ToolbarView.h"
+
+using namespace device_keys;
+
+namespace {
+// Slide-show functions of tavPPT_Func.
+enum ShowFunc {
+    kShowPrev = 0,
+    kShowNext = 1,
+    kShowPen = 2,
+    kShowHighlighter = 3,
+    kShowEraser = 4,
+    kShowClear = 5,
+    kShowArrow = 6
+};
+constexpr int kClearPage = 4;
+constexpr int kNextPage = 3;
+constexpr COLORREF kYellow = 0x00FFFF;
+} // namespace
+
+DeviceKeys::DeviceKeys(ToolbarControl& t) : t_(t)
+{
+    LoadKeyMap();
+}
+
+void DeviceKeys::LoadKeyMap()
+{
+    const int m = TavSection.ReadInt(QStringLiteral("KeyMap"), kDefaultKeyMap);
+    map_ = m >= 1 && m <= kKeyMapCount ? m : kDefaultKeyMap;
+}
+
+plat::LRESULT DeviceKeys::OnDeviceKey(plat::WPARAM wp, plat::LPARAM)
+{
+    const int code = static_cast<int>(wp);
+    // Under a modal dialog (countdown, save, editing, a box) a key would act
+    // behind it, and unknown codes would stack boxes.
+    if (QApplication::activeModalWidget()) {
+        WriteLog(("device key " + std::to_string(code) + " dropped: a dialog is open").c_str());
+        return 0;
+    }
+    Run(LookUpKey(map_, code), code);
+    return 0;
+}
+
+int DeviceKeys::Width(int w) const
+{
+    if (w == kWidthP1)
+        return t_.view.PenKindChoice(1).width;
+    if (w == kWidthP2)
+        return t_.view.PenKindChoice(2).width;
+    return w;
+}
+
+COLORREF DeviceKeys::Color(COLORREF c) const
+{
+    return c == kColorC1 ? t_.view.PenKindChoice(1).color : c;
+}
+
+void DeviceKeys::Command(int id)
+{
+    t_.commands.OnCommand(id);
+}
+
+void DeviceKeys::Run(const KeyEntry& e, int code)
+{
+    PanelDispatch& p = t_.panels;
+    switch (e.action) {
+    case KeyAction::Nothing:
+        break;
+    case KeyAction::Box:
+        record_prompt::Box(t_.view.Owner(), QStringLiteral("%1 没有响应").arg(code), QStringLiteral("提示"));
+        break;
+    case KeyAction::Undo:
+        Command(button::Undo);
+        break;
+    case KeyAction::Record:
+        Command(button::Record);
+        break;
+    case KeyAction::Stop:
+        t_.record.StopRecord();
+        break;
+    case KeyAction::WebOrStop:
+        Command(button::WebOrStop);
+        break;
+    case KeyAction::Whiteboard:
+        Command(button::WhiteBoard);
+        break;
+    case KeyAction::Text:
+        Command(button::Text);
+        break;
+    case KeyAction::Insert:
+        Command(button::Insert);
+        break;
+    case KeyAction::Material:
+        Command(button::Material);
+        break;
+    case KeyAction::Line:
+        p.SelectShape(0);
+        break;
+    case KeyAction::DashLine:
+        p.SelectShape(1);
+        break;
+    case KeyAction::Ellipse:
+        p.SelectShape(2);
+        break;
+    case KeyAction::Rect:
+        p.SelectShape(3);
+        break;
+    case KeyAction::Polygon:
+        p.SelectShape(4);
+        break;
+    case KeyAction::Arrow:
+        p.SelectShape(5);
+        break;
+    case KeyAction::Cylinder:
+        p.SelectShape(6);
+        break;
+    case KeyAction::Cube:
+        p.SelectShape(7);
+        break;
+    case KeyAction::Ruler:
+        p.SelectTeachTool(0);
+        break;
+    case KeyAction::SetSquare45:
+        p.SelectTeachTool(3);
+        break;
+    case KeyAction::Pan:
+        p.SelectPan();
+        break;
+    case KeyAction::DocCamera:
+        p.OpenDocCamera();
+        break;
+    case KeyAction::RegionShot:
+        t_.record.RegionShot();
+        break;
+    case KeyAction::WidthUp:
+        StepWidth(1);
+        break;
+    case KeyAction::WidthDown:
+        StepWidth(-1);
+        break;
+    case KeyAction::PenPanel:
+        KeyPenPanel();
+        break;
+    case KeyAction::PenColor:
+        KeyPenColor(Color(e.color), Width(e.arg));
+        break;
+    case KeyAction::Highlighter:
+        KeyHighlighter(Width(e.arg));
+        break;
+    case KeyAction::Eraser:
+        KeyEraser();
+        break;
+    case KeyAction::Clear:
+        KeyClear();
+        break;
+    case KeyAction::PrevPage:
+        KeyPrevPage();
+        break;
+    case KeyAction::NextPage:
+        KeyNextPage();
+        break;
+    case KeyAction::Desk:
+        KeyDesk();
+        break;
+    case KeyAction::Toolbar:
+        KeyToolbar();
+        break;
+    case KeyAction::Custom:
+        KeyCustom(e.arg);
+        break;
+    }
+}
+
+// The width never goes below 1: the board takes no pen of width 0 or less.
+void DeviceKeys::StepWidth(int delta)
+{
+    t_.panels.SetPenWidth(std::max(1, t_.state.CurrentWidth + delta));
+}
+
+void DeviceKeys::KeyPenPanel()
+{
+    Command(t_.state.SlideShowLayout ? button::ShowPen : button::Pen);
+}
+
+void DeviceKeys::PenInColor(int item, COLORREF color, int width)
+{
+    t_.panels.SelectPen(item);
+    t_.panels.SetPenColor(color);
+    t_.panels.SetPenWidth(width);
+}
+
+void DeviceKeys::KeyPenColor(COLORREF color, int width)
+{
+    if (t_.state.SlideShowLayout) {
+        t_.view.ClosePanels();
+        t_.modules.PPTFunc(kShowPen);
+        t_.modules.PPTSetColor(color);
+        return;
+    }
+    PenInColor(0, color, width);
+}
+
+void DeviceKeys::KeyHighlighter(int width)
+{
+    if (t_.state.SlideShowLayout) {
+        t_.view.ClosePanels();
+        t_.modules.PPTFunc(kShowHighlighter);
+        return;
+    }
+    PenInColor(1, kYellow, width);
+}
+
+void DeviceKeys::KeyEraser()
+{
+    if (t_.state.SlideShowLayout) {
+        t_.view.ClosePanels();
+        t_.modules.PPTFunc(kShowEraser);
+        return;
+    }
+    t_.panels.SelectPointEraser();
+}
+
+void DeviceKeys::KeyClear()
+{
+    t_.view.ClosePanels();
+    if (t_.state.SlideShowLayout)
+        t_.modules.PPTFunc(kShowClear);
+    else
+        t_.modules.DrawBoardFunc(kClearPage);
+}
+
+void DeviceKeys::KeyPrevPage()
+{
+    if (t_.state.SlideShowLayout)
+        t_.modules.PPTFunc(kShowPrev);
+    else
+        Command(button::PreviousPage);
+}
+
+void DeviceKeys::KeyNextPage()
+{
+    if (t_.state.SlideShowLayout) {
+        t_.modules.PPTFunc(kShowNext);
+        return;
+    }
+    t_.modules.DrawClickTavDlg();
+    if (t_.modules.DrawGetShow())
+        t_.modules.DrawBoardFunc(kNextPage);
+}
+
+void DeviceKeys::KeyDesk()
+{
+    if (t_.state.SlideShowLayout) {
+        t_.view.ClosePanels();
+        t_.modules.PPTFunc(kShowArrow);
+        return;
+    }
+    t_.modules.DrawClickTavDlg();
+    t_.board.OnDeskButton();
+}
+
+void DeviceKeys::KeyToolbar()
+{
+    ToolbarState& s = t_.state;
+    if (s.ToolbarMode == toolbar::Tray) {
+        t_.view.Show();
+        s.ToolbarMode = toolbar::Expanded;
+        t_.view.Layout();
+    } else if (s.ToolbarMode == toolbar::Collapsed) {
+        s.ToolbarMode = toolbar::Expanded;
+        t_.view.Layout();
+    } else {
+        t_.commands.Minimize();
+    }
+}
+
+void DeviceKeys::KeyCustom(int n)
+{
+    QString label = TavSection.ReadCustomKey(n);
+    if (label.isEmpty())
+        label = DefaultCustomKey(n);
+    const CustomKeyLabel* entry = FindCustomKeyLabel(label);
+    if (!entry) {
+        record_prompt::Box(t_.view.Owner(), QStringLiteral("快捷键设置：%1 没有响应").arg(label),
+                           QStringLiteral("提示"));
+        return;
+    }
+    RunCustom(entry->action);
+}
+
+void DeviceKeys::RunCustom(CustomAction a)
+{
+    PanelDispatch& p = t_.panels;
+    switch (a) {
+    case CustomAction::YellowPencil:
+        KeyPenColor(kYellow, Width(kWidthP1));
+        break;
+    case CustomAction::YellowHighlighter:
+        KeyHighlighter(Width(kWidthP2));
+        break;
+    case CustomAction::DashPen:
+        p.SelectPen(2);
+        break;
+    case CustomAction::Brush:
+        p.SelectPen(3);
+        break;
+    case CustomAction::Line:
+        p.SelectShape(0);
+        break;
+    case CustomAction::DashLine:
+        p.SelectShape(1);
+        break;
+    case CustomAction::Polygon:
+        p.SelectShape(4);
+        break;
+    case CustomAction::Ellipse:
+        p.SelectShape(2);
+        break;
+    case CustomAction::Arrow:
+        p.SelectShape(5);
+        break;
+    case CustomAction::Cube:
+        p.SelectShape(7);
+        break;
+    case CustomAction::Cylinder:
+        p.SelectShape(6);
+        break;
+    case CustomAction::Ruler:
+        p.SelectTeachTool(0);
+        break;
+    case CustomAction::Protractor:
+        p.SelectTeachTool(1);
+        break;
+    case CustomAction::Compasses:
+        p.SelectTeachTool(4);
+        break;
+    case CustomAction::SetSquare30:
+        p.SelectTeachTool(2);
+        break;
+    case CustomAction::SetSquare45:
+        p.SelectTeachTool(3);
+        break;
+    case CustomAction::Insert:
+        Command(button::Insert);
+        break;
+    case CustomAction::Text:
+        Command(button::Text);
+        break;
+    case CustomAction::Move:
+        p.SelectMove();
+        break;
+    case CustomAction::Pan:
+        p.SelectPan();
+        break;
+    case CustomAction::RegionShot:
+        t_.record.RegionShot();
+        break;
+    case CustomAction::FullScreenShot:
+        t_.record.FullScreenShot();
+        break;
+    case CustomAction::Desk:
+        KeyDesk();
+        break;
+    }
+}

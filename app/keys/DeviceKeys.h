@@ -1,0 +1,45 @@
+#pragma once
+#include "KeyLabels.h"
+#include "KeyMaps.h"
+#include "WinTypes.h"
+
+class ToolbarControl;
+
+// The pen and tablet keys (WM_DEVICE_KEY): the code goes through the key
+// map in force and its action acts on the slide show in the slide-show
+// layout, otherwise on the board. The map is [tav] "KeyMap" (1 to 6, read
+// at start; otherwise 6).
+class DeviceKeys {
+public:
+    explicit DeviceKeys(ToolbarControl& t);
+
+    plat::LRESULT OnDeviceKey(plat::WPARAM code, plat::LPARAM);
+    void Run(const device_keys::KeyEntry& e, int code);
+
+    int KeyMap() const { return map_; }
+    void SetKeyMap(int map) { map_ = map; }
+    // Reads [tav] "KeyMap" again.
+    void LoadKeyMap();
+
+    void KeyPenPanel();
+    void KeyPenColor(COLORREF color, int width);
+    void KeyHighlighter(int width);
+    void KeyEraser();
+    void KeyClear();
+    void KeyPrevPage();
+    void KeyNextPage();
+    void KeyDesk();
+    void KeyToolbar();
+    void KeyCustom(int n);
+
+private:
+    void RunCustom(device_keys::CustomAction a);
+    void StepWidth(int delta);
+    int Width(int w) const;
+    COLORREF Color(COLORREF c) const;
+    void Command(int id);
+    void PenInColor(int item, COLORREF color, int width);
+
+    ToolbarControl& t_;
+    int map_ = device_keys::kDefaultKeyMap;
+};

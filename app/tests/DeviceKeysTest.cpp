@@ -1,0 +1,304 @@
+#include <QDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ConfigSection.h"
+#include "CtavDlg.h"
+#include "KeyLabels.h"
+#include "KeyMaps.h"
+#include "NotedModules.h"
+#include "RecordPrompt.h"
+#include "Skin.h"
+#include "SysMessages.h"
+#include "ipc/ToolbarServer.h"
+#include "TestApp.h"
+
+// Pen and tablet keys: the six maps, the actions in both layouts, the custom
+// keys and the keys that arrive through the socket.
+namespace {
+using namespace device_keys;
+using Calls = std::vector<std::string>;
+using A = KeyAction;
+
+TEST(KeyMaps, CodesByMap)
+{
+    struct Case {
+        int map, code;
+        KeyEntry want;
+    } const cases[] = {
+        // Map 1: every kind of entry, the quick colours and the default box.
+        {1, 1, {A::Undo}},
+        {1, 15, {A::Eraser}},
+        {1, 5, {A::Material}},
+        {1, 11, {A::PenColor, 0x0000FF, kWidthP1}},
+        {1, 24, {A::Highlighter, 0, kWidthP2}},
+        {1, 27, {A::Nothing}},
+        {1, 31, {A::PenColor, kColorC1, 4}},
+        {1, 35, {A::Line}},
+        {1, 41, {A::DocCamera}},
+        {1, 42, {A::Toolbar}},
+        {1, 46, {A::Box}},
+        {1, 54, {A::PenColor, 0x067C15, 3}},
+        {1, 57, {A::PenColor, 0x03477C, 3}},
+        {1, 58, {A::Box}},
+        {1, 0, {A::Box}},
+        // Map 2 and map 5, which differs in three codes.
+        {2, 4, {A::Text}},
+        {2, 5, {A::Insert}},
+        {2, 20, {A::Box}},
+        {2, 32, {A::PenColor, 0xFF0000, kWidthP1}},
+        {2, 43, {A::WebOrStop}},
+        {2, 44, {A::Highlighter, 0, kWidthP2}},
+        {2, 46, {A::Pan}},
+        {2, 47, {A::Box}},
+        {5, 4, {A::Nothing}},
+        {5, 45, {A::Text}},
+        {5, 43, {A::Stop}},
+        {5, 44, {A::Highlighter, 0, 18}},
+        {5, 39, {A::Polygon}},
+        {5, 99, {A::Box}},
+        // Map 3: unlisted codes do nothing.
+        {3, 1, {A::Nothing}},
+        {3, 9, {A::Nothing}},
+        {3, 31, {A::Line}},
+        {3, 38, {A::PenColor, 0x000000, kWidthP1}},
+        {3, 46, {A::Desk}},
+        // Map 4.
+        {4, 2, {A::RegionShot}},
+        {4, 11, {A::Toolbar}},
+        {4, 20, {A::Nothing}},
+        {4, 36, {A::Eraser}},
+        {4, 42, {A::PrevPage}},
+        {4, 43, {A::NextPage}},
+        {4, 46, {A::Insert}},
+        {4, 200, {A::Nothing}},
+        // Map 6 and the custom keys; other map numbers are map 6.
+        {6, 1, {A::Whiteboard}},
+        {6, 7, {A::Pan}},
+        {6, 13, {A::Custom, 0, 1}},
+        {6, 16, {A::Custom, 0, 4}},
+        {6, 17, {A::Box}},
+        {0, 13, {A::Custom, 0, 1}},
+        {9, 2, {A::Clear}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LookUpKey(c.map, c.code), c.want) << "map " << c.map << " code " << c.code;
+}
+
+TEST(KeyMaps, LabelsForTheSettingsDialog)
+{
+    const QStringList labels = CustomKeyLabels();
+    ASSERT_EQ(labels.size(), 23);
+    EXPECT_EQ(labels.front(), QStringLiteral("铅笔(黄色)"));
+    EXPECT_EQ(labels[14], QStringLiteral("教具（30°直角）"));
+    EXPECT_EQ(labels.back(), QStringLiteral("桌面/返回"));
+    EXPECT_EQ(DefaultCustomKey(4), QStringLiteral("桌面/返回"));
+    EXPECT_EQ(DefaultCustomKey(5), QString());
+    EXPECT_EQ(FindCustomKeyLabel(QStringLiteral("教具(直尺)")), nullptr) << "ASCII brackets are another text";
+    ASSERT_NE(FindCustomKeyLabel(QStringLiteral("截屏")), nullptr);
+}
+
+class DeviceKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        ASSERT_TRUE(dir.isValid());
+        savedIni = SetIniPath;
+        SetIniPath = dir.filePath(QStringLiteral("set.ini"));
+        setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
+        record_prompt::SetBoxHook([this](const QString& text) {
+            boxes.push_back(text.toStdString());
+            return QMessageBox::Ok;
+        });
+        record_prompt::SetDialogHook(
+            [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
+        dlg = new CtavDlg(&modules);
+        dlg->State().BoardWindow = FakeWindow(0x4242);
+        modules.calls.clear();
+    }
+    void TearDown() override
+    {
+        delete dlg;
+        record_prompt::SetBoxHook({});
+        record_prompt::SetDialogHook({});
+        SetIniPath = savedIni;
+        CreateSkins();
+    }
+    void Key(int code) { plat::SendMessage(dlg->Hwnd(), WM_DEVICE_KEY, code, 0); }
+    Calls& calls() { return modules.calls; }
+
+    QTemporaryDir dir;
+    QString savedIni;
+    NotedModules modules;
+    CtavDlg* dlg = nullptr;
+    std::vector<std::string> boxes;
+};
+
+const std::string T = "target #16962 1 0"; // the board becomes the recorder's target
+const Calls kPencil{"width 2", "color 000000", T, "show 1", "style 1"};
+
+Calls Then(Calls a, const Calls& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(DeviceKeysTest, ActionsOnTheBoardAndOnTheShow)
+{
+    struct Case {
+        int map, code;
+        Calls board, show;
+    } const cases[] = {
+        {6, 4, Then(kPencil, {"color 0000FF", "width 2"}), {"ppt 2", "pptcolor 0000FF"}},
+        {1, 30, Then(kPencil, {"color 000000", "width 1"}), {"ppt 2", "pptcolor 000000"}},
+        {1, 54, Then(kPencil, {"color 067C15", "width 3"}), {"ppt 2", "pptcolor 067C15"}},
+        {1, 24, {"width 2", "color 000000", T, "show 1", "style 3", "color 00FFFF", "width 18"}, {"ppt 3"}},
+        {5, 44, {"width 2", "color 000000", T, "show 1", "style 3", "color 00FFFF", "width 18"}, {"ppt 3"}},
+        {6, 3, {"width 8", "style 5"}, {"ppt 4"}},
+        {6, 2, {"func 4"}, {"ppt 5"}},
+        {6, 9, {"click", "func 2"}, {"ppt 0"}},
+        {6, 10, {"click", "func 3"}, {"ppt 1"}},
+        {6, 8, {"click", "func 0"}, {"click", "func 0"}},
+        {3, 46, {"click", "target null 0 0", "show 0"}, {"ppt 6"}},
+        {1, 18, {"width 3", "color 0000FF", T, "show 1", "style 8"}, {}},
+        {2, 39, {"width 3", "color 0000FF", T, "show 1", "style 13"}, {}},
+        {1, 39, {T, "show 1", "style 17"}, {T, "show 1", "style 17"}},
+        {6, 7, {"style 24"}, {"style 24"}},
+        {3, 9, {}, {}},
+        {1, 27, {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (bool show : {false, true}) {
+            SCOPED_TRACE("map " + std::to_string(c.map) + " code " + std::to_string(c.code) +
+                         (show ? " over a show" : " on the board"));
+            dlg->State().SlideShowLayout = show;
+            dlg->State().SlideShowKind = show ? 1 : 0;
+            modules.boardShown = true;
+            dlg->Control().keys.SetKeyMap(c.map);
+            calls().clear();
+            Key(c.code);
+            EXPECT_EQ(calls(), show ? c.show : c.board);
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DeviceKeysTest, UnlistedCodesBoxOrDoNothing)
+{
+    dlg->Control().keys.SetKeyMap(1);
+    Key(9);
+    dlg->Control().keys.SetKeyMap(6);
+    Key(255);
+    dlg->Control().keys.SetKeyMap(3);
+    Key(9);
+    const std::vector<std::string> want{"9 没有响应", "255 没有响应"};
+    EXPECT_EQ(boxes, want);
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(DeviceKeysTest, WidthStepsFromTheCurrentWidthAndStopsAtOne)
+{
+    dlg->Control().keys.SetKeyMap(1);
+    dlg->State().CurrentWidth = 2;
+    Key(6);
+    Key(6);
+    Key(6);
+    EXPECT_EQ(dlg->State().CurrentWidth, 5);
+    dlg->State().CurrentWidth = 1;
+    Key(7);
+    Key(7);
+    EXPECT_EQ(dlg->State().CurrentWidth, 1);
+    const Calls want{"width 3", "width 4", "width 5", "width 1", "width 1"};
+    EXPECT_EQ(calls(), want);
+}
+
+TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
+{
+    dlg->Control().keys.SetKeyMap(6);
+    modules.boardShown = true;
+    struct Case {
+        int key;
+        const char* label; // stored text; "" for none
+        bool show;
+        Calls want;
+        const char* box;
+    } const cases[] = {
+        {1, "", false, Then(kPencil, {"color 00FFFF", "width 2"}), nullptr},
+        {1, "", true, {"ppt 2", "pptcolor 00FFFF"}, nullptr},
+        {2, "", false, {"width 2", "color 000000", T, "show 1", "style 3", "color 00FFFF", "width 18"}, nullptr},
+        {3, "", false, {"width 3", "color 0000FF", T, "show 1", "style 8"}, nullptr},
+        {4, "", true, {"ppt 6"}, nullptr},
+        {1, "虚线笔", false, {"width 2", "color 000000", T, "show 1", "style 4"}, nullptr},
+        {2, "教具（45°直角）", false, {T, "show 1", "style 20"}, nullptr},
+        {3, "移动", false, {"style 0"}, nullptr},
+        {4, "漫游", false, {"style 24"}, nullptr},
+        {1, "直線", false, {}, "快捷键设置：直線 没有响应"},
+        {2, "bogus\"x", false, {}, "快捷键设置：bogus\"x 没有响应"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + std::to_string(c.key) + " label " + c.label);
+        TavSection.WriteCustomKey(c.key, QString::fromUtf8(c.label));
+        dlg->State().SlideShowLayout = c.show;
+        calls().clear();
+        boxes.clear();
+        Key(12 + c.key);
+        EXPECT_EQ(calls(), c.want);
+        EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(DeviceKeysTest, KeyMapComesFromSettings)
+{
+    struct Case {
+        const char* value;
+        int map;
+    } const cases[] = {{"3", 3}, {"1", 1}, {"6", 6}, {"0", 6}, {"7", 6}, {"-2", 6}, {"abc", 6}, {"", 6}};
+    for (const Case& c : cases) {
+        TavSection.WriteString(QStringLiteral("KeyMap"), QString::fromUtf8(c.value));
+        dlg->Control().keys.LoadKeyMap();
+        EXPECT_EQ(dlg->Control().keys.KeyMap(), c.map) << c.value;
+    }
+}
+
+TEST_F(DeviceKeysTest, KeysUnderAModalDialogAreDropped)
+{
+    dlg->Control().keys.SetKeyMap(6);
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    Key(2);
+    Key(99);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(boxes.empty());
+    modal.hide();
+    Key(2);
+    EXPECT_EQ(calls(), Calls{"func 4"});
+}
+
+TEST_F(DeviceKeysTest, KeysFromAnotherProgramThroughTheSocket)
+{
+    ASSERT_NE(dlg->Socket(), nullptr);
+    ASSERT_TRUE(dlg->Socket()->Listening());
+    dlg->Control().keys.SetKeyMap(6);
+    QProcess sender;
+    sender.start(QStringLiteral(IPC_SEND),
+                 {"--post", "1223", "300", "0", "--post", "1223", "2", "0", "--post", "1223", "17", "0"});
+    ASSERT_TRUE(sender.waitForFinished(10000));
+    EXPECT_EQ(sender.exitCode(), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (boxes.empty() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    EXPECT_EQ(calls(), Calls{"func 4"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"17 没有响应"});
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include "ModuleEvents.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+
+#include "ConfigSection.h"
+#include "ModuleFacade.h"
+#include "SysMessages.h"
+#include "ThiDlg_Record.h"
+#include "ThiDlg_Twinkle.h"
+#include "ToolbarControl.h"
+#include "ToolbarLayout.h"
+#include "ToolbarView.h"
+
+namespace {
+constexpr int kShowToFront = 8;
+constexpr int kRecorderShow = 2;
+constexpr int kRecorderCamera = 4;
+constexpr int kRecorderPlayer = 5;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr plat::UINT WM_KEYDOWN = 0x0100;
+} // namespace
+
+ModuleEvents::ModuleEvents(ToolbarControl& t) : t_(t) {}
+
+plat::LRESULT ModuleEvents::OnBoardClicked(plat::WPARAM wp, plat::LPARAM)
+{
+    if (wp == 0)
+        t_.view.ClosePanels();
+    return 0;
+}
+
+plat::LRESULT ModuleEvents::OnLoginState(plat::WPARAM wp, plat::LPARAM)
+{
+    // Logged out: the logout command resets the web panel itself.
+    if (wp == 1)
+        t_.view.SetWebLoggedIn(true);
+    return 0;
+}
+
+void ModuleEvents::HideFrameShowToolbar()
+{
+    t_.record.ShowRecordFrame(false);
+    if (t_.state.ToolbarMode != toolbar::Tray)
+        t_.view.Show();
+}
+
+plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
+{
+    RecordControl& rec = t_.record;
+    switch (code) {
+    case 1:
+        HideFrameShowToolbar();
+        break;
+    case 2:
+        rec.PickRecordArea();
+        break;
+    case 3:
+        if (lp) {
+            const RECT r = *reinterpret_cast<const RECT*>(lp);
+            // An inverted rectangle is no picture area.
+            if (r.right < r.left || r.bottom < r.top)
+                break;
+            rec.ShowRecordFrame(true);
+            rec.Frame()->SetArea(r);
+        }
+        break;
+    case 4:
+        if (lp)
+            *reinterpret_cast<RECT*>(lp) = rec.Frame()->area;
+        break;
+    case 5:
+        if (lp)
+            ExportDone(*reinterpret_cast<const QString*>(lp));
+        break;
+    case 6:
+    case 7:
+    case 8:
+        // The recording panel writes its options back when it hides: they
+        // must be the stored ones, not the panel's start values.
+        if (rec.Panel() && !rec.Panel()->optionsLoaded)
+            rec.Panel()->LoadOptions();
+        rec.RecordButton(true);
+        t_.view.Hide();
+        break;
+    case 9: {
+        const bool wasVisible = t_.view.IsShown();
+        t_.view.Hide();
+        t_.view.ClosePanels();
+        rec.StopRecord();
+        if (wasVisible && t_.state.ToolbarMode != toolbar::Tray)
+            t_.view.Show();
+        break;
+    }
+    case 10:
+    case 11:
+    case 12:
+        t_.modules.RecordSetHwnd(reinterpret_cast<HWND>(lp), kRecorderCamera, static_cast<int>(code) - 10);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void ModuleEvents::ExportDone(const QString& path)
+{
+    ModuleFacade& m = t_.modules;
+    ToolbarState& s = t_.state;
+    HideFrameShowToolbar();
+    t_.board.ShowBoard();
+    m.DrawSetBgColor(kWhite);
+    m.DrawSetPenColor(0);
+    s.CurrentColor = 0;
+    const ToolbarView::PenChoice pen = t_.view.PenPanelChoice();
+    m.DrawSetPenWidth(pen.width);
+    s.CurrentWidth = pen.width;
+    m.DrawSetPenColor(pen.color);
+    s.CurrentColor = pen.color;
+    plat::SendMessage(t_.view.Hwnd(), WM_TOOL_PANEL, 4, t_.view.PenPanelKind() - 1);
+    m.DrawGpyExport(path);
+    m.DrawShow(true);
+}
+
+plat::LRESULT ModuleEvents::OnPlayerEvent(plat::WPARAM code, plat::LPARAM lp)
+{
+    if (code >= 1 && code <= 3)
+        t_.modules.RecordSetHwnd(reinterpret_cast<HWND>(lp), kRecorderPlayer, static_cast<int>(code) - 1);
+    return 0;
+}
+
+void ModuleEvents::EnterSlideShowLayout()
+{
+    t_.state.SlideShowLayout = true;
+    t_.view.Layout();
+    t_.view.ClosePanels();
+    t_.modules.PPTFunc(kShowToFront);
+}
+
+void ModuleEvents::ShowEnded()
+{
+    ToolbarState& s = t_.state;
+    if (s.SlideShowLayout) {
+        t_.record.SetFrameHideWhenFullScreen(true);
+        t_.modules.RecordSetHwnd(nullptr, 0, 0);
+        s.SlideShowLayout = false;
+        t_.view.ShowButtonPicture(button::Desk, 1);
+        t_.view.Layout();
+        t_.view.ClosePanels();
+    } else if (t_.view.ButtonState(button::Desk) == 2) {
+        t_.view.ShowButtonPicture(button::Desk, 1);
+    }
+    s.WhiteboardFromShow = false;
+    s.SlideShowKind = 0;
+    // The recorder has left the show: a show that starts again in the same
+    // window is a new show and is targeted again.
+    s.SlideShowWindow = nullptr;
+}
+
+void ModuleEvents::SlideShowTimer()
+{
+    int kind = 0;
+    const HWND show = t_.modules.PPTGetHwnd(&kind);
+    OnSlideShowPoll(kind, show);
+}
+
+void ModuleEvents::OnSlideShowPoll(int kind, HWND show)
+{
+    ToolbarState& s = t_.state;
+    if (kind == 1 || kind == 2) {
+        if (!s.SlideShowLayout && !s.WhiteboardFromShow)
+            EnterSlideShowLayout();
+        if (show != s.SlideShowWindow) {
+            s.SlideShowWindow = show;
+            s.SlideShowKind = kind;
+            t_.record.SetFrameHideWhenFullScreen(false);
+            t_.modules.RecordSetHwnd(show, kRecorderShow, 0);
+        }
+    } else if (kind == 0) {
+        ShowEnded();
+    }
+}
+
+plat::LRESULT ModuleEvents::OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
+{
+    ToolbarState& s = t_.state;
+    if (wp == 1 || wp == 2) {
+        if (!s.SlideShowLayout && !s.WhiteboardFromShow) {
+            const HWND show = reinterpret_cast<HWND>(lp);
+            s.SlideShowWindow = show;
+            t_.record.SetFrameHideWhenFullScreen(false);
+            t_.modules.RecordSetHwnd(show, kRecorderShow, 0);
+            EnterSlideShowLayout();
+        }
+        s.SlideShowKind = static_cast<int>(wp);
+    } else if (wp == 3) {
+        ShowEnded();
+    }
+    return 0;
+}
+
+namespace {
+// The Windows virtual-key code of a Qt key, for the board's key messages.
+plat::WPARAM VirtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<plat::WPARAM>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + static_cast<plat::WPARAM>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+        return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+        return 0x12;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+BoardKeyFilter::BoardKeyFilter(ToolbarControl& t, QObject* parent) : QObject(parent), t_(t) {}
+
+bool BoardKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A press that travels up to the parents is seen once.
+    if (event == last_ && key->timestamp() == lastTime_)
+        return false;
+    last_ = event;
+    lastTime_ = key->timestamp();
+    if (!t_.modules.DrawGetShow())
+        return false;
+    MSG msg;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VirtualKey(key->key());
+    msg.time = static_cast<std::uint32_t>(key->timestamp());
+    const QPoint at = QCursor::pos();
+    msg.pt = POINT{at.x(), at.y()};
+    t_.modules.DrawDealMessage(&msg);
+    return false;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QImage>
+
+#include <string>
+
+#include "EditJob.h"
+
+struct StreamInfo;
+
+// The cover job: a still picture with silence before the video (head)
+// and/or after it (tail), each for a whole number of seconds, joined with
+// the video into a new MP4 file. A picture is used only when given with a
+// length above 0; one that does not load fails the job, nothing written.
+class Cover : public EditJob {
+public:
+    using EditJob::EditJob;
+    ~Cover() override { Stop(); }
+
+    // 1 when already running (nothing changes), else 0.
+    int Start(std::string src, std::string headImage, int headSeconds, std::string tailImage, int tailSeconds,
+              std::string dst);
+    int Run() override;
+
+    // The picture stretched over a whole frame of width x height (aspect not
+    // kept), as 32-bit pixels; null when the file is not a picture.
+    static QImage LoadCanvas(const std::string& image, int width, int height);
+    // Writes n = trunc(seconds x fps) pictures of the canvas with silence of
+    // the video's sound format at least as long; false on failure.
+    static bool MakePictureClip(const QImage& canvas, const std::string& clipPath, const StreamInfo& video,
+                                int seconds);
+
+private:
+    bool Join();
+
+    std::string src_;
+    std::string headImage_;
+    int headSeconds_ = 0;
+    std::string tailImage_;
+    int tailSeconds_ = 0;
+    std::string dst_;
+};

@@ -1,0 +1,71 @@
+#include "VideoCut.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+#include <vector>
+
+#include "Edit_Player.h"
+#include "Edit_Player_Wav.h"
+#include "ExModule.h"
+
+VideoCut::VideoCut(QWidget*)
+    : VideoMarkDlg(kTemplateId, QStringLiteral("视频切分"), QSize(850, 490), 0,
+                   {QStringLiteral("标记"), QStringLiteral("开始切分"), QStringLiteral("视频切分已完成")})
+{
+    setObjectName(QStringLiteral("VideoCut"));
+}
+
+QString VideoCut::OutputFolder(const QString& source)
+{
+    const std::filesystem::path folder = std::filesystem::path(source.toStdString()).parent_path();
+    if (folder.empty())
+        return {};
+    return QString::fromStdString((folder / "").string());
+}
+
+void VideoCut::OnPlay()
+{
+    Pane()->setEnabled(true);
+    if (Button(2)->text() == QStringLiteral("播放")) {
+        Pane()->Resume();
+        Button(2)->setText(QStringLiteral("暂停"));
+    } else {
+        Pane()->Pause();
+        Button(2)->setText(QStringLiteral("播放"));
+    }
+}
+
+void VideoCut::FollowMarks()
+{
+    const bool any = MarkCount() > 0;
+    Button(6)->setEnabled(any);
+    Button(7)->setEnabled(any);
+}
+
+void VideoCut::OnMark()
+{
+    Pane()->strip->AddMark(-1);
+    FollowMarks();
+}
+
+void VideoCut::OnUndoMark()
+{
+    Pane()->strip->RemoveMark(true);
+    FollowMarks();
+}
+
+void VideoCut::Start()
+{
+    std::vector<int> points;
+    Pane()->GetMarks(&points);
+    auto* cut = theExModule.tavEditLoad.tavEdit_VideoCut;
+    if (!cut) {
+        ShowError(QStringLiteral("视频编辑模块不可用"));
+        return;
+    }
+    Edit_Dlg::Start();
+    for (int k = 1; k <= 7; ++k)
+        Button(k)->setEnabled(false);
+    cut(Source().toStdString(), std::move(points), OutputFolder(Source()).toStdString());
+}

@@ -1,0 +1,337 @@
+// The teacher's way to cut, shorten and cover recordings under a real X
+// display: the toolbar's editing panel opens each tool; a recording is
+// opened with the open button and the file dialog, the strip is clicked and
+// marked, the job runs with the real engine, the finished box is answered;
+// two recordings get head and tail pictures. Everything a person would do
+// is done with XTest from a second client; the program's side only reports
+// where its controls are.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CtavDlg.h"
+#include "ExModule.h"
+#include "ImgButton.h"
+#include "LogWriter.h"
+#include "PathUtil.h"
+#include "Skin.h"
+#include "SysMessages.h"
+#include "X11Hands.h"
+
+namespace {
+
+QString Probe(const QString& file, const QString& entries, const QString& stream)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {"-v", "error", "-select_streams", stream, "-show_entries", entries, "-of", "csv=p=0", file});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool Run(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + args);
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+bool MakeClip(const QString& path)
+{
+    return Run({"-f",       "lavfi",   "-i",      "testsrc2=size=320x240:rate=25:duration=4",
+                "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=22050:duration=4",
+                "-map",     "0:v",     "-map",    "1:a",
+                "-c:v",     "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                "-ac",      "2",       path});
+}
+
+// Picture n of a video (n < 0: from the end), its middle pixel.
+QColor MiddleOf(const QString& video, int n)
+{
+    const QString png = video + QStringLiteral(".frame.png");
+    const int frames = Probe(video, "stream=nb_frames", "v:0").toInt();
+    if (n < 0)
+        n += frames;
+    if (!Run({"-i", video, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(n), "-fps_mode", "passthrough", "-frames:v",
+              "1", png}))
+        return {};
+    const QImage img(png);
+    QFile::remove(png);
+    return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+bool Near(QColor a, QColor b)
+{
+    return a.isValid() && std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+template <class F> bool WaitUntil(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// What the teacher can see, written by the program's thread and read by the
+// teacher's: the seen centres of the open tool's named controls (and its
+// close button), the strip's left edge, whether its mark button works.
+struct Seen {
+    std::mutex m;
+    std::map<std::string, QPoint> places;
+    QPoint strip;
+    bool markable = false;
+
+    QPoint At(const std::string& name)
+    {
+        std::lock_guard<std::mutex> l(m);
+        auto it = places.find(name);
+        return it == places.end() ? QPoint(-1, -1) : it->second;
+    }
+};
+
+void Watch(Seen& s)
+{
+    std::lock_guard<std::mutex> l(s.m);
+    s.places.clear();
+    s.markable = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        // The tools live in the module: known by their class names.
+        QWidget* tool = top;
+        if (!tool->inherits("Edit_Dlg") || !tool->isVisible())
+            continue;
+        for (QWidget* w : tool->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && w->isVisible())
+                s.places[w->objectName().toStdString()] = w->mapToGlobal(w->rect().center());
+        const QRect g = tool->frameGeometry();
+        s.places["close"] = QPoint(g.right() - 5 - 10, g.top() + 3 + 8);
+        if (QWidget* pane = tool->findChild<QWidget*>(QStringLiteral("pane")))
+            if (auto* strip = pane->findChild<QAbstractScrollArea*>()) {
+                QWidget* v = strip->viewport();
+                s.strip = v->mapToGlobal(QPoint(-strip->horizontalScrollBar()->value(), v->height() / 2));
+            }
+        if (auto* mark = tool->findChild<QPushButton*>(QStringLiteral("mark")))
+            s.markable = mark->isEnabled();
+    }
+}
+
+// Picks a file in the open dialog titled title by typing its path.
+bool Choose(Hands& h, const char* title, const QString& path)
+{
+    const Window files = h.WaitFor(title);
+    if (!files)
+        return false;
+    h.Focus(files);
+    h.Type(path.toStdString());
+    h.Key(XK_Return);
+    const bool gone = h.WaitGone(title);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return gone;
+}
+
+// Answers the box titled "提示".
+bool Confirm(Hands& h, int ms = 120000)
+{
+    const Window box = h.WaitFor("提示", ms);
+    if (!box)
+        return false;
+    h.Focus(box);
+    h.Key(XK_Return);
+    return h.WaitGone("提示");
+}
+
+bool Until(const std::function<bool()>& done, int ms = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "editctrl_cut_x11_tests";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    LogFileName = QStringLiteral("editctrl_cut_x11.log");
+    CreateSkins(GetExeDir() + QStringLiteral("res/"));
+
+    const QString dir = GetExeDir() + QStringLiteral("lesson/");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString cutSrc = dir + "cutme.mp4", delSrc = dir + "shorten.mp4", a = dir + "first.mp4",
+                  b = dir + "second.mp4", head = dir + "head.png", tail = dir + "tail.png";
+    for (const QString& clip : {cutSrc, delSrc, a, b})
+        ASSERT_TRUE(MakeClip(clip));
+    for (auto [path, colour] : {std::pair{head, QColor(230, 20, 20)}, std::pair{tail, QColor(20, 20, 230)}}) {
+        QImage img(160, 90, QImage::Format_RGB32);
+        img.fill(colour);
+        ASSERT_TRUE(img.save(path));
+    }
+
+    theExModule.tavEditLoad.Load();
+    theExModule.tavEditCtrlLoad.Load();
+    ASSERT_TRUE(theExModule.tavEditCtrlLoad.IsLoaded());
+    CtavDlg toolbar;
+    toolbar.show();
+    ASSERT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000));
+    ImgButton* edit = toolbar.Button(6);
+    ASSERT_NE(edit, nullptr);
+    const QPoint editAt = edit->mapToGlobal(edit->rect().center());
+    const plat::HWND toolbarWindow = toolbar.Hwnd();
+
+    Seen seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { Watch(seen); });
+    watch.start(20);
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    const QString shots = GetExeDir();
+    std::thread teacher([&] {
+        Hands h;
+        auto click = [&](const std::string& control) {
+            const QPoint p = seen.At(control);
+            if (p.x() < 0)
+                return false;
+            h.Click(p);
+            return true;
+        };
+        // A tool left open would keep its modal loop, and the test, waiting.
+        auto fail = [&](const std::string& what) {
+            failure = what;
+            h.Shot(shots + "failure.png");
+            click("close");
+            done = true;
+        };
+        // Opens a tool of the editing panel and a recording in it, waits for the load.
+        auto open = [&](int item, const char* title, const QString& video) {
+            h.Click(editAt);
+            plat::PostMessage(toolbarWindow, WM_TOOL_PANEL, 1, item);
+            if (!h.WaitFor(title) || !Until([&] { return seen.At("open").x() >= 0; }))
+                return false;
+            return click("open") && Choose(h, "媒体文件:mp4", video) && Until([&] {
+                       std::lock_guard<std::mutex> l(seen.m);
+                       return seen.markable;
+                   });
+        };
+        // Clicks the strip at ms (one column is 100 ms) and marks there.
+        auto markAt = [&](int ms) {
+            QPoint at;
+            {
+                std::lock_guard<std::mutex> l(seen.m);
+                at = seen.strip + QPoint(ms / 100, 0);
+            }
+            h.Click(at);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return click("mark");
+        };
+
+        if (!h.Ok())
+            return fail("no second client");
+        // Cut at two points.
+        if (!open(3, "视频切分", cutSrc))
+            return fail("cut: the recording did not load");
+        // Times of pictures (25 per second) on the marks' 200-ms grid.
+        if (!markAt(1000) || !markAt(2600))
+            return fail("cut: no mark button");
+        h.Shot(shots + "cut_marked.png");
+        if (!click("start") || !Confirm(h))
+            return fail("cut: no finished box");
+        if (!h.WaitGone("视频切分"))
+            return fail("cut: the dialog stays");
+        // Delete one stretch.
+        if (!open(2, "视频删除", delSrc))
+            return fail("delete: the recording did not load");
+        if (!markAt(1000) || !markAt(2000))
+            return fail("delete: no mark button");
+        h.Shot(shots + "delete_marked.png");
+        if (!click("start") || !Confirm(h))
+            return fail("delete: no finished box");
+        if (!h.WaitGone("视频删除"))
+            return fail("delete: the dialog stays");
+        // Covers for two recordings, one second each.
+        h.Click(editAt);
+        plat::PostMessage(toolbarWindow, WM_TOOL_PANEL, 1, 0);
+        if (!h.WaitFor("视频封面") || !Until([&] { return seen.At("add").x() >= 0; }))
+            return fail("cover: no dialog");
+        for (const QString& v : {a, b})
+            if (!click("add") || !Choose(h, "媒体文件:mp4", v))
+                return fail("cover: no file dialog for a video");
+        if (!click("head") || !Choose(h, "媒体文件:bmp/jpg/png", head) || !click("tail") ||
+            !Choose(h, "媒体文件:bmp/jpg/png", tail))
+            return fail("cover: no file dialog for a picture");
+        for (const char* seconds : {"headSeconds", "tailSeconds"}) {
+            click(seconds);
+            h.Key(XK_End);
+            h.Key(XK_BackSpace);
+            h.Type("1");
+        }
+        h.Shot(shots + "cover_ready.png");
+        if (!click("generate") || !Confirm(h, 240000))
+            return fail("cover: no finished box");
+        h.Shot(shots + "cover_done.png");
+        if (!click("close") || !h.WaitGone("视频封面"))
+            return fail("cover: the dialog stays");
+        done = true;
+    });
+    const bool finished = WaitUntil([&] { return done.load(); }, 480000);
+    teacher.join();
+    watch.stop();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000)) << "the toolbar comes back";
+
+    // Pieces beside the source, cut near the clicked times (1000 and 2600 ms:
+    // the player may stand a few pictures off when the mark is set).
+    auto frames = [&](const QString& file) { return Probe(file, "stream=nb_frames", "v:0").toInt(); };
+    const int pieces[] = {frames(dir + "cutme_切分_000.mp4"), frames(dir + "cutme_切分_001.mp4"),
+                          frames(dir + "cutme_切分_002.mp4")};
+    EXPECT_NEAR(pieces[0], 26, 6);
+    EXPECT_NEAR(pieces[0] + pieces[1], 66, 6);
+    EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], 100);
+    EXPECT_FALSE(QFile::exists(dir + "cutme_切分_003.mp4"));
+    EXPECT_EQ(Probe(dir + "cutme_切分_000.mp4", "stream=codec_name", "v:0"), QStringLiteral("h264"));
+    EXPECT_EQ(Probe(dir + "cutme_切分_002.mp4", "stream=codec_name", "a:0"), QStringLiteral("aac"));
+    // About a second (1040..1960 ms) is gone; picture and sound stay in step.
+    const int kept = frames(dir + "shorten_删除.mp4");
+    EXPECT_NEAR(kept, 76, 6);
+    EXPECT_NEAR(Probe(dir + "shorten_删除.mp4", "stream=duration", "a:0").toDouble(), kept / 25.0, 0.1);
+    // A second of the head picture, the video, a second of the tail picture.
+    for (const QString& v : {a, b}) {
+        const QString out = v.left(v.size() - 4) + QStringLiteral("_封面.mp4");
+        EXPECT_EQ(Probe(out, "stream=nb_frames", "v:0").toInt(), 25 + 100 + 25) << out.toStdString();
+        EXPECT_TRUE(Near(MiddleOf(out, 0), QColor(230, 20, 20))) << out.toStdString();
+        EXPECT_TRUE(Near(MiddleOf(out, -1), QColor(20, 20, 230))) << out.toStdString();
+    }
+    theExModule.tavEditCtrlLoad.Unload();
+    theExModule.tavEditLoad.Unload();
+}
