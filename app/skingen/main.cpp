@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 
 #include "Glyphs.h"
@@ -351,6 +352,41 @@ void DrawEditButton(QImage& img, const QString& key)
     p.drawText(img.rect(), Qt::AlignCenter, letter);
 }
 
+// The text bar's pictures: letter buttons, the colour-panel button and the
+// palette a click picks a colour from.
+void DrawTextBar(QImage& img, const QString& key)
+{
+    if (key == "color1") {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const int hue = x * 359 / std::max(1, img.width() - 1);
+                const int light = 230 - y * 180 / std::max(1, img.height() - 1);
+                img.setPixelColor(x, y, QColor::fromHsl(hue, 255, light));
+            }
+        return;
+    }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(img.rect(), QColor(0xF4, 0xF6, 0xF9));
+    p.setPen(QColor(0x9A, 0xA6, 0xB4));
+    p.drawRect(QRectF(0.5, 0.5, img.width() - 1, img.height() - 1));
+    if (key == "color") {
+        const QColor quarters[4] = {Qt::red, QColor(0, 170, 0), Qt::blue, QColor(255, 170, 0)};
+        const double s = (img.width() - 8) / 2.0;
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(QRectF(4 + (i % 2) * s, 4 + (i / 2) * s, s, s), quarters[i]);
+        return;
+    }
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(img.height() * 2 / 3);
+    f.setBold(key == "Bold");
+    f.setItalic(key == "Italics");
+    f.setUnderline(key == "UnderLine");
+    p.setFont(f);
+    p.setPen(kPanelIcon);
+    p.drawText(img.rect(), Qt::AlignCenter, key == "Bold" ? "B" : key == "Italics" ? "I" : "U");
+}
+
 // The board's round icons on a transparent ground: a cross (close) or a
 // turning arrow (rotate).
 void DrawBoardIcon(QImage& img, const QString& key)
@@ -458,7 +494,10 @@ bool Draw(const QString& rel, QImage& img)
     } else if (dir == "tavEditCtrl") {
         DrawEditButton(img, key);
     } else if (dir == "tavDraw") {
-        DrawBoardIcon(img, key);
+        if (key == "TeachClose" || key == "Rotate")
+            DrawBoardIcon(img, key);
+        else
+            DrawTextBar(img, key);
     } else if (dir == "update") {
         if (key == "01bg")
             DrawPlain(img, QColor(0xF5, 0xF7, 0xFA), QStringLiteral("发现新版本"), kPanelIcon);
@@ -499,6 +538,8 @@ int main(int argc, char** argv)
     TAV_WEB_SKINS(TAV_GEN_WEB)
     TAV_EDITCTRL_SKINS(TAV_GEN_EDIT)
     TAV_DRAW_SKINS(TAV_GEN_DRAW)
+#define TAV_GEN_TEXTBAR(name, file, w, h) entries.append({QStringLiteral("tavDraw/" file), w, h});
+    TAV_TEXTBAR_SKINS(TAV_GEN_TEXTBAR)
     int failed = 0;
     for (const Entry& e : entries) {
         QImage img(e.w, e.h, QImage::Format_RGB32);

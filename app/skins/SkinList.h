@@ -181,3 +181,11 @@
 #define TAV_DRAW_SKINS(X)                                                                                              \
     X(Draw_TeachClose, "TeachClose.png", 20, 20)                                                                       \
     X(Draw_Rotate, "Rotate.png", 20, 20)
+
+// res/tavDraw/, the board's text bar: style buttons and the colour palette.
+#define TAV_TEXTBAR_SKINS(X)                                                                                           \
+    X(TextBar_Bold, "Bold.bmp", 22, 22)                                                                                \
+    X(TextBar_UnderLine, "UnderLine.bmp", 22, 22)                                                                      \
+    X(TextBar_Italics, "Italics.bmp", 22, 22)                                                                          \
+    X(TextBar_Color, "color.bmp", 22, 22)                                                                              \
+    X(TextBar_Palette, "color1.bmp", 135, 30)

@@ -2,7 +2,8 @@
 // and times one full repaint (page rebuilt, frame composed and shown), the
 // adding of one point to the live stroke (composed and shown), a point
 // eraser's moves and release, a select press that hits nothing, and the
-// drag of each teaching tool.
+// drag of each teaching tool; then the picture figures (picture_bench.cpp)
+// over the same page.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include "BoardGlobals.h"
 #include "NodeBase_Teach.h"
 #include "NodeType.h"
+#include "picture_bench.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -232,5 +234,7 @@ int main(int argc, char** argv)
     std::printf("board.hit_test_ms: %.4f\n", Median(hits));
     std::printf("board.tool_drag_ms: %.4f\n", toolDrag);
     std::printf("board.tool_drag_per_repaint: %.4f\n", toolDrag / Median(repaint));
+    std::fflush(stdout);
+    BenchPictures(core, canvas, window, Median(repaint));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "FindFontFace.h"
 
+#include "FontFaces.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -21,18 +23,6 @@ constexpr std::uint8_t kDraftQuality = 1;
 constexpr std::uint8_t kFixedPitch = 1;
 constexpr std::uint8_t kVariablePitch = 2;
 
-QString InstalledFamily(const QString& face)
-{
-    const QStringList families = QFontDatabase::families();
-    if (families.contains(face))
-        return face;
-    // Substitute names are kept in lower case.
-    for (const QString& sub : QFont::substitutes(face))
-        for (const QString& f : families)
-            if (f.compare(sub, Qt::CaseInsensitive) == 0)
-                return f;
-    return {};
-}
 } // namespace
 
 bool FindFontFace(LOGFONTW* font)
@@ -43,7 +33,7 @@ bool FindFontFace(LOGFONTW* font)
     int len = 0;
     while (len < 32 && font->lfFaceName[len])
         ++len;
-    const QString family = InstalledFamily(QString::fromUtf16(font->lfFaceName, len));
+    const QString family = InstalledFamilyOf(QString::fromUtf16(font->lfFaceName, len));
     if (!family.isEmpty()) {
         // Width of the family at a reference height, scaled to the one asked.
         constexpr int kRef = 100;

@@ -1,7 +1,6 @@
 #include "BoardCore.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <cstdio>
 
@@ -12,20 +11,19 @@
 #include "NodeFactory.h"
 #include "NodeType.h"
 #include "Node_Compasses.h"
+#include "Node_Text.h"
+#include "PictureLoader.h"
 #include "SysMessages.h"
 #include "ToolFactory.h"
 
 namespace {
-// Size of a picture file, or an empty size when it cannot be read.
-QSize PictureSize(const QString& path)
+// Loads a picture for placing; a refusal is shown and answers an empty picture.
+LoadedPicture LoadForBoard(const QString& path)
 {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    QSize s = reader.size();
-    if (!s.isValid() && reader.canRead())
-        s = reader.read().size();
-    return s.isValid() && s.width() > 0 && s.height() > 0 ? s : QSize();
+    LoadedPicture loaded = PictureLoader::Load(path, BoardScreenSize());
+    if (!loaded.Ok())
+        ShowPictureRefusal(loaded.error);
+    return loaded;
 }
 } // namespace
 
@@ -79,7 +77,8 @@ void BoardCore::EndCapture()
 
 std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
 {
-    std::unique_ptr<NodeBase> node(CreateNode(color, text, style, width));
+    // The board's text is a pending picture's path: only a picture takes it.
+    std::unique_ptr<NodeBase> node(CreateNode(color, style == kPicture ? text : QString(), style, width));
     if (auto* pen = dynamic_cast<NodeBase_Pen*>(node.get()))
         pen->strength = strength_;
     return node;
@@ -121,16 +120,19 @@ Repaint BoardCore::OnLButtonDown(int x, int y)
     if (!tool || !tool->KeepsNodeBetweenPresses()) {
         if (capturing_)
             return {};
-        DropCurrent();
     }
+    // Typed text is committed before anything else takes the press.
+    Repaint committed = CommitText();
+    if (!tool || !tool->KeepsNodeBetweenPresses())
+        DropCurrent();
     lastOp = kLastOpNone;
     pressIndex = 0;
     lastPoint_ = QPoint(x, y);
     if (MainWindow)
         plat::SendMessage(MainWindow, WM_BOARD_CLICKED, 0, 0);
-    Repaint r;
+    Repaint r = committed;
     if (CurPage() && tool)
-        r = tool->Press(*this, x, y);
+        r |= tool->Press(*this, x, y);
     WriteLog("OnLButtonDown");
     return Emit(r);
 }
@@ -250,11 +252,14 @@ Repaint BoardCore::PlacePicture(int cx, int cy, int w, int h)
     BoardPage* page = CurPage();
     if (!page || !cur_)
         return {};
-    cur_->MouseStart(cx - w / 2, cy - h / 2);
+    // The far corner is the near one plus the size, so a picture one pixel
+    // wide is still one pixel wide.
+    const int left = cx - w / 2, top = cy - h / 2;
+    cur_->MouseStart(left, top);
     pressIndex = static_cast<int>(page->nodes.size());
     BeginCapture();
-    cur_->MouseMove(cx + w / 2, cy + h / 2);
-    return FinishCurrent(cx + w / 2, cy + h / 2);
+    cur_->MouseMove(left + w, top + h);
+    return FinishCurrent(left + w, top + h);
 }
 
 Repaint BoardCore::OnLButtonDblClk(int x, int y)
@@ -288,14 +293,16 @@ Repaint BoardCore::EndGesture()
 
 Repaint BoardCore::CancelCurrent()
 {
-    Repaint r = EndGesture();
+    Repaint r = CommitText();
+    r |= EndGesture();
     DropCurrent();
     return r;
 }
 
 void BoardCore::DropSelection()
 {
-    Repaint r = EndGesture();
+    Repaint r = CommitText();
+    r |= EndGesture();
     if (SelectedNode) {
         SelectedNode->Deselect();
         DropCurrent();
@@ -303,6 +310,46 @@ void BoardCore::DropSelection()
         r |= Repaint::Of(Repaint::All);
     }
     Emit(r);
+}
+
+Repaint BoardCore::CommitText()
+{
+    Node_Text* t = Node_Text::EditingText();
+    if (!t)
+        return {};
+    const size_t depth = t->undoOps.size();
+    t->SetEditing(false);
+    if (t->undoOps.size() > depth) {
+        // A re-edit that changed the text: one page step of its own.
+        BoardPage* page = CurPage();
+        for (int i = 0; page && i < static_cast<int>(page->nodes.size()); ++i) {
+            if (page->nodes[i].get() != t)
+                continue;
+            page->PushPageOp(kPageAppend, {i}, {i});
+            page->redoOps.clear();
+            break;
+        }
+    }
+    lastOp = kLastOpNone;
+    return Emit(Repaint::Of(Repaint::All));
+}
+
+void BoardCore::TextFontChanged(const LOGFONTW& font)
+{
+    NodeBase* target = Node_Text::EditingText();
+    if (!target && cur_ && cur_->GetType() == kText)
+        target = cur_;
+    if (target)
+        target->SetFont(font);
+}
+
+void BoardCore::TextColorChanged(COLORREF color)
+{
+    NodeBase* target = Node_Text::EditingText();
+    if (!target && cur_ && cur_->GetType() == kText)
+        target = cur_;
+    if (target)
+        target->SetTextColor(color);
 }
 
 void BoardCore::SetType(int style)
@@ -417,11 +464,11 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext != "jpg" && ext != "bmp" && ext != "jpeg" && ext != "png")
         return;
-    // A picture that cannot be read changes nothing.
-    if (PictureSize(path).isEmpty()) {
-        WriteLog("InsertPicture: cannot read the picture");
+    // A picture that cannot be shown is refused and changes nothing; the
+    // decoded copy is kept for the node while it is made.
+    const LoadedPicture loaded = LoadForBoard(path);
+    if (!loaded.Ok())
         return;
-    }
     text = path;
     SetType(kPicture);
     if (deferred)
@@ -436,6 +483,7 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     if (SelectedNode && SelectedNode->GetType() == kPicture)
         r = Repaint::Of(Repaint::All);
     ClearRedo();
+    // A paste lies at the picture's own size.
     const QSize s = node->GetDisplaySize();
     Follow(std::move(node), false);
     if (s.width() > 0 && s.height() > 0) {
@@ -452,12 +500,14 @@ void BoardCore::PasteCopyImage(int px, int py)
     BoardPage* page = CurPage();
     if (!page || capturing_)
         return;
-    const QSize s = PictureSize(copyImagePath);
-    if (s.isEmpty())
+    const LoadedPicture loaded = LoadForBoard(copyImagePath);
+    if (!loaded.Ok())
         return;
     std::unique_ptr<NodeBase> node(CreateNode(color, copyImagePath, kPicture, width));
     if (!node)
         return;
+    // A paste lies at the picture's own size.
+    const QSize s = loaded.size;
     type = kPicture;
     host_->StyleChanged(kPicture);
     text.clear();

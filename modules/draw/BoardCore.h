@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -21,6 +22,9 @@ public:
     virtual void Invalidate(const Repaint& r) {}
     virtual bool IsBoardVisible() const { return false; }
     virtual void StyleChanged(int style) {}
+    // The page picture (background and the page's nodes, without the current
+    // node), brought up to date; null when there is none.
+    virtual const QImage* PagePicture() { return nullptr; }
 };
 
 // The board's state and input handling without a window: drawing settings
@@ -37,6 +41,7 @@ public:
     ~BoardCore() override;
 
     void SetHost(BoardHost* host) { host_ = host ? host : &noHost_; }
+    BoardHost& Host() const { return *host_; }
     // Replaces the tool of a style (0 to 26); null leaves the style inert.
     void SetTool(int style, std::unique_ptr<BoardTool> tool);
     BoardTool* Tool(int style) const;
@@ -56,6 +61,11 @@ public:
     void PasteCopyImage(int px, int py);
     // Drops the selection and the current node (show, toolbar click).
     void DropSelection();
+    // Commits the text being edited; a changed re-edit is a page step.
+    Repaint CommitText();
+    // The text settings bar's choices, for the text being edited.
+    void TextFontChanged(const LOGFONTW& font);
+    void TextColorChanged(COLORREF color);
     // Frees every page of both lists.
     void FreeAll();
 

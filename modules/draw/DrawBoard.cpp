@@ -6,13 +6,10 @@
 #include <QScreen>
 
 #include "BoardCursors.h"
+#include "CTextSetDlg.h"
+#include "Node_Text.h"
 #include "x11/NativeWindow.h"
 #include "BoardGlobals.h"
-
-namespace {
-constexpr UINT WM_TEXTFONT_CHANGED = 2025;
-constexpr UINT WM_TEXTCOLOR_CHANGED = 2026;
-} // namespace
 
 DrawBoard::DrawBoard(BoardCore& core) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), core_(core)
 {
@@ -26,11 +23,14 @@ DrawBoard::DrawBoard(BoardCore& core) : QWidget(nullptr, Qt::Window | Qt::Framel
     setCursor(CursorForStyle(core_.Style()));
     // The recorder finds the board's picture through its X11 window.
     plat::x11::SetNativeWindow(Hwnd(), static_cast<std::uint32_t>(winId()));
+    // Texts are edited on the board, and the text bar talks to it.
+    Node_Text::SetTextParent(this, Hwnd());
 }
 
 DrawBoard::~DrawBoard()
 {
     plat::x11::SetNativeWindow(Hwnd(), 0);
+    Node_Text::SetTextParent(nullptr, nullptr);
     DetachHandle();
     core_.SetHost(nullptr);
 }
@@ -57,7 +57,7 @@ void DrawBoard::FitScreen()
     Invalidate(Repaint::Of(Repaint::All));
 }
 
-LRESULT DrawBoard::WindowProc(UINT msg, WPARAM, LPARAM)
+LRESULT DrawBoard::WindowProc(UINT msg, WPARAM wp, LPARAM)
 {
     switch (msg) {
     case plat::WM_CLOSE:
@@ -65,7 +65,12 @@ LRESULT DrawBoard::WindowProc(UINT msg, WPARAM, LPARAM)
         hide();
         return 0;
     case WM_TEXTFONT_CHANGED:
+        // Only the bar's own font description is taken.
+        if (wp && wp == reinterpret_cast<WPARAM>(&Node_Text::Bar()->CurrentFont()))
+            core_.TextFontChanged(Node_Text::Bar()->CurrentFont());
+        return 0;
     case WM_TEXTCOLOR_CHANGED:
+        core_.TextColorChanged(static_cast<COLORREF>(wp));
         return 0;
     default:
         return 0;
@@ -101,6 +106,14 @@ void DrawBoard::Invalidate(const Repaint& r)
     const QRect dirty = canvas_.ComposeCurrent(core_.Current());
     if (!dirty.isEmpty())
         update(dirty);
+}
+
+const QImage* DrawBoard::PagePicture()
+{
+    const QRect changed = FlushErase();
+    if (!changed.isEmpty())
+        update(changed);
+    return &canvas_.Page();
 }
 
 QRect DrawBoard::FlushErase()

@@ -23,6 +23,7 @@ public:
     void Invalidate(const Repaint& r) override;
     bool IsBoardVisible() const override { return isVisible(); }
     void StyleChanged(int style) override;
+    const QImage* PagePicture() override;
 
     // Paints a pending change of the page now (a paint does the same).
     QRect FlushErase();

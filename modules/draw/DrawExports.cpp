@@ -10,6 +10,7 @@
 #include "DrawBoard.h"
 #include "LogWriter.h"
 #include "Node_Background.h"
+#include "Node_Text.h"
 #include "tavDrawApi.h"
 
 namespace {
@@ -198,6 +199,9 @@ void tavDraw_DealMessage(MSG* msg)
     if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
         return;
     if (!gWindow || !gWindow->isVisible())
+        return;
+    // While a text is edited the paste goes into the text only.
+    if (Node_Text::EditingText())
         return;
     const QPoint at = gWindow->mapFromGlobal(QPoint(msg->pt.x, msg->pt.y));
     Board().PasteCopyImage(at.x(), at.y());

@@ -56,6 +56,9 @@ public:
     virtual COLORREF GetColor() const { return color; }
     virtual void SetString(QString value) { text = std::move(value); }
     virtual QString GetString() const { return text; }
+    // Font and colour of a text; other nodes ignore them.
+    virtual void SetFont(const LOGFONTW& font) {}
+    virtual void SetTextColor(COLORREF value) {}
 
     virtual void Draw(QPainter& p, const DrawContext& ctx) {}
     // Paints what is new since the last call straight onto the target and

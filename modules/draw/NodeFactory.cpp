@@ -6,6 +6,7 @@
 #include "Node_Arrow.h"
 #include "Node_Background.h"
 #include "Node_Brush.h"
+#include "Node_Choose.h"
 #include "Node_Circle.h"
 #include "Node_Compasses.h"
 #include "Node_Cube.h"
@@ -16,6 +17,7 @@
 #include "Node_Flour.h"
 #include "Node_Line.h"
 #include "Node_Pencil.h"
+#include "Node_Picture.h"
 #include "Node_PointEraser.h"
 #include "Node_Polygon.h"
 #include "Node_Protractor.h"
@@ -23,6 +25,7 @@
 #include "Node_Ruler.h"
 #include "Node_Triangular_30.h"
 #include "Node_Triangular_45.h"
+#include "Node_Text.h"
 
 namespace {
 using Maker = NodeBase* (*)();
@@ -58,10 +61,10 @@ constexpr Maker kMakers[kBackground + 1] = {
     &Make<Square30>,         // 19 set square 30
     &Make<Square45>,         // 20 set square 45
     &Make<Node_Compasses>,   // 21
-    nullptr,                 // 22 text
-    nullptr,                 // 23 picture
+    &Make<Node_Text>,        // 22 text
+    &Make<Node_Picture>,     // 23 picture
     nullptr,                 // 24 pan
-    nullptr,                 // 25 area selection
+    &Make<Node_Choose>,      // 25 area selection
     &Make<Node_Background>   // 26
 };
 } // namespace

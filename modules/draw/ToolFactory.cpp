@@ -2,6 +2,7 @@
 
 #include "NodeFactory.h"
 #include "NodeType.h"
+#include "Tool_Choose.h"
 #include "Tool_Node.h"
 #include "Tool_Pan.h"
 #include "Tool_Select.h"
@@ -19,6 +20,8 @@ std::unique_ptr<BoardTool> CreateTool(int style)
         return std::make_unique<Tool_Polygon>();
     case kPicture:
         return std::make_unique<Tool_Picture>();
+    case kChoose:
+        return std::make_unique<Tool_Choose>();
     default:
         break;
     }

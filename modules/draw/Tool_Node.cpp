@@ -3,6 +3,8 @@
 #include "BoardCore.h"
 #include "LogWriter.h"
 #include "NodeType.h"
+#include "PictureLoader.h"
+#include "BoardGlobals.h"
 
 Repaint Tool_Node::MakeCurrent(BoardCore& board)
 {
@@ -57,13 +59,17 @@ bool Tool_Pencil::DblClick(BoardCore& board, int x, int y)
 
 Repaint Tool_Picture::Press(BoardCore& board, int x, int y)
 {
+    const QString path = board.GetString();
     Repaint r = MakeCurrent(board);
     if (!board.FollowsNewNode())
         return r;
     const QSize s = board.Current()->GetDisplaySize();
     if (s.width() > 0 && s.height() > 0)
-        r |= board.PlacePicture(x, y, s.width(), s.height());
-    else
-        board.DropCurrent();
+        return r |= board.PlacePicture(x, y, s.width(), s.height());
+    // The file went away or changed since it was chosen: say so and stop
+    // placing it.
+    board.DropCurrent();
+    ShowPictureRefusal(PictureLoader::Load(path, BoardScreenSize()).error);
+    board.SetType(kSelect);
     return r;
 }

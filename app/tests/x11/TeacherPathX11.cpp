@@ -1,16 +1,21 @@
 // The program under a real X display, driven with XTest as a teacher would:
 // open the pen panel, pick red, draw on the desktop annotation, switch to the
-// whiteboard, draw, undo, next and previous page, back to the desk.
+// whiteboard, draw, undo, next and previous page, back to the desk; insert a
+// picture through the file dialog, stretch it, type a text, undo them.
+#include <QColor>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "ToolbarIds.h"
 #include "ToolbarLayout.h"
 #include "VerDlg.h"
 #include "process/Process.h"
@@ -241,6 +247,117 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
             << "the toolbar did not appear";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // The top-level window of that size, or 0.
+    Window FindWindow(int w, int h)
+    {
+        Window r, parent, *kids = nullptr, found = 0;
+        unsigned n = 0;
+        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
+            return 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (kids[i] != desktop && XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
+                a.width == w && a.height == h)
+                found = kids[i];
+        }
+        if (kids)
+            XFree(kids);
+        return found;
+    }
+    // A viewable top-level window of none of the known sizes (a dialog), or 0.
+    Window FindDialog(const std::vector<std::pair<int, int>>& known)
+    {
+        Window r, parent, *kids = nullptr, found = 0;
+        unsigned n = 0;
+        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
+            return 0;
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (kids[i] == desktop || !XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable)
+                continue;
+            if (std::find(known.begin(), known.end(), std::make_pair(a.width, a.height)) == known.end() &&
+                a.width > 200 && a.height > 150)
+                found = kids[i];
+        }
+        if (kids)
+            XFree(kids);
+        return found;
+    }
+    // Types ASCII text as key presses, with shift where the character needs it.
+    void Type(const std::string& text)
+    {
+        for (char ch : text) {
+            KeySym sym = 0;
+            switch (ch) {
+            case '/':
+                sym = XK_slash;
+                break;
+            case '.':
+                sym = XK_period;
+                break;
+            case '-':
+                sym = XK_minus;
+                break;
+            case '_':
+                sym = XK_underscore;
+                break;
+            case ' ':
+                sym = XK_space;
+                break;
+            case '\n':
+                sym = XK_Return;
+                break;
+            default:
+                sym = static_cast<KeySym>(static_cast<unsigned char>(ch));
+                break;
+            }
+            const KeyCode code = XKeysymToKeycode(d, sym);
+            if (!code)
+                continue;
+            const bool shift = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+            const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+            if (shift)
+                XTestFakeKeyEvent(d, shiftCode, True, 0);
+            XTestFakeKeyEvent(d, code, True, 0);
+            XTestFakeKeyEvent(d, code, False, 0);
+            if (shift)
+                XTestFakeKeyEvent(d, shiftCode, False, 0);
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    }
+    void DragBox(QPoint from, QPoint to)
+    {
+        XTestFakeMotionEvent(d, -1, from.x(), from.y(), 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 1; i <= 10; ++i) {
+            XTestFakeMotionEvent(d, -1, from.x() + (to.x() - from.x()) * i / 10,
+                                 from.y() + (to.y() - from.y()) * i / 10, 0);
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XTestFakeButtonEvent(d, 1, False, 0);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // Pixels of a colour inside a rectangle of the screen.
+    int Count(QRect r, const std::function<bool(int, int, int)>& is)
+    {
+        XImage* img = XGetImage(d, root, r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
+        if (!img)
+            return 0;
+        int n = 0;
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x) {
+                const unsigned long p = XGetPixel(img, x, y);
+                if (is((p >> 16) & 255, (p >> 8) & 255, p & 255))
+                    ++n;
+            }
+        XDestroyImage(img);
+        return n;
     }
     void Shot(const char* name)
     {
@@ -481,6 +598,72 @@ TEST_F(TeacherPath, PanelsFromTheirButtons)
     Click(cell);
     EXPECT_TRUE(WaitFor([&] { return Viewable(kW, kH); })) << "the board did not open for the picture";
     fs::remove_all(media);
+}
+
+TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
+{
+    // Windows come and go while the dialog closes: a query on one that just
+    // went must not end the test (and leave the program running).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // An orange picture in the media folder, where the dialog opens.
+    fs::create_directories(kDir + "/media");
+    const std::string picture = kDir + "/media/x11_orange.png";
+    QImage orange(400, 300, QImage::Format_RGB32);
+    orange.fill(QColor(255, 128, 0));
+    ASSERT_TRUE(orange.save(QString::fromStdString(picture)));
+    auto isOrange = [](int r, int g, int b) { return r > 230 && g > 100 && g < 160 && b < 40; };
+    auto isInk = [](int r, int g, int b) { return r < 90 && g < 90 && b < 90; };
+
+    plat::ChildProcess c;
+    std::string error;
+    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+    child = c.pid;
+    const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
+    const std::pair<int, int> toolbarSize{rects.expanded.Width(), rects.expanded.Height()};
+    ASSERT_TRUE(WaitFor([&] { return Viewable(toolbarSize.first, toolbarSize.second); }, 30000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click(ButtonCentre(button::WhiteBoard));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(kW, kH); })) << "no whiteboard";
+
+    // The insert button's dialog takes the path typed into its name field.
+    Click(ButtonCentre(button::Insert));
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialog({{kW, kH}, toolbarSize})) != 0; })) << "no file dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XSetInputFocus(d, dialog, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Type(picture);
+    // A Return may first close the name field's completion list.
+    for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {
+        Type("\n");
+        WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; }, 2000);
+    }
+    const QRect centre(960 - 150, 540 - 100, 300, 200);
+    ASSERT_TRUE(WaitFor([&] { return Count(centre, isOrange) == 300 * 200; })) << "the picture is not in the middle";
+    Shot("teacher_5_picture.png");
+    // Its bottom-right handle, 10 pixels outside the picture, stretches it.
+    DragBox({960 + 200 + 10, 540 + 150 + 10}, {960 + 300 + 10, 540 + 250 + 10});
+    EXPECT_TRUE(WaitFor([&] { return Count(QRect(1170, 700, 80, 80), isOrange) == 80 * 80; })) << "not stretched";
+    Click(ButtonCentre(button::Undo));
+    EXPECT_TRUE(WaitFor([&] { return Count(QRect(1170, 700, 80, 80), isOrange) == 0; })) << "stretch not undone";
+    Click(ButtonCentre(button::Undo));
+    EXPECT_TRUE(WaitFor([&] { return Count(centre, isOrange) == 0; })) << "insert not undone";
+
+    // A text box dragged open, typed into, committed by a click away.
+    Click(ButtonCentre(button::Text));
+    const QRect box(300, 700, 500, 120);
+    DragBox(box.topLeft(), box.bottomRight());
+    if (Window board = FindWindow(kW, kH))
+        XSetInputFocus(d, board, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Type("Hello teacher");
+    Click({1500, 300});
+    ASSERT_TRUE(WaitFor([&] { return Count(box, isInk) > 100; })) << "no committed text";
+    Shot("teacher_6_text.png");
+    Click(ButtonCentre(button::Undo));
+    EXPECT_TRUE(WaitFor([&] { return Count(box, isInk) == 0; })) << "text not undone";
 }
 
 } // namespace

@@ -54,6 +54,19 @@ TEST(FindFontFace, SubstituteNamesFindTheirFamily)
     EXPECT_TRUE(FindFontFace(&f)) << family.toStdString() << " subs "
                                   << QFont::substitutes(QString::fromUtf8("宋体")).join(",").toStdString();
     QFont::removeSubstitutions(QString::fromUtf8("宋体"));
+    f = Face(QString::fromUtf8("宋体"), 40);
+    EXPECT_FALSE(FindFontFace(&f)) << "an unmapped Windows name";
+}
+
+TEST(FindFontFace, ChineseAndEnglishNamesOfOneFamilyGiveTheSameFont)
+{
+    TestApp();
+    LOGFONTW en = Face(QStringLiteral("WenQuanYi Micro Hei"), 70), zh = Face(QString::fromUtf8("文泉驿微米黑"), 70);
+    ASSERT_TRUE(FindFontFace(&en));
+    ASSERT_TRUE(FindFontFace(&zh));
+    EXPECT_EQ(zh.lfWidth, en.lfWidth);
+    EXPECT_EQ(zh.lfCharSet, 134);
+    EXPECT_EQ(QString::fromUtf16(zh.lfFaceName), QString::fromUtf8("文泉驿微米黑")) << "the face name stays";
 }
 
 } // namespace

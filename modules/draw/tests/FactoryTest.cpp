@@ -35,10 +35,10 @@ TEST(NodeFactory, EveryStyleNumber)
         bool made;
     };
     // Styles whose classes the board has; the rest answer null.
-    const Case cases[] = {{-1, false}, {0, false},  {1, true},   {2, true},  {3, true},   {4, true},
-                          {5, true},   {6, true},   {7, true},   {8, true},  {9, true},   {10, true},
-                          {11, true},  {12, true},  {13, true},  {14, true}, {15, true},  {22, false},
-                          {23, false}, {24, false}, {25, false}, {26, true}, {27, false}, {1000, false}};
+    const Case cases[] = {{-1, false}, {0, false},  {1, true},  {2, true},  {3, true},   {4, true},
+                          {5, true},   {6, true},   {7, true},  {8, true},  {9, true},   {10, true},
+                          {11, true},  {12, true},  {13, true}, {14, true}, {15, true},  {22, true},
+                          {23, true},  {24, false}, {25, true}, {26, true}, {27, false}, {1000, false}};
     for (const Case& c : cases) {
         std::unique_ptr<NodeBase> n(CreateNode(RGB(1, 2, 3), QString(), c.style, 7));
         EXPECT_EQ(n != nullptr, c.made) << c.style;

@@ -1,0 +1,352 @@
+#include "Node_Text.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "CTextSetDlg.h"
+#include "DrawSkin.h"
+#include "NodeType.h"
+#include "TextFont.h"
+#include "TxtEdit.h"
+
+namespace {
+constexpr int kGap = 10;
+// A box opened by a click without a drag gets room for a line.
+constexpr int kMinBox = 10;
+constexpr int kDefaultWidth = 200;
+
+struct Shared {
+    QPointer<QWidget> parent;
+    HWND target = nullptr;
+    QPointer<TxtEdit> editor;
+    QPointer<CTextSetDlg> bar;
+    Node_Text* editing = nullptr;
+};
+
+// Never destroyed: texts still on the board's pages go after it at exit.
+Shared& S()
+{
+    static Shared* s = new Shared;
+    return *s;
+}
+} // namespace
+
+void Node_Text::SetTextParent(QWidget* parent, HWND target)
+{
+    Shared& s = S();
+    if (s.parent == parent && s.target == target)
+        return;
+    if (s.editing)
+        s.editing->SetEditing(false);
+    delete s.editor;
+    delete s.bar;
+    s.parent = parent;
+    s.target = target;
+}
+
+TxtEdit* Node_Text::Editor()
+{
+    Shared& s = S();
+    if (!s.editor)
+        s.editor = new TxtEdit(s.parent);
+    return s.editor;
+}
+
+CTextSetDlg* Node_Text::Bar()
+{
+    Shared& s = S();
+    if (!s.bar)
+        s.bar = new CTextSetDlg(s.parent, s.target);
+    return s.bar;
+}
+
+Node_Text* Node_Text::EditingText()
+{
+    return S().editing;
+}
+
+Node_Text::Node_Text()
+{
+    type = kText;
+    CTextSetDlg* bar = Bar();
+    font_ = bar->CurrentFont();
+    textColor_ = bar->CurrentColour();
+    Editor();
+}
+
+Node_Text::~Node_Text()
+{
+    Shared& s = S();
+    if (s.editing == this) {
+        s.editing = nullptr;
+        if (s.editor)
+            s.editor->ShowEditor(false, {});
+        if (s.bar)
+            s.bar->ShowTextSettings(false, 0, 0);
+    }
+}
+
+QRect Node_Text::Box() const
+{
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+}
+
+void Node_Text::SetFont(const LOGFONTW& font)
+{
+    font_ = font;
+    if (editing_) {
+        Editor()->SetEditorFont(font_, textColor_);
+        Editor()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Node_Text::SetTextColor(COLORREF color)
+{
+    textColor_ = color;
+    if (editing_) {
+        Editor()->SetEditorFont(font_, textColor_);
+        Editor()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Node_Text::SetEditing(bool on)
+{
+    if (on == editing_)
+        return;
+    Shared& s = S();
+    // The editor is shared: whatever another text holds is committed first.
+    if (on && s.editing && s.editing != this)
+        s.editing->SetEditing(false);
+    editing_ = on;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    TxtEdit* editor = Editor();
+    if (on) {
+        if (x2 - x1 < kMinBox)
+            x2 = x1 + kDefaultWidth;
+        if (y2 - y1 < kMinBox)
+            y2 = y1 + std::max(kMinBox, std::abs(font_.lfHeight) * 3 / 2 + 4);
+        UpdateGeometry();
+        // Above the box, whichever way it was dragged open.
+        Bar()->ShowTextSettings(true, x1, y1);
+        editor->setGeometry(Box().adjusted(0, 0, -1, -1));
+        editor->SetEditorFont(font_, textColor_);
+        editor->ShowEditor(true, text);
+        oldText = text;
+        text.clear();
+        s.editing = this;
+        return;
+    }
+    Bar()->ShowTextSettings(false, 0, 0);
+    const QString typed = editor->EditorText();
+    editor->ShowEditor(false, {});
+    if (reEdit == 1 && typed != oldText)
+        undoOps.emplace_back(oldText, typed);
+    reEdit = 0;
+    text = typed;
+    empty_ = text.isEmpty();
+    if (s.editing == this)
+        s.editing = nullptr;
+}
+
+int Node_Text::HitTest(int x, int y)
+{
+    state = 0;
+    if (hidden || empty_)
+        return 0;
+    const QPoint pt(x, y);
+    if (region && region->contains(pt)) {
+        state = reEdit == 1 ? kHitEdit : kHitMove;
+    } else if (SelectedNode == this) {
+        for (int i = 0; i < kHandles; ++i) {
+            if (!handleRegions[i].contains(pt))
+                continue;
+            if (i == kClose) {
+                state = kHitClose;
+            } else {
+                state = kHitTransform;
+                activeHandle = i;
+            }
+            break;
+        }
+    }
+    if ((state == 0 || state == kHitClose) && SelectedNode == this)
+        SetEditing(false);
+    return state;
+}
+
+int Node_Text::MouseStart(int x, int y)
+{
+    if (state == 2) {
+        saved = {x1, y1, x2, y2};
+        dragLast = QPoint(x, y);
+    } else if (state == 3) {
+        SetEditing(false);
+    }
+    return NodeBase_Graph::MouseStart(x, y);
+}
+
+int Node_Text::MouseMove(int x, int y)
+{
+    if (state == 2) {
+        const int dx = x - dragLast.x();
+        const int dy = y - dragLast.y();
+        dragLast = QPoint(x, y);
+        switch (activeHandle) {
+        case kTopLeft:
+            x1 += dx;
+            y1 += dy;
+            break;
+        case kTopRight:
+            x2 += dx;
+            y1 += dy;
+            break;
+        case kBottomRight:
+            x2 += dx;
+            y2 += dy;
+            break;
+        case kBottomLeft:
+            x1 += dx;
+            y2 += dy;
+            break;
+        default:
+            break;
+        }
+        SetEditing(false);
+    }
+    return NodeBase::MouseMove(x, y);
+}
+
+int Node_Text::MouseEnd(int x, int y)
+{
+    const int was = state;
+    if (was == 2) {
+        const std::array<int, 4> now{x1, y1, x2, y2};
+        if (now != saved)
+            undoOps.emplace_back(2, std::vector<int>(saved.begin(), saved.end()),
+                                 std::vector<int>(now.begin(), now.end()));
+    }
+    reEdit = 0;
+    const int r = NodeBase::MouseEnd(x, y);
+    // The box just dragged open takes the typing.
+    if (was == -999)
+        SetEditing(true);
+    return r;
+}
+
+int Node_Text::DblClick(int, int)
+{
+    if (hidden)
+        return 0;
+    reEdit = 1;
+    SetEditing(true);
+    return 1;
+}
+
+void Node_Text::Undo()
+{
+    if (!undoOps.empty()) {
+        const NodeOp& op = undoOps.back();
+        if (op.kind == 2 && op.before.size() == 4) {
+            x1 = op.before[0];
+            y1 = op.before[1];
+            x2 = op.before[2];
+            y2 = op.before[3];
+        } else if (op.kind == 7) {
+            text = op.text1;
+            empty_ = text.isEmpty();
+        } else if (op.kind == 0 && SelectedNode == this) {
+            SelectedNode = nullptr;
+        }
+    }
+    NodeBase_Graph::Undo();
+}
+
+void Node_Text::Redo()
+{
+    if (!redoOps.empty()) {
+        const NodeOp& op = redoOps.back();
+        if (op.kind == 2 && op.after.size() == 4) {
+            x1 = op.after[0];
+            y1 = op.after[1];
+            x2 = op.after[2];
+            y2 = op.after[3];
+        } else if (op.kind == 7) {
+            text = op.text2;
+            empty_ = text.isEmpty();
+        }
+    }
+    NodeBase_Graph::Redo();
+}
+
+void Node_Text::Deselect()
+{
+    SetEditing(false);
+    NodeBase::Deselect();
+}
+
+void Node_Text::UpdateFrame()
+{
+    const QRect b = Box();
+    const int left = b.left(), top = b.top(), right = b.right(), bottom = b.bottom();
+    framePoints = {QPoint(left - kGap, top - kGap), QPoint(right + kGap, top - kGap),
+                   QPoint(right + kGap, bottom + kGap), QPoint(left - kGap, bottom + kGap),
+                   QPoint((left + right) / 2, top - kGap)};
+    handleRects = {QRect(QPoint(left - 20, top - 20), QPoint(left, top)),
+                   QRect(QPoint(right, top - 20), QPoint(right + 20, top)),
+                   QRect(QPoint(right, bottom), QPoint(right + 20, bottom + 20)),
+                   QRect(QPoint(left - 20, bottom), QPoint(left, bottom + 20)),
+                   QRect(framePoints[4] - QPoint(10, 10), framePoints[4] + QPoint(10, 10))};
+}
+
+void Node_Text::UpdateGeometry()
+{
+    RectRegion(x1, y1, x2, y2);
+    UpdateFrame();
+    for (int i = 0; i < kHandles; ++i)
+        handleRegions[i] = QRegion(handleRects[i], QRegion::Ellipse);
+}
+
+QRect Node_Text::Bounds() const
+{
+    return Box().adjusted(-24, -24, 24, 24);
+}
+
+void Node_Text::Draw(QPainter& p, const DrawContext&)
+{
+    if (hidden || (empty_ && !editing_))
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (SelectedNode == this) {
+        UpdateFrame();
+        QPen pen(QColor(255, 0, 0), 2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(framePoints.data(), 4);
+        pen.setStyle(Qt::SolidLine);
+        p.setPen(pen);
+        for (int i = kTopLeft; i <= kBottomLeft; ++i) {
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(handleRects[i]);
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawEllipse(handleRects[i].adjusted(1, 1, -1, -1));
+            p.restore();
+        }
+        const QImage& close = DrawSkinImage(QStringLiteral("TeachClose.png"));
+        if (!close.isNull())
+            p.drawImage(handleRects[kClose], close);
+    }
+    if (!editing_ && !text.isEmpty()) {
+        p.setFont(FontFromLogFont(font_));
+        p.setPen(ToQColor(textColor_));
+        p.drawText(Box(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    }
+    p.restore();
+}
