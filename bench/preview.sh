@@ -6,6 +6,10 @@
 # decoding its sound.
 #   bench/preview.sh BUILD_DIR
 set -euo pipefail
+# The work runs inside the test environment (virtual screen, null sink).
+if [ -z "${TAV_TEST_ENV:-}" ]; then
+  exec "$(dirname "${BASH_SOURCE[0]}")/../scripts/test-env.sh" bash "${BASH_SOURCE[0]}" "$@"
+fi
 build="$1"
 driver="$build/bench/preview/preview_driver"
 ninja -C "$build" preview_driver >/dev/null
@@ -29,26 +33,8 @@ if [ ! -s "$rec" ]; then
 fi
 
 work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  XDG_RUNTIME_DIR="$work/run" pulseaudio --kill 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-for n in $(seq 130 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -D --exit-idle-time=-1 --system=false -n \
-  --load="module-native-protocol-unix" --load="module-null-sink sink_name=tav_null" >"$work/pulse.log" 2>&1
-pactl set-default-sink tav_null
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=xcb
 
 "$driver" play "$clip" 1573 885 >"$work/play.txt"
 painted=$(awk '/^painted/ {print $2}' "$work/play.txt")

@@ -7,6 +7,11 @@
 # default, scaled to an hour: (end - after 1 min) x 59 min / (RSS_SECONDS/60 - 1) min).
 #   bench/record.sh BUILD_DIR [SECONDS] [RSS_SECONDS]
 set -euo pipefail
+# The work runs inside the test environment (virtual screen, null sink and
+# null source).
+if [ -z "${TAV_TEST_ENV:-}" ]; then
+  exec "$(dirname "${BASH_SOURCE[0]}")/../scripts/test-env.sh" bash "${BASH_SOURCE[0]}" "$@"
+fi
 build="$1"
 seconds="${2:-20}"
 rss_seconds="${3:-240}"
@@ -16,32 +21,15 @@ ninja -C "$build" record_driver record_mover record_finish tavRecord >/dev/null
 finish="$build/bench/record/record_finish"
 
 work="$(mktemp -d)"
-pids=()
+mover_pid=""
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  XDG_RUNTIME_DIR="$work/run" pulseaudio --kill 2>/dev/null || true
+  [ -z "$mover_pid" ] || kill "$mover_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display and a sound server of our own.
-for n in $(seq 130 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp +extension Composite >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -D --exit-idle-time=-1 --system=false -n \
-  --load="module-native-protocol-unix" \
-  --load="module-null-sink sink_name=tav_null" \
-  --load="module-null-source source_name=tav_mic" >"$work/pulse.log" 2>&1
-pactl set-default-sink tav_null && pactl set-default-source tav_mic
-
 "$mover" $((seconds * 5 + 30)) &
-pids+=($!)
+mover_pid=$!
 sleep 1
 
 # Processor seconds (user + system) of a whole run.
@@ -51,7 +39,7 @@ frames_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries 
 for fps in 15 25; do
   ours=$(cpu_of "$driver" "$work/ours$fps.mp4" "$seconds" "$fps" 0 0 1920 1080 0)
   tool=$(cpu_of ffmpeg -nostdin -y -loglevel error \
-    -video_size 1920x1080 -framerate "$fps" -f x11grab -i "$display+0,0" \
+    -video_size 1920x1080 -framerate "$fps" -f x11grab -i "$DISPLAY+0,0" \
     -f pulse -i default -t "$seconds" \
     -c:v libx264 -preset veryfast -g 250 -keyint_min 20 -b:v 600k -pix_fmt yuv420p \
     -c:a aac -b:a 64k -ar 22050 -ac 2 "$work/tool$fps.mp4")

@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include "ApiResult.h"
+#include "FormRows.h"
 #include "IniUser.h"
 #include "UploadDlg.h"
 #include "WebPrompt.h"
@@ -16,28 +16,14 @@ UploadFormDlg::UploadFormDlg(UploadSheet* sheet) : WizardPage(sheet), sheet_(she
 {
     auto* group = new QGroupBox(QStringLiteral("微课详情"), this);
     group->setGeometry(10, 5, 560, 330);
-    auto label = [&](const char* text, int y) {
-        auto* l = new QLabel(QString::fromUtf8(text), group);
-        l->setGeometry(15, y, 80, 24);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    };
-    label("标题:", 25);
-    title_ = new QLineEdit(group);
-    title_->setGeometry(105, 25, 430, 24);
-    label("简介:", 60);
-    description_ = new QPlainTextEdit(group);
-    description_->setGeometry(105, 60, 430, 110);
-    label("所属年级:", 185);
-    grade_ = new QComboBox(group);
-    grade_->setGeometry(105, 185, 200, 26);
-    label("所属学科:", 220);
-    subject_ = new QComboBox(group);
+    const FormRows rows(group, 80, 105);
+    title_ = rows.Add<QLineEdit>("标题:", 25, 430, 24);
+    description_ = rows.Add<QPlainTextEdit>("简介:", 60, 430, 110);
+    grade_ = rows.Add<QComboBox>("所属年级:", 185, 200, 26);
+    subject_ = rows.Add<QComboBox>("所属学科:", 220, 200, 26);
     subject_->setEditable(true);
     subject_->setInsertPolicy(QComboBox::NoInsert);
-    subject_->setGeometry(105, 220, 200, 26);
-    label("所属册别:", 255);
-    booklet_ = new QComboBox(group);
-    booklet_->setGeometry(105, 255, 200, 26);
+    booklet_ = rows.Add<QComboBox>("所属册别:", 255, 200, 26);
     // The lesson kind row stays hidden, so its choices stay unchecked.
     const char* kinds[] = {"知识点", "专题", "试题讲解"};
     for (int i = 0; i < 3; ++i) {

@@ -6,9 +6,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
-#include "ApiClient.h"
+#include "HttpClient.h"
 #include "ImgStatic.h"
-#include "JsonBody.h"
 #include "PathUtil.h"
 #include "UploadPubDlg.h"
 #include "WebPrompt.h"
@@ -51,15 +50,7 @@ void UploadShareDlg::OnSetActive()
 
 void UploadShareDlg::Preview()
 {
-    const ApiResult r = ApiClient().RedirectParam(
-        JsonBody().Add("type", QStringLiteral("01")).Add("code", sheet_->Page3()->ResourceId()).Text());
-    QString error;
-    const QString web = ApiClient::BaseUrl("WebBaseUrl", &error);
-    if (r.code != 1 || web.isEmpty()) {
-        web_prompt::Box(this, r.code != 1 ? r.msg : error);
-        return;
-    }
-    web_prompt::OpenBrowser(RedirectAddress(web, r.GetRootString("redirectCode")));
+    OpenRedirectPage(this, QStringLiteral("01"), sheet_->Page3()->ResourceId());
 }
 
 void UploadShareDlg::SaveQr()

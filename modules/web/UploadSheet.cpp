@@ -1,7 +1,6 @@
 #include "UploadSheet.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -12,13 +11,11 @@
 #include "UploadFormDlg.h"
 #include "UploadPubDlg.h"
 #include "UploadShareDlg.h"
-#include "WebGlobals.h"
 #include "WebPrompt.h"
 
-UploadSheet::UploadSheet() : QDialog(nullptr), MoveDlg(this)
+UploadSheet::UploadSheet() : TitledDlg(nullptr, QStringLiteral("上传"))
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("上传"));
     resize(600, 470);
     stack_ = new QStackedWidget(this);
     page1_ = new UploadDlg(this);
@@ -36,10 +33,7 @@ UploadSheet::UploadSheet() : QDialog(nullptr), MoveDlg(this)
     connect(back_, &QPushButton::clicked, this, &UploadSheet::Back);
     connect(next_, &QPushButton::clicked, this, &UploadSheet::Next);
     connect(cancel_, &QPushButton::clicked, this, &UploadSheet::reject);
-    title_.load(web_globals::SkinPath("ThiDlg/title.bmp"));
-    close_ = new ImgButton(this, 9999);
-    close_->SetImage(web_globals::SkinPath("ThiDlg/close.bmp"));
-    connect(close_, &ImgButton::clicked, this, &UploadSheet::close);
+    MakeTitle(9999);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
@@ -81,10 +75,8 @@ void UploadSheet::resizeEvent(QResizeEvent*)
     back_->setGeometry(width() - 330, y, 100, 30);
     next_->setGeometry(width() - 225, y, 100, 30);
     cancel_->setGeometry(width() - 110, y, 100, 30);
-    if (!close_->Image().isNull())
-        close_->setGeometry(width() - close_->Image().width(), 0, close_->Image().width(), close_->Image().height());
-    else
-        close_->setGeometry(width() - kTitleHeight, 0, kTitleHeight, kTitleHeight);
+    if (!PlaceClose())
+        CloseButton()->setGeometry(width() - kTitleHeight, 0, kTitleHeight, kTitleHeight);
 }
 
 void UploadSheet::SetActivePage(int index)
@@ -127,37 +119,7 @@ void UploadSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    const QRect strip(0, 0, width(), kTitleHeight);
-    if (!title_.isNull())
-        p.drawImage(strip, title_);
-    else
-        p.fillRect(strip, QColor(60, 60, 60));
-    QFont f = font();
-    f.setPixelSize(14);
-    p.setFont(f);
-    p.setPen(QColor(230, 230, 230));
-    p.drawText(QRect(10, 0, width() - 10, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QStringLiteral("上传"));
+    PaintTitle(p);
     p.setPen(QColor(200, 200, 200));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void UploadSheet::mousePressEvent(QMouseEvent* e)
-{
-    const QPoint pos = e->position().toPoint();
-    QRect strip(0, 0, width(), title_.isNull() ? kTitleHeight : title_.height());
-    if (!close_->Image().isNull())
-        strip.setRight(strip.right() - close_->Image().width());
-    if (e->button() == Qt::LeftButton && strip.contains(pos) && IsMovable())
-        MoveDlg::OnLButtonDown(pos.x(), pos.y());
-}
-
-void UploadSheet::mouseMoveEvent(QMouseEvent* e)
-{
-    MoveDlg::OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
-}
-
-void UploadSheet::mouseReleaseEvent(QMouseEvent* e)
-{
-    MoveDlg::OnLButtonUp(e->position().toPoint().x(), e->position().toPoint().y());
 }

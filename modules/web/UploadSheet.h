@@ -1,10 +1,6 @@
 #pragma once
-#include <QDialog>
-#include <QImage>
+#include "TitledDlg.h"
 
-#include "MoveDlg.h"
-
-class ImgButton;
 class QPushButton;
 class QStackedWidget;
 class UploadDlg;
@@ -24,11 +20,9 @@ public:
 
 // The four-page upload wizard with its own title strip and close button;
 // leaving it before the last page needs confirmation.
-class UploadSheet : public QDialog, public MoveDlg {
+class UploadSheet : public TitledDlg {
     Q_OBJECT
 public:
-    static constexpr int kTitleHeight = 22;
-
     UploadSheet();
     ~UploadSheet() override;
 
@@ -54,9 +48,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
     UploadDlg* page1_;
@@ -67,7 +58,5 @@ private:
     QPushButton* back_;
     QPushButton* next_;
     QPushButton* cancel_;
-    ImgButton* close_;
-    QImage title_;
     bool shown_ = false;
 };

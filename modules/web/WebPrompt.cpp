@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QUrlQuery>
 
+#include "ApiClient.h"
+#include "JsonBody.h"
+
 namespace web_prompt {
 namespace {
 BoxHook gBox;
@@ -80,4 +83,16 @@ QUrl RedirectAddress(const QString& webBase, const QString& code)
     query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
     url.setQuery(query);
     return url;
+}
+
+void OpenRedirectPage(QWidget* owner, const QString& type, const QString& code)
+{
+    const ApiResult r = ApiClient().RedirectParam(JsonBody().Add("type", type).Add("code", code).Text());
+    QString error;
+    const QString web = ApiClient::BaseUrl("WebBaseUrl", &error);
+    if (r.code != 1 || web.isEmpty()) {
+        web_prompt::Box(owner, r.code != 1 ? r.msg : error);
+        return;
+    }
+    web_prompt::OpenBrowser(RedirectAddress(web, r.GetRootString("redirectCode")));
 }

@@ -33,3 +33,6 @@ int Run(QDialog* dialog);
 
 // WebBaseUrl + "/system/login/tavredirect" with the code percent-encoded.
 QUrl RedirectAddress(const QString& webBase, const QString& code);
+// Asks the service for a redirect code of the given type and opens its page
+// in the browser; a refusal or a missing address is said in a box.
+void OpenRedirectPage(QWidget* owner, const QString& type, const QString& code);

@@ -8,7 +8,6 @@
 #include "CFeedBackDlg.h"
 #include "CallerTokens.h"
 #include "IniUser.h"
-#include "JsonBody.h"
 #include "LoginDlg.h"
 #include "UploadSheet.h"
 #include "WebGlobals.h"
@@ -75,16 +74,7 @@ void tavWeb_MyVideo()
 {
     if (!gInitialised)
         return;
-    ApiClient client;
-    const ApiResult r =
-        client.RedirectParam(JsonBody().Add("type", QStringLiteral("02")).Add("code", QString()).Text());
-    QString error;
-    const QString web = ApiClient::BaseUrl("WebBaseUrl", &error);
-    if (r.code != 1 || web.isEmpty()) {
-        web_prompt::Box(nullptr, r.code != 1 ? r.msg : error);
-        return;
-    }
-    web_prompt::OpenBrowser(RedirectAddress(web, r.GetRootString("redirectCode")));
+    OpenRedirectPage(nullptr, QStringLiteral("02"), QString());
 }
 
 void tavWeb_FeedBack()
