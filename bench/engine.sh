@@ -162,3 +162,58 @@ for j in cut delete cover; do
   echo "engine.${j}_tool_seconds: ${cut_tool[$j]}"
   awk -v n="$j" -v e="${cut_eng[$j]}" -v t="${cut_tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
 done
+
+# The picture jobs on a 1-minute 1280x720 recording, each against one tool
+# command doing the same work with the same encoders, alternately, best of
+# the rounds: engine.scale_ratio (scale and pad, libx264, sound copied),
+# engine.transcode_ratio (960x540 at 15 fps with the engine writer's
+# settings, AAC 64 kbit/s 22050 Hz stereo), engine.watermark_ratio (a text and
+# a picture; the peer overlays the picture and draws the text from a file)
+# and engine.subtitle_ratio (20 texts; the peer burns the same texts and
+# times from an SRT file).
+pbench="$build/bench/engine/picture_bench"
+cmake --build "$build" --target picture_bench >/dev/null
+rec="$work/recording60.mp4"
+if [ ! -s "$rec" ]; then
+  ffmpeg -nostdin -loglevel error -y \
+    -f lavfi -i testsrc2=size=1280x720:rate=15:duration=60 \
+    -f lavfi -i sine=frequency=440:sample_rate=22050:duration=60 \
+    -map 0:v -map 1:a -c:v libx264 -preset ultrafast -b:v 600k -pix_fmt yuv420p \
+    -c:a aac -b:a 64k -ac 2 -ar 22050 "file:$rec.part.mp4"
+  mv "$rec.part.mp4" "$rec"
+fi
+logo="$work/logo.png"
+[ -s "$logo" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=blue:size=200x120 -frames:v 1 "file:$logo"
+mark_text="水印 Watermark"
+printf '%s' "$mark_text" > "$work/mark.txt"
+font_file=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei')
+srt="$work/subs.srt"
+: > "$srt"
+for i in $(seq 0 19); do
+  s=$((i * 3))
+  printf '%d\n00:00:%02d,000 --> 00:00:%02d,500\n第%d句字幕 subtitle\n\n' $((i + 1)) "$s" $((s + 2)) $((i + 1)) >> "$srt"
+done
+x264=(-c:v libx264 -preset veryfast -b:v 600000 -g 250 -keyint_min 20 -pix_fmt yuv420p)
+declare -A pe pt
+for _ in $(seq "$rounds"); do
+  pe[scale]=$(min "$(QT_QPA_PLATFORM=offscreen "$pbench" scale "$rec" 640 640 "$work/engine.mp4")" "${pe[scale]:-}")
+  pt[scale]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$rec" -vf scale=640:360,pad=640:640:0:140:black \
+    -vcodec libx264 -pix_fmt yuv420p -acodec copy "file:$work/tool.mp4")" "${pt[scale]:-}")
+  pe[transcode]=$(min "$(QT_QPA_PLATFORM=offscreen "$pbench" transcode "$rec" 960 540 15 "$work/engine.mp4")" "${pe[transcode]:-}")
+  pt[transcode]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$rec" -vf scale=960:540,pad=960:540:0:0:black \
+    -r 15 "${x264[@]}" -c:a aac -b:a 64000 -ar 22050 -ac 2 "file:$work/tool.mp4")" "${pt[transcode]:-}")
+  pe[watermark]=$(min "$(QT_QPA_PLATFORM=offscreen "$pbench" watermark "$rec" "$logo" "$mark_text" "$work/engine.mp4")" "${pe[watermark]:-}")
+  pt[watermark]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$rec" -i "file:$logo" -filter_complex \
+    "[0:v][1:v]overlay=900:500,drawtext=fontfile=$font_file:textfile=$work/mark.txt:expansion=none:fontsize=48:fontcolor=red:x=40:y=40" \
+    "${x264[@]}" -c:a copy "file:$work/tool.mp4")" "${pt[watermark]:-}")
+  pe[subtitle]=$(min "$(QT_QPA_PLATFORM=offscreen "$pbench" subtitle "$rec" 20 "$work/engine.mp4")" "${pe[subtitle]:-}")
+  pt[subtitle]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$rec" \
+    -vf "subtitles=$srt:force_style='FontName=WenQuanYi Micro Hei,FontSize=30'" \
+    "${x264[@]}" -c:a copy "file:$work/tool.mp4")" "${pt[subtitle]:-}")
+done
+rm -f "$work/engine.mp4" "$work/tool.mp4"
+for j in scale transcode watermark subtitle; do
+  echo "engine.${j}_seconds: ${pe[$j]}"
+  echo "engine.${j}_tool_seconds: ${pt[$j]}"
+  awk -v n="$j" -v e="${pe[$j]}" -v t="${pt[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
+done

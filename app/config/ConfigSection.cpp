@@ -25,14 +25,15 @@ int ConfigSection::ReadInt(QString key, int defaultValue) const
     return plat::ReadProfileInt(SetIniPath.toStdString(), section_.toStdString(), key.toStdString(), defaultValue);
 }
 
-void ConfigSection::WriteString(QString key, QString value) const
+bool ConfigSection::WriteString(QString key, QString value) const
 {
-    plat::WriteProfileString(SetIniPath.toStdString(), section_.toStdString(), key.toStdString(), value.toStdString());
+    return plat::WriteProfileString(SetIniPath.toStdString(), section_.toStdString(), key.toStdString(),
+                                    value.toStdString());
 }
 
-void ConfigSection::WriteInt(QString key, int value) const
+bool ConfigSection::WriteInt(QString key, int value) const
 {
-    WriteString(key, QString::number(value));
+    return WriteString(key, QString::number(value));
 }
 
 QString ConfigSection::GetVersion() const
@@ -48,9 +49,9 @@ QString ConfigSection::ReadCustomKey(int index) const
 {
     return ReadString(QStringLiteral("CustomKey%1").arg(index));
 }
-void ConfigSection::WriteCustomKey(int index, QString value) const
+bool ConfigSection::WriteCustomKey(int index, QString value) const
 {
-    WriteString(QStringLiteral("CustomKey%1").arg(index), value);
+    return WriteString(QStringLiteral("CustomKey%1").arg(index), value);
 }
 
 RECT ConfigSection::ReadRecordRect(int screenWidth, int screenHeight) const

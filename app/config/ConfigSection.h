@@ -20,13 +20,14 @@ public:
 
     QString ReadString(QString key) const;
     int ReadInt(QString key, int defaultValue) const;
-    void WriteString(QString key, QString value) const;
-    void WriteInt(QString key, int value) const;
+    // False when set.ini could not be written.
+    bool WriteString(QString key, QString value) const;
+    bool WriteInt(QString key, int value) const;
 
     QString GetVersion() const;
     void SetVersion(QString value) const;
     QString ReadCustomKey(int index) const;
-    void WriteCustomKey(int index, QString value) const;
+    bool WriteCustomKey(int index, QString value) const;
     // The stored recording area when it lies on a screen of that size,
     // otherwise the whole screen.
     RECT ReadRecordRect(int screenWidth, int screenHeight) const;

@@ -7,6 +7,7 @@
 
 #include "CtavDlg.h"
 #include "ExModule.h"
+#include "FontMapping.h"
 #include "LogWriter.h"
 #include "PathUtil.h"
 #include "ProcessUtil.h"
@@ -14,14 +15,6 @@
 #include "RecordingRecovery.h"
 #include "StartupCheck.h"
 #include "process/TermSignal.h"
-
-void MapWindowsFonts()
-{
-    const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
-    for (const char* name : {"宋体", "SimSun", "新宋体", "微软雅黑", "Microsoft YaHei", "黑体", "SimHei", "楷体",
-                             "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Arial"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
-}
 
 bool CtavApp::InitInstance()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "FontMapping.h"
 #include "sound/SilentOutput.h"
 
 class CtavDlg;
@@ -17,6 +18,3 @@ private:
     int exitCode_ = 0;
     CtavDlg* dlg_ = nullptr;
 };
-
-// Maps the font names of the skins and texts to installed fonts.
-void MapWindowsFonts();

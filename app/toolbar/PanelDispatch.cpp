@@ -254,11 +254,13 @@ void PanelDispatch::InsertMedia(QString path, bool deferred)
 void PanelDispatch::ShowSettings()
 {
     t_.view.ClosePanels();
+    t_.windows.ShowSettings();
 }
 
 void PanelDispatch::ShowHelp()
 {
     t_.view.ClosePanels();
+    t_.windows.ShowHelp(t_.update.UpdateAvailable != 0, t_.update.UpdateUrl);
 }
 
 void PanelDispatch::RunEditTool(int item)
@@ -294,6 +296,7 @@ void PanelDispatch::SelectTeachTool(int item)
 void PanelDispatch::ShowTimer()
 {
     t_.view.ClosePanels();
+    t_.windows.ShowTimer();
 }
 
 void PanelDispatch::StartCalculator()
@@ -313,11 +316,13 @@ void PanelDispatch::StartCalculator()
 void PanelDispatch::ShowSpotLight()
 {
     t_.view.ClosePanels();
+    t_.windows.ShowSpotLight();
 }
 
 void PanelDispatch::ShowCurtains()
 {
     t_.view.ClosePanels();
+    t_.windows.ShowCurtains();
 }
 
 void PanelDispatch::SelectPen(int item)

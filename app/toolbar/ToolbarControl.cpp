@@ -8,7 +8,7 @@
 
 ToolbarControl::ToolbarControl(ToolbarView& v, ModuleFacade& m)
     : view(v), modules(m), board(*this), record(*this), panels(*this), commands(*this), events(*this), keys(*this),
-      update(*this)
+      update(*this), windows(v)
 {
 }
 

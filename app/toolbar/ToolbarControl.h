@@ -6,6 +6,7 @@
 #include "RecordControl.h"
 #include "ToolbarCommands.h"
 #include "ToolbarState.h"
+#include "ToolWindows.h"
 #include "UpdateControl.h"
 
 class ModuleFacade;
@@ -30,6 +31,7 @@ public:
     ModuleEvents events;
     DeviceKeys keys;
     UpdateControl update;
+    ToolWindows windows;
 
     // Gives the toolbar's window to the modules and fetches the board's window.
     void BindModules();

@@ -24,6 +24,11 @@ void CLinkStatic::SetOpener(Opener fn)
     opener() = std::move(fn);
 }
 
+bool CLinkStatic::OpenUrl(const QUrl& url)
+{
+    return IsOpenableUrl(url) && opener()(url);
+}
+
 bool CLinkStatic::IsOpenableUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -77,9 +82,7 @@ void CLinkStatic::mousePressEvent(QMouseEvent* e)
     e->accept();
     if (!isLink_ || url_.isEmpty())
         return;
-    const QUrl url(url_, QUrl::StrictMode);
-    if (IsOpenableUrl(url))
-        opener()(url);
+    OpenUrl(QUrl(url_, QUrl::StrictMode));
 }
 
 void DrawTextLines(QPainter& p, int x, int y, const QString& text, int extra)

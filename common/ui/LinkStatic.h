@@ -26,6 +26,8 @@ public:
     // Opens a URL; replaced by tests.
     using Opener = std::function<bool(const QUrl&)>;
     static void SetOpener(Opener opener);
+    // Opens an openable URL through the opener; false for any other.
+    static bool OpenUrl(const QUrl& url);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -2,6 +2,8 @@
 // tavEdit_Init has matched the caller token.
 #include "tavEditApi.h"
 
+#include <QGuiApplication>
+
 #include <atomic>
 #include <cstring>
 
@@ -15,11 +17,16 @@
 #include "Dub.h"
 #include "EditJob.h"
 #include "EditLog.h"
+#include "FontMapping.h"
 #include "JobSlot.h"
 #include "Merge.h"
+#include "Scale.h"
+#include "SubTitle.h"
 #include "PathUtil.h"
 #include "ToolRunner.h"
+#include "Trancode.h"
 #include "VideoProbe.h"
+#include "WaterMark.h"
 
 namespace {
 
@@ -60,6 +67,9 @@ void tavEdit_Init(const char* token)
     if (token && std::strcmp(token, tav_token::kEdit) == 0) {
         edit_log::Open();
         PendingOutput::RemoveLeftWork();
+        // Texts are drawn with the program's font names.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            MapWindowsFonts();
         gInitialised.store(true);
     }
 }
@@ -94,10 +104,14 @@ void tavEdit_VideoAudioZoom(std::string src, std::int32_t percent, std::string d
     gSlot.Hold(std::move(job), kJobAudioZoom);
 }
 
-void tavEdit_VideoScale(std::string, std::int32_t, std::int32_t, std::string)
+void tavEdit_VideoScale(std::string src, std::int32_t width, std::int32_t height, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Scale>(gProgressWindow.load());
+    job->Start(std::move(src), width, height, std::move(dst));
+    gSlot.Hold(std::move(job), kJobScale);
 }
 
 void tavEdit_VideoCut(std::string src, std::vector<std::int32_t> points, std::string outFolder)
@@ -164,16 +178,24 @@ void tavEdit_VideoBgMusic(std::string video, std::string music, std::int32_t sta
     gSlot.Hold(std::move(job), kJobBgMusic);
 }
 
-void tavEdit_VideoWaterMark(std::string, std::vector<WaterMarkItem>, std::string)
+void tavEdit_VideoWaterMark(std::string src, std::vector<WaterMarkItem> marks, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<WaterMark>(gProgressWindow.load());
+    job->Start(std::move(src), std::move(marks), std::move(dst));
+    gSlot.Hold(std::move(job), kJobWaterMark);
 }
 
-void tavEdit_VideoSubtitle(std::string, std::vector<SubtitleItem>, std::string)
+void tavEdit_VideoSubtitle(std::string src, std::vector<SubtitleItem> items, std::string dst)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<SubTitle>(gProgressWindow.load());
+    job->Start(std::move(src), std::move(items), std::move(dst));
+    gSlot.Hold(std::move(job), kJobSubTitle);
 }
 
 void tavEdit_VideoDenoise(std::string src, std::int32_t passes, std::string dst)
@@ -186,10 +208,14 @@ void tavEdit_VideoDenoise(std::string src, std::int32_t passes, std::string dst)
     gSlot.Hold(std::move(job), kJobDenoise);
 }
 
-void tavEdit_VideoTranscode_2(std::string, std::string, VideoInfo)
+void tavEdit_VideoTranscode_2(std::string src, std::string dst, VideoInfo params)
 {
-    if (Ready())
-        RefuseJob();
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Trancode>(gProgressWindow.load());
+    job->Start(std::move(src), std::move(dst), params);
+    gSlot.Hold(std::move(job), kJobTrancode);
 }
 
 void tavEdit_VideoTranscode(std::string src, std::string dst)

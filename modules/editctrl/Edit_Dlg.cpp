@@ -19,6 +19,7 @@
 #include "ExModule.h"
 #include "ImgButton.h"
 #include "SysMessages.h"
+#include "VideoTrancode.h"
 
 namespace {
 std::string Utf8(const QString& s)
@@ -197,9 +198,29 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
         result = -3;
     }
     if (!question.isEmpty() && edit_prompt::Box(this, question, QStringLiteral("提示"),
-                                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        edit_prompt::Box(this, QStringLiteral("转码功能尚未提供，请先用其他工具转成标准的MP4文件"),
-                         QStringLiteral("提示"));
+                                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        // The transcode tool, preset with this video and the format needed:
+        // the reference's size and rate, or the video's own.
+        VideoInfo ref;
+        ref.channels = 2;
+        ref.sampleRate = 22050;
+        if (!reference.isEmpty())
+            if (auto* get = theExModule.tavEditLoad.tavEdit_GetVideoInfo)
+                get(Utf8(reference), &ref);
+        const bool wasVisible = isVisible();
+        hide();
+        VideoTrancode transcode;
+        transcode.Preset(path, static_cast<int>(ref.width), static_cast<int>(ref.height), ref.fps, ref.channels,
+                         ref.sampleRate);
+        transcode.Initialise();
+        transcode.exec();
+        if (transcode.Mode() == 1) {
+            path = transcode.OutputPath();
+            result = 0;
+        }
+        if (wasVisible)
+            show();
+    }
     NameReportWindow();
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "CallerTokens.h"
 #include "ExModule.h"
+#include "FontMapping.h"
 #include "VideoAudioZoom.h"
 #include "VideoCover.h"
 #include "VideoCut.h"
@@ -11,6 +12,9 @@
 #include "VideoDenoise.h"
 #include "VideoDub.h"
 #include "VideoMerge.h"
+#include "VideoSubtitle.h"
+#include "VideoTrancode.h"
+#include "VideoWaterMark.h"
 #include "tavEditCtrlApi.h"
 
 // Each built tool runs its dialog modally on the caller's thread and returns
@@ -36,6 +40,8 @@ int tavEditCtrl_Init(const char* token)
         return 0;
     if (!gInitialised) {
         theExModule.Load();
+        if (QApplication::instance())
+            MapWindowsFonts();
         gInitialised = true;
     }
     return 1;
@@ -69,8 +75,14 @@ void tavEditCtrl_VideoDub()
 {
     RunTool<VideoDub>();
 }
-void tavEditCtrl_VideoWaterMark() {}
-void tavEditCtrl_VideoSubtitle() {}
+void tavEditCtrl_VideoWaterMark()
+{
+    RunTool<VideoWaterMark>();
+}
+void tavEditCtrl_VideoSubtitle()
+{
+    RunTool<VideoSubtitle>();
+}
 void tavEditCtrl_VideoAudioZoom()
 {
     RunTool<VideoAudioZoom>();
@@ -79,6 +91,9 @@ void tavEditCtrl_VideoDenoise()
 {
     RunTool<VideoDenoise>();
 }
-void tavEditCtrl_VideoTranscode() {}
+void tavEditCtrl_VideoTranscode()
+{
+    RunTool<VideoTrancode>();
+}
 
 } // extern "C"

@@ -271,9 +271,8 @@ TEST_F(EngineTest, JobsNotBuiltYetReportFailure)
     ProgressWindow w;
     E().SetCurHwnd(w.Hwnd());
     E().VideoCut(F().dir + "/missing.mp4", {1000}, F().dir + "/");
-    E().VideoTranscode(F().clip, F().dir + "/t.mp4");
-    ASSERT_TRUE(w.WaitCompletions(2, 5000));
-    EXPECT_EQ(Of(w), (Reports{{1, 1}, {1, 1}}));
+    ASSERT_TRUE(w.WaitCompletions(1, 5000));
+    EXPECT_EQ(Of(w), (Reports{{1, 1}}));
 }
 
 TEST_F(EngineTest, CodecCheck)

@@ -11,7 +11,7 @@
 #include "AudioFrame.h"
 #include "PreviewMath.h"
 #include "PreviewMessages.h"
-#include "SubtitleFont.h"
+#include "TextPicture.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -401,16 +401,16 @@ void VideoPlayer::DrawSubtitle(QPainter& p, const QSize& picture)
     for (const SubtitleItem& item : *subtitles) {
         if (pos < item.startMs || pos > item.endMs)
             continue;
-        const QString text = QString::fromStdString(item.text);
-        const QFont measureFont = SubtitleFont(item.font, 1.0, 1.0);
-        const QRect box = QFontMetrics(measureFont).boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, text);
+        // The very picture the engine burns in, scaled with the video.
+        const QImage text = TextPicture(QString::fromStdString(item.text), item.font, item.colour);
+        if (text.isNull())
+            break;
         const QPoint at =
-            preview::SubtitleOrigin(box.width(), box.height(), picture, item.offsetX, item.offsetY, size());
-        p.setFont(SubtitleFont(item.font, static_cast<double>(width()) / picture.width(),
-                               static_cast<double>(height()) / picture.height()));
-        p.setPen(QColor(item.colour & 0xFF, (item.colour >> 8) & 0xFF, (item.colour >> 16) & 0xFF));
-        // From the top left of the text box; nothing clips it but the window.
-        p.drawText(QPoint(at.x(), at.y() + p.fontMetrics().ascent()), text);
+            preview::SubtitleOrigin(text.width(), text.height(), picture, item.offsetX, item.offsetY, size());
+        const double sx = static_cast<double>(width()) / picture.width();
+        const double sy = static_cast<double>(height()) / picture.height();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(at.x(), at.y(), text.width() * sx, text.height() * sy), text);
         break; // only the first item that covers the position
     }
 }

@@ -4,6 +4,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
 
 #include <filesystem>
 
@@ -15,6 +17,24 @@
 namespace fs = std::filesystem;
 
 namespace editctrltest {
+
+ModalDriver::ModalDriver(const char* className, std::function<void(QWidget*)> act) : timer_(new QTimer)
+{
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this, className, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == last_ || !w->inherits(className) || !w->isVisible())
+            return;
+        last_ = w;
+        ++seen;
+        act(w);
+    });
+    timer_->start(30);
+}
+
+ModalDriver::~ModalDriver()
+{
+    delete timer_;
+}
 
 bool SetupDialogs()
 {

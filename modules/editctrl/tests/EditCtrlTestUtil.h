@@ -31,6 +31,19 @@ struct Prompts {
 // Drops local files on w.
 void Drop(class QWidget* w, const QStringList& paths);
 
+// While it lives, calls act once on each modal dialog of class className
+// that opens (nested modal runs included).
+class ModalDriver {
+public:
+    ModalDriver(const char* className, std::function<void(class QWidget*)> act);
+    ~ModalDriver();
+    int seen = 0;
+
+private:
+    class QTimer* timer_;
+    class QWidget* last_ = nullptr;
+};
+
 // Runs the event loop until done() holds or ms passed.
 bool WaitUntil(const std::function<bool()>& done, int ms = 60000);
 

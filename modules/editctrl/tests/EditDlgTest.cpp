@@ -61,13 +61,12 @@ TEST_F(EditDlgTest, InputCheckAsksOrRefusesByExtensionAndCodec)
     edittest::WriteFile(dir + "/broken.mp4", "not a video");
     const QString clip = folder + "/Clip.MP4";
     const QString videoQuestion = QStringLiteral("AVC(H264)/AAC");
-    const QString notYet = QStringLiteral("转码功能尚未提供");
     struct Case {
         QString path, reference;
         QMessageBox::StandardButton answer;
         int result;
         QString box; // part of the first box; empty: none
-        bool asks;   // the box is a question; Yes is told transcoding is not there yet
+        bool asks;   // the box is a question
     } cases[] = {
         {"", "", QMessageBox::Yes, -2, "", false},
         {clip, "", QMessageBox::Yes, 0, "", false},
@@ -90,15 +89,21 @@ TEST_F(EditDlgTest, InputCheckAsksOrRefusesByExtensionAndCodec)
         SCOPED_TRACE(c.path.toStdString() + " against " + c.reference.toStdString());
         Prompts prompts;
         prompts.answer = c.answer;
+        // Yes opens the transcode tool; closed here without converting.
+        ModalDriver driver("VideoTrancode", [](QWidget* w) { static_cast<Edit_Dlg*>(w)->Close(); });
         QString path = c.path;
         EXPECT_EQ(dlg.CheckInputVideo(path, c.reference), c.result);
         EXPECT_EQ(path, c.path) << "the caller's path keeps its letters";
-        const int expected = c.box.isEmpty() ? 0 : (c.asks && c.answer == QMessageBox::Yes ? 2 : 1);
-        ASSERT_EQ(prompts.boxes.size(), expected) << prompts.boxes.join(" / ").toStdString();
-        if (expected > 0)
+        const bool transcodes = c.asks && c.answer == QMessageBox::Yes;
+        EXPECT_EQ(driver.seen, transcodes ? 1 : 0);
+        if (c.box.isEmpty())
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(" / ").toStdString();
+        else
+            ASSERT_FALSE(prompts.boxes.isEmpty());
+        if (!c.box.isEmpty())
             EXPECT_TRUE(prompts.boxes[0].contains(c.box)) << prompts.boxes[0].toStdString();
-        if (expected == 2)
-            EXPECT_TRUE(prompts.boxes[1].contains(notYet));
+        if (!transcodes && !c.box.isEmpty())
+            EXPECT_EQ(prompts.boxes.size(), 1);
     }
     // Without the engine's reference clip the installation is broken.
     SetReferenceClip(false);

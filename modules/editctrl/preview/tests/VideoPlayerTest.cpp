@@ -159,13 +159,15 @@ TEST_F(PlayerFixture, OnlyTheFirstSubtitleCoveringThePositionIsDrawn)
     shot = player.grab().toImage();
     EXPECT_EQ(count(shot, Qt::red), 0);
     EXPECT_GT(count(shot, Qt::blue), 50);
-    // Wider than the picture: drawn across the whole width, ends cut off.
+    // Wider than the picture: drawn across the whole width, ends cut off
+    // (the text's picture is scaled with the video, 5 times here, so a
+    // glyph's gap can fill a few columns).
     SeekAndWait(1, 5500);
     pclips::Spin(100);
     shot = player.grab().toImage();
     int left = 0, right = 0;
     for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < 10; ++x) {
+        for (int x = 0; x < 40; ++x) {
             left += shot.pixelColor(x, y) == Qt::green ? 1 : 0;
             right += shot.pixelColor(shot.width() - 1 - x, y) == Qt::green ? 1 : 0;
         }

@@ -1,0 +1,119 @@
+// picture_bench runs one picture job through the engine module as the program
+// does and prints the seconds from the export call to the completion report
+// (non-zero exit when the job failed):
+//   picture_bench scale SRC WIDTH HEIGHT DST
+//   picture_bench transcode SRC WIDTH HEIGHT FPS DST
+//   picture_bench watermark SRC PICTURE TEXT DST   (the text at 40,40, the picture at 900,500)
+//   picture_bench subtitle SRC COUNT DST           (COUNT texts, 3 s apart, each shown 2.5 s)
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CallerTokens.h"
+#include "SysMessages.h"
+#include "module/Library.h"
+#include "tavEditApi.h"
+
+namespace {
+class Window : public plat::MsgTarget {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_EDIT_PROGRESS && wp == 1) {
+            done = true;
+            result = lp;
+        }
+        return 0;
+    }
+    bool done = false;
+    LPARAM result = -1;
+};
+
+LOGFONTW Font(int height)
+{
+    LOGFONTW f;
+    f.lfHeight = height;
+    f.lfWeight = 400;
+    const std::u16string face = u"宋体";
+    std::copy(face.begin(), face.end(), f.lfFaceName);
+    return f;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::string job = argv[1];
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    plat::Library lib;
+    if (!lib.Open(TAVEDIT_PATH))
+        return 3;
+    auto init = reinterpret_cast<tavEdit_Init_t*>(lib.Symbol("tavEdit_Init"));
+    auto setWindow = reinterpret_cast<tavEdit_SetCurHwnd_t*>(lib.Symbol("tavEdit_SetCurHwnd"));
+    auto scale = reinterpret_cast<tavEdit_VideoScale_t*>(lib.Symbol("tavEdit_VideoScale"));
+    auto transcode = reinterpret_cast<tavEdit_VideoTranscode_2_t*>(lib.Symbol("tavEdit_VideoTranscode_2"));
+    auto mark = reinterpret_cast<tavEdit_VideoWaterMark_t*>(lib.Symbol("tavEdit_VideoWaterMark"));
+    auto subtitle = reinterpret_cast<tavEdit_VideoSubtitle_t*>(lib.Symbol("tavEdit_VideoSubtitle"));
+    auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
+    if (!init || !setWindow || !scale || !transcode || !mark || !subtitle || !release)
+        return 3;
+    std::function<void()> start;
+    if (job == "scale" && argc == 6) {
+        start = [&] { scale(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]); };
+    } else if (job == "transcode" && argc == 7) {
+        VideoInfo p;
+        p.width = std::atoi(argv[3]);
+        p.height = std::atoi(argv[4]);
+        p.fps = std::atof(argv[5]);
+        p.channels = 2;
+        p.sampleRate = 22050;
+        start = [&, p] { transcode(argv[2], argv[6], p); };
+    } else if (job == "watermark" && argc == 6) {
+        WaterMarkItem text;
+        text.text = argv[4];
+        text.font = Font(-48);
+        text.colour = 0x0000FF;
+        text.x = text.y = 40;
+        WaterMarkItem picture;
+        picture.image = argv[3];
+        picture.x = 900;
+        picture.y = 500;
+        start = [&, text, picture] { mark(argv[2], {text, picture}, argv[5]); };
+    } else if (job == "subtitle" && argc == 5) {
+        std::vector<SubtitleItem> items;
+        for (int i = 0; i < std::atoi(argv[3]); ++i) {
+            SubtitleItem s;
+            s.text = "第" + std::to_string(i + 1) + "句字幕 subtitle";
+            s.font = Font(-40);
+            s.colour = 0xFFFFFF;
+            s.startMs = i * 3000;
+            s.endMs = i * 3000 + 2500;
+            s.offsetY = -20;
+            items.push_back(s);
+        }
+        start = [&, items] { subtitle(argv[2], items, argv[4]); };
+    } else {
+        return 2;
+    }
+    init(tav_token::kEdit);
+    Window w;
+    setWindow(w.Hwnd());
+    const auto t0 = std::chrono::steady_clock::now();
+    start();
+    while (!w.done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+    release();
+    std::printf("%.3f\n", took.count());
+    return w.result == 0 ? 0 : 1;
+}

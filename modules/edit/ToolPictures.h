@@ -1,0 +1,51 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the scale, transcode, watermark and subtitle jobs share.
+namespace pictures {
+
+// A picture fitted into a W x H canvas keeping its proportions, centred on
+// black. Odd canvas sides lose their lowest bit (the encoder takes even
+// sizes only), and so do the scaled sides.
+struct FitPad {
+    int scaledWidth = 0;
+    int scaledHeight = 0;
+    int width = 0; // the canvas
+    int height = 0;
+    int padLeft = 0;
+    int padTop = 0;
+    // "scale=%d:%d,pad=%d:%d:%d:%d:black"
+    std::string Filter() const;
+};
+// Nothing when a source side is not positive or a side would be below 2.
+std::optional<FitPad> FitAndPad(double sourceWidth, double sourceHeight, int width, int height);
+
+// The picture encoder of the system's standard form, as the engine's own
+// writer sets it: libx264 at 600000 bit/s, its preset and key-frame interval.
+std::vector<std::string> StandardVideoCodec();
+
+// A still picture input: read by the image reader, its name never a pattern.
+void AddPictureInput(std::vector<std::string>& args, const std::string& path);
+
+// "%.3f" without the locale.
+std::string Fixed3(double value);
+// Milliseconds as seconds with three decimals ("1.500").
+std::string Seconds(long long ms);
+
+// Pictures a job renders into Temp/ and removes when it ends.
+class TempPictures {
+public:
+    TempPictures() = default;
+    TempPictures(const TempPictures&) = delete;
+    TempPictures& operator=(const TempPictures&) = delete;
+    ~TempPictures();
+    // A new name in Temp/ (GUID.png), removed with this object.
+    std::string NewPath();
+
+private:
+    std::vector<std::string> paths_;
+};
+
+} // namespace pictures

@@ -1,0 +1,492 @@
+// The scale, transcode, watermark and subtitle jobs and the text renderer.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "CallerTokens.h"
+#include "EditTestUtil.h"
+#include "FontMapping.h"
+#include "PathUtil.h"
+#include "Scale.h"
+#include "SubTitle.h"
+#include "TextPicture.h"
+#include "ToolPictures.h"
+#include "Trancode.h"
+#include "WaterMark.h"
+
+using namespace edittest;
+namespace fs = std::filesystem;
+
+namespace {
+
+QGuiApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "edit_picture_tests";
+    static char* argv[] = {name, nullptr};
+    static auto* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* a = new QGuiApplication(argc, argv);
+        MapWindowsFonts();
+        return a;
+    }();
+    return *app;
+}
+
+LOGFONTW Font(int height, const char* face = "宋体", int weight = 0)
+{
+    LOGFONTW f;
+    f.lfHeight = height;
+    f.lfWeight = weight;
+    const std::u16string u = QString::fromUtf8(face).toStdU16String();
+    std::copy_n(u.begin(), std::min<size_t>(u.size(), 31), f.lfFaceName);
+    return f;
+}
+
+struct Exports {
+    Engine engine;
+    tavEdit_VideoScale_t* Scale = nullptr;
+    tavEdit_VideoTranscode_2_t* Transcode = nullptr;
+    tavEdit_VideoWaterMark_t* WaterMark = nullptr;
+    tavEdit_VideoSubtitle_t* Subtitle = nullptr;
+    std::string dir;
+    std::string gray; // 320x240, 10 frames/s, 2 s, flat grey, AAC stereo
+    bool ok = false;
+};
+
+Exports& X()
+{
+    static Exports* x = [] {
+        App();
+        auto* x = new Exports;
+        x->dir = MakeTempDir();
+        x->gray = x->dir + "/gray.mp4";
+        if (!x->engine.Load())
+            return x;
+        x->Scale = reinterpret_cast<tavEdit_VideoScale_t*>(x->engine.lib.Symbol("tavEdit_VideoScale"));
+        x->Transcode = reinterpret_cast<tavEdit_VideoTranscode_2_t*>(x->engine.lib.Symbol("tavEdit_VideoTranscode_2"));
+        x->WaterMark = reinterpret_cast<tavEdit_VideoWaterMark_t*>(x->engine.lib.Symbol("tavEdit_VideoWaterMark"));
+        x->Subtitle = reinterpret_cast<tavEdit_VideoSubtitle_t*>(x->engine.lib.Symbol("tavEdit_VideoSubtitle"));
+        x->engine.Init(tav_token::kEdit);
+        x->ok = x->Scale && x->Transcode && x->WaterMark && x->Subtitle &&
+                Tool({"-loglevel",
+                      "error",
+                      "-f",
+                      "lavfi",
+                      "-i",
+                      "color=c=0x808080:size=320x240:rate=10:duration=2",
+                      "-f",
+                      "lavfi",
+                      "-i",
+                      "sine=frequency=440:sample_rate=22050:duration=2",
+                      "-map",
+                      "0:v",
+                      "-map",
+                      "1:a",
+                      "-c:v",
+                      "libx264",
+                      "-qp",
+                      "0",
+                      "-pix_fmt",
+                      "yuv420p",
+                      "-c:a",
+                      "aac",
+                      "-ac",
+                      "2",
+                      "file:" + x->gray}) == 0;
+        return x;
+    }();
+    return *x;
+}
+
+// The picture at t seconds of a video.
+QImage FrameAt(const std::string& video, double t)
+{
+    const std::string png = MakeTempDir() + "/frame.png";
+    if (Tool({"-loglevel", "error", "-ss", pictures::Fixed3(t), "-i", "file:" + video, "-frames:v", "1",
+              "file:" + png}) != 0)
+        return {};
+    return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of a that differ from b by more than tolerance in any colour, inside
+// or outside the rectangle r.
+struct Changes {
+    int inside = 0;
+    int outside = 0;
+};
+Changes Compare(const QImage& a, const QImage& b, const QRect& r, int tolerance = 16)
+{
+    Changes c;
+    const QRect grown = r.adjusted(-4, -4, 4, 4);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const bool differs = std::abs(p.red() - q.red()) > tolerance ||
+                                 std::abs(p.green() - q.green()) > tolerance ||
+                                 std::abs(p.blue() - q.blue()) > tolerance;
+            if (!differs)
+                continue;
+            if (r.contains(x, y))
+                ++c.inside;
+            else if (!grown.contains(x, y))
+                ++c.outside;
+        }
+    return c;
+}
+
+LPARAM RunJob(const std::function<void()>& start, ProgressWindow& w)
+{
+    const int before = w.Completions();
+    X().engine.SetCurHwnd(w.Hwnd());
+    start();
+    EXPECT_TRUE(w.WaitCompletions(before + 1, 120000));
+    return w.reports.empty() ? -1 : w.reports.back().lp;
+}
+
+std::vector<std::string> PngsInTemp()
+{
+    std::vector<std::string> pngs;
+    for (const std::string& n : ListDir(GetTempDirA()))
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".png")
+            pngs.push_back(n);
+    return pngs;
+}
+
+double StreamSeconds(const std::string& path, const char* selector)
+{
+    const std::string s = Probe(path, selector, "duration");
+    const auto eq = s.find('=');
+    return eq == std::string::npos ? -1 : std::atof(s.c_str() + eq + 1);
+}
+
+} // namespace
+
+TEST(FitAndPad, FitsKeepingProportionsOnEvenSizes)
+{
+    struct Case {
+        double sw, sh;
+        int w, h;
+        const char* filter; // nullptr: refused
+    };
+    const Case cases[] = {
+        {1920, 1080, 1280, 720, "scale=1280:720,pad=1280:720:0:0:black"},
+        {640, 480, 1280, 720, "scale=960:720,pad=1280:720:160:0:black"},
+        {1280, 720, 640, 640, "scale=640:360,pad=640:640:0:140:black"},
+        // 720 x 2559 / 1440 = 1279.7: the odd side is made even first.
+        {2559, 1440, 1280, 720, "scale=1278:720,pad=1280:720:1:0:black"},
+        // Odd targets lose their lowest bit.
+        {640, 480, 641, 481, "scale=640:480,pad=640:480:0:0:black"},
+        {0, 480, 640, 480, nullptr},
+        {640, 0, 640, 480, nullptr},
+        {640, 480, 1, 480, nullptr},
+        // Nothing of the picture would be left.
+        {10000, 2, 640, 480, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto f = pictures::FitAndPad(c.sw, c.sh, c.w, c.h);
+        if (!c.filter) {
+            EXPECT_FALSE(f) << c.sw << "x" << c.sh;
+            continue;
+        }
+        ASSERT_TRUE(f) << c.sw << "x" << c.sh;
+        EXPECT_EQ(f->Filter(), c.filter);
+    }
+}
+
+TEST(PictureArgs, NumbersAndPictureInputs)
+{
+    EXPECT_EQ(pictures::Seconds(1500), "1.500");
+    EXPECT_EQ(pictures::Seconds(4250), "4.250");
+    EXPECT_EQ(pictures::Seconds(7), "0.007");
+    EXPECT_EQ(pictures::Fixed3(15), "15.000");
+    EXPECT_EQ(pictures::Fixed3(29.97), "29.970");
+    // A name with a pattern sign, a quote and a space is one argument and no pattern.
+    std::vector<std::string> a;
+    pictures::AddPictureInput(a, "/p/a %d 'q\" b.png");
+    EXPECT_EQ(a, (std::vector<std::string>{"-f", "image2", "-pattern_type", "none", "-protocol_whitelist", "file", "-i",
+                                           "file:/p/a %d 'q\" b.png"}));
+}
+
+TEST(PictureArgs, WatermarkGraphsForAnyNumberOfMarks)
+{
+    WaterMarkItem a;
+    a.x = 10, a.y = 10, a.width = 100, a.height = 30;
+    WaterMarkItem b;
+    b.x = -5, b.y = 20;
+    WaterMarkItem c;
+    c.x = 1, c.y = 2, c.width = -3, c.height = 4;
+    EXPECT_EQ(WaterMark::Graph({}), "");
+    EXPECT_EQ(WaterMark::Graph({a}), "[1:v]scale=w=100:h=30[s1];[0:v][s1]overlay=10:10[v1]");
+    EXPECT_EQ(WaterMark::Graph({a, b}), "[1:v]scale=w=100:h=30[s1];[0:v][s1]overlay=10:10[v1];"
+                                        "[2:v]scale=w=0:h=0[s2];[v1][s2]overlay=-5:20[v2]");
+    EXPECT_EQ(WaterMark::Graph({a, b, c}), "[1:v]scale=w=100:h=30[s1];[0:v][s1]overlay=10:10[v1];"
+                                           "[2:v]scale=w=0:h=0[s2];[v1][s2]overlay=-5:20[v2];"
+                                           "[3:v]scale=w=0:h=4[s3];[v2][s3]overlay=1:2[v3]");
+    for (const char* name : {"a.mp4", "A.MP4", "x.Mp4"})
+        EXPECT_TRUE(WaterMark::IsMp4(name)) << name;
+    for (const char* name : {"mp", "a.jpg", "a.mp4.txt"})
+        EXPECT_FALSE(WaterMark::IsMp4(name)) << name;
+}
+
+TEST(PictureArgs, SubtitleWindowsAndPlaces)
+{
+    SubtitleItem s;
+    s.offsetY = -20;
+    SubTitle::Place(s, 1280, 720, 200, 40);
+    EXPECT_EQ(s.x, 540);
+    EXPECT_EQ(s.y, 660);
+    SubtitleItem t;
+    t.offsetX = 3;
+    SubTitle::Place(t, 321, 240, 100, 31);
+    EXPECT_EQ(t.x, 113); // 110.5 + 3, truncated
+    EXPECT_EQ(t.y, 209);
+    s.startMs = 1500, s.endMs = 4250;
+    t.startMs = 0, t.endMs = 61001;
+    EXPECT_EQ(SubTitle::Graph({s, t}), "[0:v][1:v]overlay=x=540:y=660:enable='between(t,1.500,4.250)'[t1];"
+                                       "[t1][2:v]overlay=x=113:y=209:enable='between(t,0.000,61.001)'[t2]");
+}
+
+TEST(PictureArgs, TranscodePadsTheShorterStreamAndKeepsWhatIsNotAsked)
+{
+    Trancode::Source s{320, 240, 10, 2000, 3000, true};
+    VideoInfo keep;
+    keep.channels = 2;
+    keep.sampleRate = 22050;
+    auto a = Trancode::Args("/s.avi", s, keep, "/d.mp4");
+    auto has = [&](const std::vector<std::string>& args, std::vector<std::string> seq) {
+        return std::search(args.begin(), args.end(), seq.begin(), seq.end()) != args.end();
+    };
+    EXPECT_TRUE(has(a, {"-vf", "tpad=stop_mode=clone:stop_duration=1.000"}));
+    EXPECT_TRUE(has(a, {"-r", "10.000"}));
+    EXPECT_TRUE(has(a, {"-acodec", "aac", "-b:a", "64000", "-ar", "22050", "-ac", "2"}));
+    EXPECT_TRUE(has(a, {"-t", "3.000", "file:/d.mp4"}));
+    VideoInfo custom = keep;
+    custom.width = 640, custom.height = 640, custom.fps = 15;
+    s.audioMs = 1000;
+    a = Trancode::Args("/s.avi", s, custom, "/d.mp4");
+    EXPECT_TRUE(has(a, {"-vf", "scale=640:480,pad=640:640:0:80:black"}));
+    EXPECT_TRUE(has(a, {"-r", "15.000"}));
+    EXPECT_TRUE(has(a, {"-af", "apad=whole_dur=2.000"}));
+    EXPECT_EQ(Trancode::OutputFrames(s, custom), 30);
+    s.width = 0;
+    EXPECT_TRUE(Trancode::Args("/s.avi", s, keep, "/d.mp4").empty());
+}
+
+TEST(RenderText, ResultsSizesAndColours)
+{
+    App();
+    const std::string dir = MakeTempDir();
+    const LOGFONTW f = Font(-30);
+    std::int32_t size[2] = {-1, -1};
+    EXPECT_EQ(RenderTextToImage(nullptr, &f, 0, (dir + "/a.png").c_str(), size), -1);
+    EXPECT_EQ(RenderTextToImage("a", nullptr, 0, (dir + "/a.png").c_str(), size), -1);
+    EXPECT_EQ(RenderTextToImage("a", &f, 0, nullptr, size), -1);
+    EXPECT_EQ(RenderTextToImage("", &f, 0, (dir + "/e.png").c_str(), size), -2);
+    EXPECT_FALSE(Exists(dir + "/e.png"));
+    // An extension no writer knows: nothing written, no failure.
+    EXPECT_EQ(RenderTextToImage("abc", &f, 0, (dir + "/a.xyz").c_str(), size), 0);
+    EXPECT_FALSE(Exists(dir + "/a.xyz"));
+
+    // Red in COLORREF order (0x00BBGGRR); the picture has the measured size.
+    const std::string png = dir + "/t.png";
+    WriteFile(png, "old");
+    ASSERT_EQ(RenderTextToImage("你好 %d ' : \\", &f, RGB(255, 0, 0), png.c_str(), size), 0);
+    const QImage img(QString::fromStdString(png));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), size[0]);
+    EXPECT_EQ(img.height(), size[1]);
+    EXPECT_TRUE(img.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+    int red = 0;
+    int other = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) == 255)
+                (qRed(p) == 255 && qGreen(p) == 0 && qBlue(p) == 0 ? red : other)++;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(other, 0);
+
+    // Heights: negative the character height, positive the cell height, 0 is 16 pixels.
+    EXPECT_EQ(FontFromLogFont(Font(-30)).pixelSize(), 30);
+    EXPECT_EQ(FontFromLogFont(Font(0)).pixelSize(), 16);
+    EXPECT_NEAR(QFontMetricsF(FontFromLogFont(Font(40))).height(), 40, 1.5);
+    EXPECT_EQ(FontFromLogFont(Font(20, "宋体", 0)).weight(), QFont::Normal);
+    EXPECT_EQ(FontFromLogFont(Font(20, "宋体", 700)).weight(), QFont::Bold);
+    LOGFONTW styled = Font(20);
+    styled.lfItalic = styled.lfUnderline = styled.lfStrikeOut = 1;
+    const QFont q = FontFromLogFont(styled);
+    EXPECT_TRUE(q.italic() && q.underline() && q.strikeOut());
+    // The mapped Windows face draws Chinese with an installed Chinese family.
+    EXPECT_TRUE(QFontMetricsF(FontFromLogFont(Font(-20, "仿宋"))).inFont(QChar(0x4F60)));
+}
+
+class PictureJobTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(X().ok); }
+};
+
+TEST_F(PictureJobTest, ScaleFitsThePictureAndCopiesTheSound)
+{
+    ProgressWindow w;
+    const std::string out = X().dir + "/scaled.mp4";
+    ASSERT_EQ(RunJob([&] { X().Scale(X().gray, 201, 301, out); }, w), 0);
+    EXPECT_EQ(Probe(out, "v:0", "width,height"), "width=200|height=300");
+    EXPECT_EQ(Probe(out, "a:0", "codec_name,sample_rate,channels"), "codec_name=aac|sample_rate=22050|channels=2");
+    // 320x240 into 200x300: 200x150 centred, black above and below.
+    const QImage f = FrameAt(out, 0.5);
+    ASSERT_EQ(f.size(), QSize(200, 300));
+    EXPECT_LT(qGray(f.pixel(100, 20)), 30);
+    EXPECT_NEAR(qGray(f.pixel(100, 150)), 128, 12);
+    EXPECT_EQ(w.reports.front().wp, 0u);
+
+    // A source without a picture size fails; nothing is written.
+    const std::string damaged = X().dir + "/damaged.mp4";
+    WriteFile(damaged, std::string(4096, 'x'));
+    EXPECT_EQ(RunJob([&] { X().Scale(damaged, 640, 480, X().dir + "/none.mp4"); }, w), 1);
+    EXPECT_FALSE(Exists(X().dir + "/none.mp4"));
+}
+
+TEST_F(PictureJobTest, TranscodeEndsBothStreamsTogether)
+{
+    const std::string dir = X().dir;
+    struct Case {
+        const char* name;
+        double videoSeconds, soundSeconds;
+    };
+    for (const Case c : {Case{"sound-longer", 1.0, 2.0}, Case{"picture-longer", 2.0, 1.0}}) {
+        SCOPED_TRACE(c.name);
+        // An AVI with MPEG-4 pictures and MP3 sound at 44100 Hz, one channel.
+        const std::string src = dir + "/" + c.name + ".avi";
+        ASSERT_EQ(Tool({"-loglevel", "error", "-f", "lavfi", "-i",
+                        "testsrc=size=176x144:rate=10:duration=" + pictures::Fixed3(c.videoSeconds), "-f", "lavfi",
+                        "-i", "sine=sample_rate=44100:duration=" + pictures::Fixed3(c.soundSeconds), "-c:v", "mpeg4",
+                        "-c:a", "libmp3lame", "-ac", "1", "file:" + src}),
+                  0);
+        ProgressWindow w;
+        const std::string out = dir + "/" + c.name + ".mp4";
+        VideoInfo params;
+        params.width = 320, params.height = 240, params.fps = 15, params.channels = 2, params.sampleRate = 22050;
+        ASSERT_EQ(RunJob([&] { X().Transcode(src, out, params); }, w), 0);
+        EXPECT_EQ(Probe(out, "v:0", "codec_name,width,height,r_frame_rate"),
+                  "codec_name=h264|width=320|height=240|r_frame_rate=15/1");
+        EXPECT_EQ(Probe(out, "a:0", "codec_name,sample_rate,channels"), "codec_name=aac|sample_rate=22050|channels=2");
+        const double v = StreamSeconds(out, "v:0");
+        const double a = StreamSeconds(out, "a:0");
+        const double longer = std::max(c.videoSeconds, c.soundSeconds);
+        // Within a picture of 1/15 s and the encoder's last sound frames
+        // (1024 samples each).
+        EXPECT_NEAR(v, longer, 0.07);
+        EXPECT_NEAR(a, longer, 0.15);
+        // The engine's own check finds the standard form.
+        EXPECT_EQ(X().engine.CheckVideoCodec(out, ""), 0);
+    }
+    // No temporary copy stays behind.
+    for (const std::string& n : ListDir(GetTempDirA()))
+        EXPECT_EQ(n.find(".mp4"), std::string::npos) << n;
+}
+
+TEST_F(PictureJobTest, TranscodeWithoutSoundGetsASilentTrack)
+{
+    const std::string src = X().dir + "/mute.mp4";
+    ASSERT_TRUE(MakeClip(src, ClipSpec{161, 121, 10, 1.5, "mpeg4", ""}));
+    ProgressWindow w;
+    const std::string out = X().dir + "/mute-standard.mp4";
+    VideoInfo keep;
+    keep.channels = 2, keep.sampleRate = 22050;
+    ASSERT_EQ(RunJob([&] { X().Transcode(src, out, keep); }, w), 0);
+    EXPECT_EQ(Probe(out, "v:0", "width,height"), "width=160|height=120");
+    EXPECT_NEAR(StreamSeconds(out, "a:0"), 1.5, 0.15);
+    EXPECT_EQ(SoundRms(out), 0);
+}
+
+TEST_F(PictureJobTest, WatermarkChangesPixelsInsideItsMarksOnly)
+{
+    const std::string dir = X().dir;
+    // The caller's picture, named with a pattern sign, a quote and a space.
+    const std::string pic = dir + "/blue %d 'q\" b.png";
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(QString::fromStdString(pic), "PNG"));
+    const std::string picBytes = ReadFile(pic);
+
+    WaterMarkItem text;
+    text.text = "水印 ' : \\ %";
+    text.font = Font(-24);
+    text.colour = RGB(255, 0, 0);
+    text.x = 10, text.y = 10;
+    std::int32_t size[2];
+    ASSERT_EQ(RenderTextToImage(text.text.c_str(), &text.font, text.colour, (dir + "/measure.png").c_str(), size), 0);
+    WaterMarkItem picture;
+    picture.image = pic;
+    picture.x = 200, picture.y = 150, picture.width = 80, picture.height = 60;
+
+    ProgressWindow w;
+    const std::string out = dir + "/marked.MP4";
+    ASSERT_EQ(RunJob([&] { X().WaterMark(X().gray, {text, picture}, out); }, w), 0);
+    EXPECT_EQ(w.reports.front().wp, 0u);
+    EXPECT_EQ(w.reports[w.reports.size() - 2].lp, 100);
+    const QImage before = FrameAt(X().gray, 1.0);
+    const QImage after = FrameAt(out, 1.0);
+    ASSERT_EQ(after.size(), QSize(320, 240));
+    const QRect textBox(10, 10, size[0], size[1]);
+    const QRect picBox(200, 150, 80, 60);
+    Changes c = Compare(after, before, textBox.united(picBox));
+    EXPECT_EQ(c.outside, 0);
+    EXPECT_GT(Compare(after, before, textBox).inside, 20);
+    EXPECT_EQ(Compare(after, before, picBox).inside, 80 * 60 - 0) << "the picture covers its box";
+    const QColor mid = after.pixelColor(240, 180);
+    EXPECT_GT(mid.blue(), 200);
+    EXPECT_LT(mid.red(), 40);
+    EXPECT_EQ(ReadFile(pic), picBytes);
+    EXPECT_TRUE(PngsInTemp().empty());
+}
+
+TEST_F(PictureJobTest, SubtitlesShowInTheirWindowsOnly)
+{
+    SubtitleItem first;
+    first.text = "字幕 ' : \\ %d";
+    first.font = Font(-20);
+    first.colour = RGB(255, 255, 0);
+    first.startMs = 0, first.endMs = 800;
+    SubtitleItem second = first;
+    second.text = "second";
+    second.startMs = 1200, second.endMs = 1800;
+    second.offsetY = -30;
+    SubtitleItem empty = first;
+    empty.text.clear();
+    empty.startMs = 900, empty.endMs = 1000;
+
+    ProgressWindow w;
+    const std::string out = X().dir + "/subtitled.mp4";
+    ASSERT_EQ(RunJob([&] { X().Subtitle(X().gray, {first, empty, second}, out); }, w), 0);
+    const QImage before = FrameAt(X().gray, 0.5);
+    auto box = [&](const SubtitleItem& s) {
+        const QImage pic = TextPicture(QString::fromStdString(s.text), s.font, s.colour);
+        SubtitleItem placed = s;
+        SubTitle::Place(placed, 320, 240, pic.width(), pic.height());
+        return QRect(placed.x, placed.y, pic.width(), pic.height());
+    };
+    const QRect a = box(first);
+    const QRect b = box(second);
+    Changes at05 = Compare(FrameAt(out, 0.5), before, a);
+    EXPECT_GT(at05.inside, 20);
+    EXPECT_EQ(at05.outside, 0);
+    Changes at10 = Compare(FrameAt(out, 1.0), before, a);
+    EXPECT_EQ(at10.inside + at10.outside, 0);
+    Changes at15 = Compare(FrameAt(out, 1.5), before, b);
+    EXPECT_GT(at15.inside, 20);
+    EXPECT_EQ(at15.outside, 0);
+    EXPECT_TRUE(PngsInTemp().empty());
+}

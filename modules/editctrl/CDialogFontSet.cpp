@@ -1,0 +1,220 @@
+#include "CDialogFontSet.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
+
+#include "ColorButton.h"
+#include "EditSkins.h"
+#include "FontMapping.h"
+#include "ImgButton.h"
+
+namespace {
+QString Face(const LOGFONTW& f)
+{
+    int len = 0;
+    while (len < 32 && f.lfFaceName[len])
+        ++len;
+    return QString::fromUtf16(f.lfFaceName, len);
+}
+} // namespace
+
+std::array<CDialogFontSet::ColourRow, 11>& CDialogFontSet::ColourTable()
+{
+    static std::array<ColourRow, 11> table = {{{0, 5066, 0xFFFFFF},
+                                               {1, 5056, 0x000000},
+                                               {2, 5057, 0x0000FF},
+                                               {4, 5058, 0x00FF00},
+                                               {8, 5060, 0xFF0000},
+                                               {16, 5059, 0x33405C},
+                                               {32, 5061, 0x808080},
+                                               {64, 5062, 0x00FFFF},
+                                               {128, 5063, 0xFF00FF},
+                                               {256, 5064, 0xFFFF00},
+                                               {512, 5065, 0x0081FF}}};
+    return table;
+}
+
+int CDialogFontSet::SizeIndex(int height)
+{
+    const int a = std::abs(height);
+    return a >= 4 && a <= 80 ? a / 4 - 1 : 4;
+}
+
+int CDialogFontSet::ChoiceOf(COLORREF colour)
+{
+    for (int r = 1; r <= 10; ++r)
+        if (ColourTable()[r].colour == colour)
+            return ColourTable()[r].bit;
+    return 0;
+}
+
+CDialogFontSet::CDialogFontSet(QWidget* parent) : Edit_Dlg(kTemplateId, parent, QStringLiteral("字体设置"))
+{
+    resizable = false;
+    setObjectName(QStringLiteral("CDialogFontSet"));
+}
+
+void CDialogFontSet::SetFont(LOGFONTW* font, COLORREF* colour)
+{
+    font_ = font;
+    colour_ = colour;
+    styles_ = 0;
+    if (font) {
+        styles_ |= font->lfWeight > 400 ? 1 : 0;
+        styles_ |= font->lfItalic ? 2 : 0;
+        styles_ |= font->lfUnderline ? 4 : 0;
+        styles_ |= font->lfStrikeOut ? 8 : 0;
+    }
+    choice_ = colour ? ChoiceOf(*colour) : 1;
+    if (colour && choice_ == 0)
+        ColourTable()[0].colour = *colour;
+    if (faces_ && font) {
+        // A dialog run again shows the new values.
+        const int face = faces_->findText(Face(*font), Qt::MatchExactly);
+        faces_->setCurrentIndex(face >= 0 ? face : (faces_->count() > 0 ? 0 : -1));
+        sizes_->setCurrentIndex(SizeIndex(font->lfHeight));
+        ShowStyles();
+        ShowSwatches();
+    }
+}
+
+void CDialogFontSet::Centre()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect r = s ? s->availableGeometry() : QRect(0, 0, 220, 260);
+    setGeometry(r.x() + (r.width() - 220) / 2, r.y() + (r.height() - 260) / 2, 220, 260);
+    Layout();
+}
+
+void CDialogFontSet::CreateControls()
+{
+    Edit_Dlg::CreateControls();
+    faces_ = new QComboBox(this);
+    faces_->setObjectName(QStringLiteral("c5051"));
+    faces_->setGeometry(15, 30, 140, 20);
+    faces_->addItems(LocalFontNames());
+    faces_->setCurrentIndex(faces_->count() > 0 ? 0 : -1);
+    sizes_ = new QComboBox(this);
+    sizes_->setObjectName(QStringLiteral("c5067"));
+    sizes_->setGeometry(160, 30, 45, 20);
+    for (int s = 4; s <= 80; s += 4)
+        sizes_->addItem(QString::number(s));
+    sizes_->setCurrentIndex(4);
+
+    const char* images[] = {"Bold.bmp", "Italics.bmp", "Underline.bmp", "Midline.bmp"};
+    for (int i = 0; i < 4; ++i) {
+        style_[i] = new ImgButton(this, 5052 + i);
+        style_[i]->setObjectName(QStringLiteral("c%1").arg(5052 + i));
+        style_[i]->SetImages(EditSkinPath(images[i]), {}, {});
+        connect(style_[i], &QAbstractButton::clicked, this, [this, i] { OnStyle(i); });
+    }
+    const QSize b = style_[0]->Image().size();
+    for (int i = 0; i < 4; ++i)
+        style_[i]->setGeometry(15 + i * (b.width() + 21), 60, b.width(), b.height());
+    for (int i = 0; i < 10; ++i) {
+        const ColourRow& row = ColourTable()[i + 1];
+        swatches_[i] = new ColorButton(this);
+        swatches_[i]->setObjectName(QStringLiteral("c%1").arg(row.id));
+        swatches_[i]->setGeometry(15 + (i % 5) * (b.width() + 7), 100 + (i / 5) * (b.height() + 7), b.width(),
+                                  b.height());
+        swatches_[i]->SetColor(row.colour);
+        const int id = row.id;
+        connect(swatches_[i], &QAbstractButton::clicked, this, [this, id] { OnSwatch(id); });
+    }
+    palette_ = new PaletteButton(this);
+    palette_->setObjectName(QStringLiteral("c5066"));
+    palette_->SetImage(EditSkinPath("Color.bmp"));
+    palette_->setGeometry(15, 180, 190, 40);
+    connect(palette_, &QAbstractButton::clicked, this, [this] { OnPalette(); });
+    save_ = new QPushButton(QStringLiteral("保存"), this);
+    save_->setObjectName(QStringLiteral("c5069"));
+    save_->setGeometry(15, 230, 70, 20);
+    save_->setAutoDefault(false);
+    connect(save_, &QPushButton::clicked, this, [this] { OnSave(); });
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_->setObjectName(QStringLiteral("c5068"));
+    cancel_->setGeometry(135, 230, 70, 20);
+    cancel_->setAutoDefault(false);
+    connect(cancel_, &QPushButton::clicked, this, [this] { done(2); });
+
+    if (font_) {
+        const int face = faces_->findText(Face(*font_), Qt::MatchExactly);
+        if (face >= 0)
+            faces_->setCurrentIndex(face);
+        sizes_->setCurrentIndex(SizeIndex(font_->lfHeight));
+    }
+    ShowSwatches();
+    ShowStyles();
+}
+
+void CDialogFontSet::ShowStyles()
+{
+    for (int i = 0; i < 4; ++i) {
+        const bool on = (styles_ >> i) & 1;
+        if (style_[i] && style_[i]->highlighted != on) {
+            style_[i]->highlighted = on;
+            style_[i]->update();
+        }
+    }
+}
+
+void CDialogFontSet::ShowSwatches()
+{
+    for (int i = 0; i < 9; ++i)
+        if (swatches_[i])
+            swatches_[i]->SetSelected((choice_ & ColourTable()[i + 1].bit) != 0);
+    if (ColorButton* last = swatches_[9]) {
+        last->SetSelected((choice_ & 512) != 0 || choice_ == 0);
+        last->SetColor(choice_ != 0 ? ColourTable()[10].colour : ColourTable()[0].colour);
+    }
+}
+
+void CDialogFontSet::OnStyle(int bit)
+{
+    styles_ ^= 1 << bit;
+    ShowStyles();
+}
+
+void CDialogFontSet::OnSwatch(int id)
+{
+    for (int r = 1; r <= 10; ++r)
+        if (ColourTable()[r].id == id)
+            choice_ = ColourTable()[r].bit;
+    ShowSwatches();
+}
+
+void CDialogFontSet::OnPalette()
+{
+    choice_ = 0;
+    ColourTable()[0].colour = palette_->picked;
+    ShowSwatches();
+}
+
+void CDialogFontSet::OnSave()
+{
+    if (font_) {
+        font_->lfHeight = 4 * sizes_->currentIndex() + 4;
+        std::fill(std::begin(font_->lfFaceName), std::end(font_->lfFaceName), u'\0');
+        const std::u16string face = faces_->currentText().toStdU16String();
+        std::copy_n(face.begin(), std::min<size_t>(face.size(), 31), font_->lfFaceName);
+        font_->lfWeight = (styles_ & 1) ? 700 : 400;
+        font_->lfItalic = (styles_ & 2) ? 1 : 0;
+        font_->lfUnderline = (styles_ & 4) ? 1 : 0;
+        font_->lfStrikeOut = (styles_ & 8) ? 1 : 0;
+    }
+    if (colour_) {
+        COLORREF c = ColourTable()[0].colour;
+        if (choice_ != 0)
+            for (const ColourRow& row : ColourTable())
+                if (row.bit & choice_) {
+                    c = row.colour;
+                    break;
+                }
+        *colour_ = c;
+    }
+    done(1);
+}

@@ -1,0 +1,389 @@
+// The subtitle tool under a real X display, driven with XTest from a second
+// client as a teacher would: open a recording, play, cut the timeline with
+// "添加" while it plays and type the texts, export, import a damaged and an
+// edited file, burn in. The preview's text picture is compared with the
+// pixels burnt into the output.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "Edit_Player.h"
+#include "ExModule.h"
+#include "FontMapping.h"
+#include "LogWriter.h"
+#include "PathUtil.h"
+#include "Skin.h"
+#include "VideoPlayer.h"
+#include "VideoSubtitle.h"
+
+namespace {
+
+class Hands {
+public:
+    Hands() : d_(XOpenDisplay(nullptr)) {}
+    ~Hands()
+    {
+        if (d_)
+            XCloseDisplay(d_);
+    }
+    bool Ok() const { return d_ != nullptr; }
+    Window Find(const std::string& title)
+    {
+        Window root = DefaultRootWindow(d_), r, parent, *kids = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        if (!XQueryTree(d_, root, &r, &parent, &kids, &n))
+            return 0;
+        const Atom name = XInternAtom(d_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(d_, "UTF8_STRING", False);
+        for (unsigned i = n; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d_, kids[i], &a) || a.map_state != IsViewable)
+                continue;
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d_, kids[i], name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+                    Success &&
+                data) {
+                if (title == reinterpret_cast<char*>(data))
+                    found = kids[i];
+                XFree(data);
+            }
+        }
+        if (kids)
+            XFree(kids);
+        return found;
+    }
+    Window WaitFor(const std::string& title, int ms = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Window w = Find(title))
+                return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    bool WaitGone(const std::string& title, int ms = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!Find(title))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    void Click(QPoint p)
+    {
+        XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
+        XTestFakeButtonEvent(d_, 1, True, 0);
+        XTestFakeButtonEvent(d_, 1, False, 20);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    void Focus(Window w)
+    {
+        XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    void Key(KeySym sym, bool shift = false)
+    {
+        const KeyCode code = XKeysymToKeycode(d_, sym);
+        const KeyCode shiftCode = XKeysymToKeycode(d_, XK_Shift_L);
+        if (shift)
+            XTestFakeKeyEvent(d_, shiftCode, True, 0);
+        XTestFakeKeyEvent(d_, code, True, 0);
+        XTestFakeKeyEvent(d_, code, False, 0);
+        if (shift)
+            XTestFakeKeyEvent(d_, shiftCode, False, 0);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const KeySym sym = static_cast<unsigned char>(c);
+            const KeyCode code = XKeysymToKeycode(d_, sym);
+            Key(sym, XkbKeycodeToKeysym(d_, code, 0, 0) != sym);
+        }
+    }
+    // Answers the box titled "提示" with its default button.
+    bool AcceptBox()
+    {
+        const Window box = WaitFor("提示", 120000);
+        if (!box)
+            return false;
+        Focus(box);
+        Key(XK_Return);
+        return WaitGone("提示");
+    }
+    // Types a path into the file dialog titled title.
+    bool ChooseFile(const std::string& title, const std::string& path)
+    {
+        const Window files = WaitFor(title);
+        if (!files)
+            return false;
+        Focus(files);
+        Type(path);
+        Key(XK_Return);
+        return WaitGone(title);
+    }
+
+private:
+    Display* d_;
+};
+
+template <class F> bool WaitUntil(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// What the second client may read of the dialog: screen points of its
+// buttons and list, the play position, the subtitles; filled on the GUI thread.
+struct Seen {
+    std::mutex m;
+    QPoint buttons[13];
+    QPoint firstRow;
+    int position = 0;
+    bool loaded = false;
+    bool previewed = false;
+    std::vector<std::pair<int, int>> times;
+    std::vector<std::string> texts;
+};
+
+// Bounding box of the pixels that are clearly red.
+QRect RedBox(const QImage& img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    return box;
+}
+
+} // namespace
+
+TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "editctrl_subtitle_x11_tests";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    LogFileName = QStringLiteral("editctrl_subtitle_x11.log");
+    CreateSkins(GetExeDir() + QStringLiteral("res/"));
+    MapWindowsFonts();
+
+    const QString dir = GetExeDir() + QStringLiteral("subtitles/");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString clip = dir + "lesson.mp4";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-nostdin", "-v",      "error",   "-y",
+                                 "-f",       "lavfi",   "-i",      "color=c=0x808080:size=640x360:rate=25:duration=8",
+                                 "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=22050:duration=8",
+                                 "-map",     "0:v",     "-map",    "1:a",
+                                 "-c:v",     "libx264", "-preset", "ultrafast",
+                                 "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                                 "-ac",      "2",       clip}),
+              0);
+    const QString bad = dir + "bad.txt";
+    {
+        std::ofstream(bad.toStdString(), std::ios::binary) << "0-1000:ok\r\n2000-1500:broken\r\n";
+    }
+    theExModule.tavEditLoad.Load();
+    ASSERT_TRUE(theExModule.tavEditLoad.IsLoaded());
+
+    VideoSubtitle dlg;
+    dlg.Initialise();
+    dlg.show();
+    Seen seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::lock_guard<std::mutex> lk(seen.m);
+        for (int id = 1; id <= 12; ++id)
+            seen.buttons[id] = dlg.Button(id)->mapToGlobal(dlg.Button(id)->rect().center());
+        seen.firstRow = dlg.List()->viewport()->mapToGlobal(QPoint(20, 8));
+        seen.position = dlg.Pane()->player->position.load();
+        seen.loaded = dlg.Button(5)->isEnabled();
+        seen.times.clear();
+        seen.texts.clear();
+        for (const SubtitleItem& s : dlg.Subtitles()) {
+            seen.times.emplace_back(s.startMs, s.endMs);
+            seen.texts.push_back(s.text);
+        }
+    });
+    watch.start(20);
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    const std::string exported = (dir + "lesson_字幕.txt").toStdString();
+    const std::string edited = (dir + "edited.txt").toStdString();
+    std::thread teacher([&] {
+        Hands h;
+        auto fail = [&](const std::string& what) {
+            failure = what;
+            done = true;
+        };
+        auto at = [&](int id) {
+            std::lock_guard<std::mutex> lk(seen.m);
+            return seen.buttons[id];
+        };
+        auto waitSeen = [&](const std::function<bool()>& cond, int ms) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (std::chrono::steady_clock::now() < end) {
+                {
+                    std::lock_guard<std::mutex> lk(seen.m);
+                    if (cond())
+                        return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        };
+        if (!h.Ok())
+            return fail("no second client");
+        if (!h.WaitFor("视频字幕") || !waitSeen([&] { return !seen.buttons[1].isNull(); }, 10000))
+            return fail("no subtitle tool");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        h.Click(at(1)); // 打开
+        if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
+            return fail("no open dialog");
+        if (!waitSeen([&] { return seen.loaded; }, 60000))
+            return fail("recording not loaded");
+        h.Click(at(2)); // 播放
+        for (const auto& [t, text] : {std::pair{2000, "first words"}, std::pair{4500, "second words"}}) {
+            if (!waitSeen([&, t = t] { return seen.position >= t; }, 30000))
+                return fail("playback does not reach " + std::to_string(t));
+            h.Click(at(5)); // 添加
+            h.Type(text);
+            h.Click(at(2)); // the edit ends where the teacher clicks next: pause or play
+            h.Click(at(2));
+        }
+        h.Click(at(2));
+        h.Click(at(12)); // 导出字幕
+        if (!h.AcceptBox())
+            return fail("no saved box");
+        // The teacher edits the exported file, then imports a damaged one and the edited one.
+        {
+            std::ofstream(edited, std::ios::binary) << "500-3000:Hello A\r\n3500-6000:World B\r\n";
+        }
+        h.Click(at(11)); // 导入字幕
+        if (!h.AcceptBox())
+            return fail("no clearing question");
+        if (!h.ChooseFile("TXT Files(*.txt)", bad.toStdString()) || !h.AcceptBox())
+            return fail("damaged file not refused");
+        h.Click(at(11));
+        if (!h.AcceptBox() || !h.ChooseFile("TXT Files(*.txt)", edited))
+            return fail("import failed");
+        if (!waitSeen([&] { return seen.previewed; }, 20000))
+            return fail("imported subtitles not shown in the preview");
+        h.Click(at(10)); // 开始合成
+        if (!h.AcceptBox())
+            return fail("no finished box");
+        done = true;
+    });
+
+    // While the teacher works: the list as typed, and the damaged file changes nothing.
+    std::vector<std::pair<int, int>> typedTimes;
+    std::vector<std::string> typedTexts;
+    QImage preview;
+    bool seekAsked = false;
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        if (typedTexts.empty() && dlg.Subtitles().size() == 2 && dlg.Subtitles()[1].text == "second words") {
+            for (const SubtitleItem& s : dlg.Subtitles()) {
+                typedTimes.emplace_back(s.startMs, s.endMs);
+                typedTexts.push_back(s.text);
+            }
+        }
+        // Once imported, the preview at 1.5 s shows "Hello A" as it will be burnt in.
+        if (preview.isNull() && dlg.Subtitles().size() == 2 && dlg.Subtitles()[0].startMs == 500) {
+            VideoPlayer* player = dlg.Pane()->player;
+            if (!seekAsked) {
+                seekAsked = player->RequestSeek(1, 1500);
+            } else if (!player->SeekPending() && std::abs(player->position.load() - 1500) < 100) {
+                player->repaint();
+                preview = player->grab().toImage();
+                std::lock_guard<std::mutex> lk(seen.m);
+                seen.previewed = true;
+            }
+        }
+    });
+    grabber.start(50);
+    const bool finished = WaitUntil([&] { return done.load(); }, 300000);
+    teacher.join();
+    grabber.stop();
+    watch.stop();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    ASSERT_EQ(typedTexts, (std::vector<std::string>{"first words", "second words"}));
+    EXPECT_EQ(typedTimes[0].first, 0);
+    EXPECT_GE(typedTimes[0].second, 2000);
+    EXPECT_EQ(typedTimes[1].first, typedTimes[0].second + 1);
+    EXPECT_GE(typedTimes[1].second, 4500);
+    EXPECT_FALSE(dlg.isVisible()) << "the tool closes after the burn-in";
+    std::ifstream in(exported, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, "0-" + std::to_string(typedTimes[0].second) + ":first words\r\n" +
+                         std::to_string(typedTimes[1].first) + "-" + std::to_string(typedTimes[1].second) +
+                         ":second words\r\n");
+
+    // The preview's text and the burnt-in text cover the same place.
+    const QString out = dir + "lesson_字幕.mp4";
+    const QString frame = dir + "frame.png";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-nostdin", "-v", "error", "-y", "-ss", "1.5", "-i", out, "-frames:v", "1", frame}),
+              0);
+    const QImage burnt(frame);
+    ASSERT_FALSE(preview.isNull());
+    // For a person to compare: the preview and the burnt frame side by side.
+    preview.save(dir + "preview_1500.png");
+    burnt.save(dir + "burnt_1500.png");
+    const QRect b = RedBox(burnt);
+    QRect p = RedBox(preview.scaled(burnt.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    ASSERT_TRUE(b.isValid());
+    ASSERT_TRUE(p.isValid());
+    EXPECT_LE(std::abs(b.left() - p.left()), 4);
+    EXPECT_LE(std::abs(b.right() - p.right()), 4);
+    EXPECT_LE(std::abs(b.top() - p.top()), 4);
+    EXPECT_LE(std::abs(b.bottom() - p.bottom()), 4);
+    // Outside its window nothing is drawn.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-nostdin", "-v", "error", "-y", "-ss", "3.2", "-i", out, "-frames:v", "1", frame}),
+              0);
+    EXPECT_FALSE(RedBox(QImage(frame)).isValid());
+    theExModule.tavEditLoad.Unload();
+}
