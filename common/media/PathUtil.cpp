@@ -47,13 +47,25 @@ std::string FFmpegToolPath()
     return path;
 }
 
-std::string GetFFmpegExeA() { return QuotePathA(FFmpegToolPath()); }
-QString GetFFmpegExe() { return QString::fromStdString(GetFFmpegExeA()); }
+std::string GetFFmpegExeA()
+{
+    return QuotePathA(FFmpegToolPath());
+}
+QString GetFFmpegExe()
+{
+    return QString::fromStdString(GetFFmpegExeA());
+}
 
 // A Temp folder removed while the program runs is made again on the next
 // name, so a later recording or save does not fail.
-std::string GetTempDirA() { return EnsureTempDir(); }
-QString GetTempDir() { return QString::fromStdString(EnsureTempDir()); }
+std::string GetTempDirA()
+{
+    return EnsureTempDir();
+}
+QString GetTempDir()
+{
+    return QString::fromStdString(EnsureTempDir());
+}
 
 std::string NewGuidStringA()
 {
@@ -69,12 +81,21 @@ std::string NewGuidStringA()
     const unsigned d2 = (unsigned(b[4]) << 8) | b[5];
     const unsigned d3 = (unsigned(b[6]) << 8) | b[7];
     char text[40];
-    std::snprintf(text, sizeof text, "%08X-%04X%04X-%02X%02X%02X%02X-%02X%02X%02X%02X", d1, d2, d3, b[8], b[9],
-                  b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(text, sizeof text, "%08X-%04X%04X-%02X%02X%02X%02X-%02X%02X%02X%02X", d1, d2, d3, b[8], b[9], b[10],
+                  b[11], b[12], b[13], b[14], b[15]);
     return text;
 }
 
-QString NewGuidString() { return QString::fromStdString(NewGuidStringA()); }
+QString NewGuidString()
+{
+    return QString::fromStdString(NewGuidStringA());
+}
 
-QString QuotePath(QString text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-std::string QuotePathA(std::string text) { return "\"" + text + "\""; }
+QString QuotePath(QString text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+std::string QuotePathA(std::string text)
+{
+    return "\"" + text + "\"";
+}

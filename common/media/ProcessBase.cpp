@@ -64,7 +64,10 @@ void ProcessBase::Join()
     thread_.join();
 }
 
-int ProcessBase::Run() { return 0; }
+int ProcessBase::Run()
+{
+    return 0;
+}
 
 int ProcessBase::SetPause(bool pause)
 {

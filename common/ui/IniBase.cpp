@@ -5,7 +5,10 @@
 
 IniBase::IniBase() : path_(GetExeDir() + QStringLiteral("set.ini")) {}
 
-void IniBase::WriteInt(QString key, int value) { WriteString(key, QString::number(value)); }
+void IniBase::WriteInt(QString key, int value)
+{
+    WriteString(key, QString::number(value));
+}
 
 void IniBase::WriteString(QString key, QString value)
 {
@@ -17,7 +20,10 @@ int IniBase::GetInt(QString key, int defaultValue)
     return plat::ReadProfileInt(path_.toStdString(), GetSection().toStdString(), key.toStdString(), defaultValue);
 }
 
-QString IniBase::GetString(QString key) { return GetFullString(key).left(259); }
+QString IniBase::GetString(QString key)
+{
+    return GetFullString(key).left(259);
+}
 
 QString IniBase::GetFullString(const QString& key)
 {

@@ -61,8 +61,8 @@ int WriteLog(const char* text)
     struct tm lt {};
     localtime_r(&tv.tv_sec, &lt);
     std::string line(1024, '\0');
-    int n = std::snprintf(line.data(), line.size(), "[%02d:%02d:%02d:%03d] : %s \r\n", lt.tm_hour, lt.tm_min,
-                          lt.tm_sec, static_cast<int>(tv.tv_usec / 1000), text ? text : "");
+    int n = std::snprintf(line.data(), line.size(), "[%02d:%02d:%02d:%03d] : %s \r\n", lt.tm_hour, lt.tm_min, lt.tm_sec,
+                          static_cast<int>(tv.tv_usec / 1000), text ? text : "");
     if (n < 0)
         return 0;
     if (n >= static_cast<int>(line.size())) {

@@ -17,15 +17,30 @@ ModuleLoad::FailHandler& Handler()
 }
 } // namespace
 
-ModuleLoad::ModuleLoad() { SetDllDir(QStringLiteral("bin")); }
+ModuleLoad::ModuleLoad()
+{
+    SetDllDir(QStringLiteral("bin"));
+}
 
-ModuleLoad::~ModuleLoad() { module.Close(); }
+ModuleLoad::~ModuleLoad()
+{
+    module.Close();
+}
 
-void ModuleLoad::SetDllDir(QString sub) { dllDir_ = GetExeDir() + sub + QLatin1Char('/'); }
+void ModuleLoad::SetDllDir(QString sub)
+{
+    dllDir_ = GetExeDir() + sub + QLatin1Char('/');
+}
 
-void ModuleLoad::Unload() { module.Close(); }
+void ModuleLoad::Unload()
+{
+    module.Close();
+}
 
-bool ModuleLoad::OpenModule(const char* fileName) { return module.Open((dllDir_ + QString::fromUtf8(fileName)).toStdString()); }
+bool ModuleLoad::OpenModule(const char* fileName)
+{
+    return module.Open((dllDir_ + QString::fromUtf8(fileName)).toStdString());
+}
 
 void ModuleLoad::Fail(const char* pattern)
 {
@@ -37,7 +52,10 @@ void ModuleLoad::Fail(const char* pattern)
     Handler()(full, module.LastError());
 }
 
-void ModuleLoad::SetFailHandler(FailHandler handler) { Handler() = handler ? std::move(handler) : &DefaultFail; }
+void ModuleLoad::SetFailHandler(FailHandler handler)
+{
+    Handler() = handler ? std::move(handler) : &DefaultFail;
+}
 
 void ModuleLoad::DefaultFail(const std::string& text, int code)
 {

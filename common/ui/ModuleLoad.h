@@ -34,8 +34,7 @@ public:
 protected:
     // Opens fileName in the module folder. False when it could not be opened.
     bool OpenModule(const char* fileName);
-    template <class F>
-    void Bind(F*& member, const char* exportName)
+    template <class F> void Bind(F*& member, const char* exportName)
     {
         member = reinterpret_cast<F*>(module.Symbol(exportName));
     }

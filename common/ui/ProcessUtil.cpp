@@ -27,14 +27,21 @@ bool AskRestart()
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 } // namespace
 
-void InstallCrashDump() { plat::InstallCrashHandler(GetExeDirA(), "*** 应用程序发生错误! ***"); }
+void InstallCrashDump()
+{
+    plat::InstallCrashHandler(GetExeDirA(), "*** 应用程序发生错误! ***");
+}
 
-QString TakePreviousCrashReport() { return QString::fromStdString(plat::TakeLastCrashReport(GetExeDirA())); }
+QString TakePreviousCrashReport()
+{
+    return QString::fromStdString(plat::TakeLastCrashReport(GetExeDirA()));
+}
 
 void ClearTempFilesIn(const std::string& folder, std::time_t now)
 {
@@ -82,7 +89,10 @@ bool CheckProcessRunning(QString name, bool endOthers, const ConfirmFn& confirm)
     return false;
 }
 
-std::string CStringToAnsi(QString text) { return text.toStdString(); }
+std::string CStringToAnsi(QString text)
+{
+    return text.toStdString();
+}
 
 int CStringToInt(QString text)
 {
@@ -92,4 +102,7 @@ int CStringToInt(QString text)
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
-QString IntToCString(int value) { return QString::number(value); }
+QString IntToCString(int value)
+{
+    return QString::number(value);
+}

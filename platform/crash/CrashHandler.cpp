@@ -129,7 +129,7 @@ void InstallCrashHandler(const std::string& folder, const std::string& fatalText
     backtrace(warm, 2);
 
     static std::vector<char> altStack(1 << 16);
-    stack_t ss {};
+    stack_t ss{};
     ss.ss_sp = altStack.data();
     ss.ss_size = altStack.size();
     sigaltstack(&ss, nullptr);

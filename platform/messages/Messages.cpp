@@ -53,7 +53,7 @@ struct ThreadState {
     std::deque<std::shared_ptr<SentMsg>> queue;
     bool dead = false;
     bool wakePending = false;
-    ThreadPump* pump = nullptr;                         // owner thread only
+    ThreadPump* pump = nullptr;                          // owner thread only
     std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers; // owner thread only
 };
 
@@ -169,7 +169,10 @@ MsgTarget::MsgTarget() : hwnd_(reinterpret_cast<HWND>(gNextHandle.fetch_add(4)))
     Registry()[hwnd_] = Entry{this, std::this_thread::get_id(), st};
 }
 
-MsgTarget::~MsgTarget() { DetachHandle(); }
+MsgTarget::~MsgTarget()
+{
+    DetachHandle();
+}
 
 void MsgTarget::DetachHandle()
 {
@@ -284,10 +287,13 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs)
         if (e.state->dead || !e.state->pump)
             return 0;
         auto st = e.state;
-        QMetaObject::invokeMethod(e.state->pump, [st, hwnd, id, elapseMs]() {
-            if (IsWindow(hwnd))
-                StartTimerHere(*st, hwnd, id, elapseMs);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            e.state->pump,
+            [st, hwnd, id, elapseMs]() {
+                if (IsWindow(hwnd))
+                    StartTimerHere(*st, hwnd, id, elapseMs);
+            },
+            Qt::QueuedConnection);
     }
     return id;
 }
@@ -308,11 +314,15 @@ bool KillTimer(HWND hwnd, UINT_PTR id)
     std::lock_guard<std::mutex> lk(e.state->m);
     if (e.state->dead || !e.state->pump)
         return false;
-    QMetaObject::invokeMethod(e.state->pump, [hwnd, id]() { KillTimer(hwnd, id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        e.state->pump, [hwnd, id]() { KillTimer(hwnd, id); }, Qt::QueuedConnection);
     return true;
 }
 
-void ServeSentMessages() { ServeQueue(*Current()); }
+void ServeSentMessages()
+{
+    ServeQueue(*Current());
+}
 
 bool WaitServing(const std::function<bool()>& done, int timeoutMs)
 {

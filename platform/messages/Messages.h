@@ -65,15 +65,13 @@ PLAT_API bool WaitServing(const std::function<bool()>& done, int timeoutMs = -1)
 PLAT_API void ServeSentMessages();
 
 // Message maps: a table of (message, member handler) for a window class.
-template <class T>
-struct MsgEntry {
+template <class T> struct MsgEntry {
     UINT msg;
     LRESULT (T::*handler)(WPARAM, LPARAM);
 };
 
 template <class T, std::size_t N>
-bool DispatchMessage(T* self, const MsgEntry<T> (&table)[N], UINT msg, WPARAM wp, LPARAM lp,
-                     LRESULT* result)
+bool DispatchMessage(T* self, const MsgEntry<T> (&table)[N], UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
 {
     for (const auto& e : table) {
         if (e.msg == msg) {

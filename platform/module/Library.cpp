@@ -4,7 +4,10 @@
 
 namespace plat {
 
-Library::~Library() { Close(); }
+Library::~Library()
+{
+    Close();
+}
 
 bool Library::Open(const std::string& absolutePath)
 {

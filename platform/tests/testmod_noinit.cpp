@@ -1,1 +1,4 @@
-extern "C" __attribute__((visibility("default"))) int testmod_Value() { return 7; }
+extern "C" __attribute__((visibility("default"))) int testmod_Value()
+{
+    return 7;
+}

@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string LogPath() { return GetExeDirA() + "uitest.log"; }
+std::string LogPath()
+{
+    return GetExeDirA() + "uitest.log";
+}
 
 std::string ReadLog()
 {

@@ -53,7 +53,10 @@ TEST(ClearTempFiles, DeletesFilesOfSeventyThreeHoursAndOlderOnly)
 }
 
 // Runs as a second copy of this test program, for the single-instance tests.
-TEST(ProcessPeer, DISABLED_SleepForPeer) { std::this_thread::sleep_for(std::chrono::seconds(30)); }
+TEST(ProcessPeer, DISABLED_SleepForPeer)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
 
 struct Peer {
     Peer()

@@ -1,1 +1,4 @@
-extern "C" __attribute__((visibility("default"))) int uitest_Value() { return 7; }
+extern "C" __attribute__((visibility("default"))) int uitest_Value()
+{
+    return 7;
+}

@@ -57,7 +57,7 @@ TEST_F(LoginDlgTest, AreasEditsAndKeys)
     } cases[] = {{{345, 10}, LoginDlg::Close},          {{40, 251}, LoginDlg::UserField},
                  {{320, 342}, LoginDlg::PasswordField}, {{60, 370}, LoginDlg::FirstLink},
                  {{164, 379}, LoginDlg::SecondLink},    {{200, 420}, LoginDlg::LoginButton},
-                 {{321, 260}, LoginDlg::NoArea},          {{200, 200}, LoginDlg::NoArea}};
+                 {{321, 260}, LoginDlg::NoArea},        {{200, 200}, LoginDlg::NoArea}};
     for (const Case& c : cases)
         EXPECT_EQ(LoginDlg::HitTest(c.p), c.area) << c.p.x() << "," << c.p.y();
 
