@@ -124,6 +124,27 @@ public:
             Key(sym, XkbKeycodeToKeysym(d_, code, 0, 0) != sym);
         }
     }
+    // Answers the box titled "提示" with its default button.
+    bool AcceptBox()
+    {
+        const Window box = WaitFor("提示", 120000);
+        if (!box)
+            return false;
+        Focus(box);
+        Key(XK_Return);
+        return WaitGone("提示");
+    }
+    // Types a path into the file dialog titled title.
+    bool ChooseFile(const std::string& title, const std::string& path)
+    {
+        const Window files = WaitFor(title);
+        if (!files)
+            return false;
+        Focus(files);
+        Type(path);
+        Key(XK_Return);
+        return WaitGone(title);
+    }
     void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
 
 private:
