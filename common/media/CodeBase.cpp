@@ -211,6 +211,9 @@ int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height,
     }
     ctx->bit_rate = bitRate;
     ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The encoders' notes and closing statistics are only worth reading when
+    // asked for (verbose level); warnings and errors still reach the log.
+    ctx->log_level_offset = AV_LOG_VERBOSE - AV_LOG_INFO;
     int r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {
         Close();

@@ -147,7 +147,8 @@ int Writer::WriteHeader(AVDictionary** options)
         return AVERROR(EINVAL);
     if (headerWritten)
         return 0;
-    av_dump_format(fmtCtx, 0, path.c_str(), 1);
+    if (av_log_get_level() >= AV_LOG_VERBOSE)
+        av_dump_format(fmtCtx, 0, path.c_str(), 1);
     AVDictionary* muxOpts = nullptr;
     if (options && *options)
         av_dict_copy(&muxOpts, *options, 0);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdarg>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,40 @@ TEST(Writer_Frame, Mp4PlaysBackWithExpectedCodecsSizeDurationAndSound)
     EXPECT_EQ(gotV, 50);
     EXPECT_GE(gotA, na);
     EXPECT_NEAR(peak, 8000.0 / 32768, 0.05);
+}
+
+namespace {
+std::mutex g_noteLock;
+std::vector<std::string> g_notes;
+
+// Collects what the libraries would print at the default level (info and
+// more severe), whatever level the test program set.
+void CollectNote(void* avcl, int level, const char* fmt, va_list args)
+{
+    if (level > AV_LOG_INFO)
+        return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line(avcl, level, fmt, args, line, sizeof line, &prefix);
+    std::lock_guard<std::mutex> lock(g_noteLock);
+    g_notes.emplace_back(line);
+}
+} // namespace
+
+// A job's encoders and container print nothing unless asked: no statistics
+// or stream dump on every recording.
+TEST(Writer_Frame, WritingPrintsNoNotesAtTheDefaultLevel)
+{
+    g_notes.clear();
+    av_log_set_callback(CollectNote);
+    const int r = WriteClip(clips::Dir() + "quiet.mp4", 160, 120, 25, 44100, 0.4, nullptr, nullptr);
+    av_log_set_callback(av_log_default_callback);
+    ASSERT_EQ(r, 0);
+    std::lock_guard<std::mutex> lock(g_noteLock);
+    std::string all;
+    for (const std::string& n : g_notes)
+        all += n;
+    EXPECT_EQ(all, "");
 }
 
 TEST(Writer_Frame, OpenAndHeaderFailuresAreReported)
