@@ -58,10 +58,10 @@ plat::LRESULT PanelDispatch::OnToolPanel(plat::WPARAM wp, plat::LPARAM lp)
     return 0;
 }
 
-template <std::size_t N> void PanelDispatch::RunItem(void (PanelDispatch::*const (&actions)[N])(), plat::LPARAM item)
+void PanelDispatch::RunItem(std::span<void (PanelDispatch::*const)()> actions, plat::LPARAM item)
 {
-    if (item >= 0 && item < static_cast<plat::LPARAM>(N))
-        (this->*actions[item])();
+    if (item >= 0 && static_cast<std::size_t>(item) < actions.size())
+        (this->*actions[static_cast<std::size_t>(item)])();
 }
 
 void PanelDispatch::MenuChoice(plat::LPARAM item)

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <span>
 
 #include "WinTypes.h"
 
@@ -69,7 +70,7 @@ private:
     void RegionShot();
     void FullScreenShot();
     // Runs the item-th action of a panel's list; items beyond it are ignored.
-    template <std::size_t N> void RunItem(void (PanelDispatch::*const (&actions)[N])(), plat::LPARAM item);
+    void RunItem(std::span<void (PanelDispatch::*const)()> actions, plat::LPARAM item);
 
     ToolbarControl& t_;
     // True while the document camera's screen settles.

@@ -109,8 +109,9 @@ TEST(ApiClient, CallsAgainstTheRequestLog)
         EXPECT_EQ(req["method"].asString(), "POST") << c.path;
         EXPECT_EQ(req["body"].asString(), c.body) << c.path;
         EXPECT_EQ(req["headers"].isMember("x-access-token"), c.token) << c.path;
-        if (c.token)
+        if (c.token) {
             EXPECT_EQ(req["headers"]["x-access-token"].asString(), token.toStdString()) << c.path;
+        }
     }
     EXPECT_EQ(BodyOf(svc.Last("/service/ucenter/feedback"))["prmdesc"].asString(), "两行\n意见");
     // The logout ended the session at the service.

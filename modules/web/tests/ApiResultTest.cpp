@@ -29,8 +29,9 @@ TEST(ApiResult, ParseTable)
         const ApiResult r = ApiResult::Parse(QString::fromUtf8(c.reply));
         EXPECT_EQ(r.code, c.code) << c.reply;
         EXPECT_EQ(r.msg, QString::fromUtf8(c.msg)) << c.reply;
-        if (c.code == 9)
+        if (c.code == 9) {
             EXPECT_TRUE(r.data.isNull() && r.root.isNull());
+        }
     }
     EXPECT_EQ(ApiResult().msg, "未知错误");
 }
