@@ -47,7 +47,7 @@ struct Connection {
     {
         Reply<xcb_intern_atom_reply_t> r(
             xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr));
-        return r ? r->atom : XCB_ATOM_NONE;
+        return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     bool Property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, std::string* out) const
