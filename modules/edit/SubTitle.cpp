@@ -53,10 +53,12 @@ std::vector<std::string> SubTitle::Args(const std::string& src, const std::vecto
     tool::AddInput(a, src);
     for (const SheetInput& s : sheets)
         pictures::AddPictureInput(a, s.path);
-    if (sheets.empty())
+    if (sheets.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
-    else
-        a.insert(a.end(), {"-filter_complex", Graph(sheets), "-map", "[t" + std::to_string(sheets.size()) + "]"});
+    } else {
+        pictures::AddOverlayGraph(a, Graph(sheets));
+        a.insert(a.end(), {"-map", "[t" + std::to_string(sheets.size()) + "]"});
+    }
     a.insert(a.end(), {"-map", "0:a:0?"});
     const std::vector<std::string> codec = pictures::StandardVideoCodec();
     a.insert(a.end(), codec.begin(), codec.end());

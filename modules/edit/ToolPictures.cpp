@@ -65,6 +65,11 @@ void AddPictureInput(std::vector<std::string>& args, const std::string& path)
     tool::AddInput(args, path);
 }
 
+void AddOverlayGraph(std::vector<std::string>& args, const std::string& graph)
+{
+    args.insert(args.end(), {"-filter_complex_threads", "1", "-filter_complex", graph});
+}
+
 std::string Fixed3(double value)
 {
     char buf[64];

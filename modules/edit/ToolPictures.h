@@ -29,6 +29,11 @@ std::vector<std::string> StandardVideoCodec();
 // A still picture input: read by the image reader, its name never a pattern.
 void AddPictureInput(std::vector<std::string>& args, const std::string& path);
 
+// "-filter_complex GRAPH" for a graph of overlays of small pictures, run on
+// the tool's own thread: slice threads would cost more in hand-offs per
+// frame than the small blends save.
+void AddOverlayGraph(std::vector<std::string>& args, const std::string& graph);
+
 // "%.3f" without the locale.
 std::string Fixed3(double value);
 // Milliseconds as seconds with three decimals ("1.500").
