@@ -306,8 +306,11 @@ int VideoPlayer::Run()
             audioChunks.clear();
             eof = false;
             resync = true;
-            Report(1, 0);
+            // The seek's end names its target, so the pane can tell it from
+            // the end of an earlier seek; a new seek may be asked from then on.
+            const int target = seekTarget.load();
             seekMode.store(0);
+            Report(1, target);
             continue;
         }
         if (paused.load()) {
