@@ -32,20 +32,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The test's own client of the display; a window that vanishes meanwhile
+// is no reason to end the test.
+Display* Xd()
+{
+    static Display* d = [] {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        return XOpenDisplay(nullptr);
+    }();
+    return d;
+}
+
 void ClickAt(const QPoint& global)
 {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = Xd();
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, global.x(), global.y(), 0);
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     XSync(d, False);
-    XCloseDisplay(d);
 }
 
 void Click(QWidget* w, QPoint at = {})
 {
     ClickAt(w->mapToGlobal(at.isNull() ? w->rect().center() : at));
+}
+
+// The window's place and size on the X server are those the widget has.
+bool PlacedOnServer(QWidget* top)
+{
+    Display* d = Xd();
+    const Window w = static_cast<Window>(top->winId());
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return false;
+    const QPoint at = top->mapToGlobal(QPoint(0, 0));
+    return a.map_state == IsViewable && a.width == top->width() && a.height == top->height() && x == at.x() &&
+           y == at.y();
 }
 
 QString Pactl(const QStringList& args)
@@ -84,7 +109,10 @@ double Crossings(const std::vector<std::int16_t>& s, double t)
 
 TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
 {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     ASSERT_TRUE(SetupDialogs());
+    ASSERT_NE(Xd(), nullptr);
     theExModule.tavReocrdLoad.Load();
     ASSERT_TRUE(theExModule.tavReocrdLoad.tavRecord_Audio_SetState);
     const std::string dir = edittest::MakeTempDir() + "/配音 x";
@@ -126,13 +154,14 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     Click(dlg.Button(VideoDub::kOpen));
     ASSERT_TRUE(WaitUntil([&] { return dlg.Button(VideoDub::kMark)->isEnabled(); }));
     ASSERT_TRUE(WaitUntil([&] { return dlg.isMaximized() || dlg.width() > 1000; }, 5000));
-    WaitUntil([] { return false; }, 300); // the maximised layout reaches the X server
+    ASSERT_TRUE(WaitUntil([&] { return PlacedOnServer(&dlg); }, 5000)) << "the maximised layout reaches the X server";
     Edit_Player_Wav* strip = dlg.Pane()->strip;
     const int y = strip->viewport()->height() / 2;
     // Head at 2 s, tail at 4 s: a click on the strip, then the mark button.
     // (the paused player may still report the time of the sound it holds)
     for (int column : {20, 40}) {
-        WaitUntil([] { return false; }, 300); // the last click is handled
+        // The pane takes no new position while a seek is on its way.
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Pane()->player->SeekPending(); }, 5000));
         Click(strip->viewport(), QPoint(column, y));
         ASSERT_TRUE(WaitUntil(
             [&] { return strip->marks.position >= column * 100 && strip->marks.position < column * 100 + 500; }, 5000))
