@@ -26,20 +26,18 @@
 // Last: X11's macros clash with Qt's names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/FakeInput.h"
 
 using namespace editctrltest;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The test's own client of the display; a window that vanishes meanwhile
-// is no reason to end the test.
+// The test's own client of the display, which survives X errors (a window
+// that vanishes meanwhile).
 Display* Xd()
 {
-    static Display* d = [] {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        return XOpenDisplay(nullptr);
-    }();
+    static Display* d = fake_input::OpenClient();
     return d;
 }
 
