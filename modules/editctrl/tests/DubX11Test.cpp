@@ -21,7 +21,6 @@
 #include "VideoDub.h"
 #include "VideoPlayer.h"
 #include <QScrollBar>
-#include "sound/PulsePlayback.h"
 
 // Last: X11's macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -130,20 +129,35 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
         QString source;
         ~Restore() { Pactl({"set-default-source", source}); }
     } restore{source};
-    long long phase = 0;
-    plat::PulsePlayback tone;
-    std::string error;
-    ASSERT_TRUE(tone.Open(
-        44100, 2,
-        [&](void* buffer, std::size_t bytes) {
-            auto* s = static_cast<std::int16_t*>(buffer);
-            for (std::size_t i = 0; i + 1 < bytes / 2; i += 2, ++phase)
-                s[i] = s[i + 1] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000 * phase / 44100.0));
-            return bytes / 4 * 4;
-        },
-        false, &error))
-        << error;
-    tone.Kick();
+    // A null sink renders as far ahead as its clients allow (by default
+    // seconds, in one go), so a monitor stream that opens later would hear
+    // nothing for that long: a reader with a short latency on the monitor,
+    // as a microphone has, keeps it rendering in small steps. The tone plays
+    // from a client of its own with the server's default buffer, so a busy
+    // test process cannot starve it.
+    auto count = [](const char* what) {
+        const QString list = Pactl({"list", "short", QString::fromLatin1(what)});
+        return list.isEmpty() ? 0 : list.count('\n') + 1;
+    };
+    struct Child {
+        QProcess p;
+        ~Child()
+        {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    } reader, tone;
+    const int outputs = count("source-outputs");
+    reader.p.setStandardOutputFile(QProcess::nullDevice());
+    reader.p.start(QStringLiteral("parec"), {"--raw", "--latency-msec=20", "-d", sink + ".monitor"});
+    ASSERT_TRUE(WaitUntil([&] { return count("source-outputs") > outputs; }, 10000)) << "the monitor is read";
+    const std::string toneFile = dir + "/tone.wav";
+    ASSERT_EQ(edittest::Tool({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=60", "-ac", "2",
+                              "file:" + toneFile}),
+              0);
+    const int inputs = count("sink-inputs");
+    tone.p.start(QStringLiteral("paplay"), {QString::fromStdString(toneFile)});
+    ASSERT_TRUE(WaitUntil([&] { return count("sink-inputs") > inputs; }, 10000)) << "the tone plays";
 
     Prompts prompts;
     VideoDub dlg;
