@@ -17,7 +17,12 @@
 
 class Hands {
 public:
-    Hands() : d_(XOpenDisplay(nullptr)) {}
+    Hands() : d_(XOpenDisplay(nullptr))
+    {
+        // Windows come and go while they are looked at: their errors are no fault.
+        static const XErrorHandler previous = XSetErrorHandler(&Hands::Vanished);
+        previous_ = previous;
+    }
     ~Hands()
     {
         if (d_)
@@ -125,9 +130,9 @@ public:
         }
     }
     // Answers the box titled "提示" with its default button.
-    bool AcceptBox()
+    bool AcceptBox(int ms = 120000)
     {
-        const Window box = WaitFor("提示", 120000);
+        const Window box = WaitFor("提示", ms);
         if (!box)
             return false;
         Focus(box);
@@ -148,5 +153,13 @@ public:
     void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
 
 private:
+    static int Vanished(Display* d, XErrorEvent* e)
+    {
+        if (e->error_code == BadWindow || e->error_code == BadMatch || e->error_code == BadDrawable)
+            return 0;
+        return previous_ ? previous_(d, e) : 0;
+    }
+
     Display* d_;
+    static inline XErrorHandler previous_ = nullptr;
 };
