@@ -14,15 +14,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include "tests/support/FakeInput.h"
 
 class Hands {
 public:
-    Hands() : d_(XOpenDisplay(nullptr))
-    {
-        // Windows come and go while they are looked at: their errors are no fault.
-        static const XErrorHandler previous = XSetErrorHandler(&Hands::Vanished);
-        previous_ = previous;
-    }
+    Hands() : d_(fake_input::OpenClient()) {}
     ~Hands()
     {
         if (d_)
@@ -153,13 +149,5 @@ public:
     void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
 
 private:
-    static int Vanished(Display* d, XErrorEvent* e)
-    {
-        if (e->error_code == BadWindow || e->error_code == BadMatch || e->error_code == BadDrawable)
-            return 0;
-        return previous_ ? previous_(d, e) : 0;
-    }
-
     Display* d_;
-    static inline XErrorHandler previous_ = nullptr;
 };
