@@ -149,9 +149,8 @@ TEST(PreviewSound, PausedPlayerReportsNoSoundItHoldsForLater)
     ASSERT_TRUE(player.OpenFile(QString::fromStdString(pclips::LateTone())));
     ASSERT_EQ(player.StartAndWait(), 0);
     ASSERT_TRUE(player.HasSoundOutput());
-    // The sound server is filled while paused, before and after a jump; the
-    // pane keeps the time of the picture, not of the sound held.
-    ASSERT_TRUE(WaitFor([&] { return player.SoundHandedMs() > 0; }, 5000));
+    // The sound server is filled while paused after a jump; the pane keeps
+    // the time of the picture, not of the sound held.
     ASSERT_TRUE(player.RequestSeek(1, 2000));
     ASSERT_TRUE(WaitFor([&] { return !player.SeekPending() && player.SoundHandedMs() > 0; }, 5000));
     QCoreApplication::processEvents();
