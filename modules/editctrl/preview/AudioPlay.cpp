@@ -70,6 +70,7 @@ void AudioPlay::Clear()
 
 void AudioPlay::SetPause(bool pause)
 {
+    paused_.store(pause);
     out_.SetCorked(pause);
     if (!pause && active_.load()) {
         out_.Kick();
@@ -143,9 +144,12 @@ std::size_t AudioPlay::Pull(void* buffer, std::size_t bytes)
     // The time of the chunk that ends this write goes to the pane, as long
     // as no seek to a time is pending and it is not before the last target.
     // Still under the lock: sound taken before a seek's Clear is reported
-    // before the seek's end, never after it.
+    // before the seek's end, never after it. A paused stream is only being
+    // filled: nothing of it is heard yet.
     const int mode = seekMode_.load();
     const plat::HWND target = target_.load();
+    if (paused_.load())
+        return done;
     if (lastMs >= 0 && target && (mode == 2 || mode == 3 || (mode == 0 && lastMs >= seekTarget_.load())))
         plat::PostMessage(target, WM_PLAY_POSITION, 0, lastMs);
     return done;
