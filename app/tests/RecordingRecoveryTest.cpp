@@ -130,7 +130,7 @@ TEST(RecordingRecovery, FinishesCutOffRecordingsAndLeavesEverythingElse)
     Write(temp / "I.mp4", whole); // open in another live process
     DeadMarker(temp / "I.mp4", "20261217_090400", ours);
     plat::ChildProcess reader;
-    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/tail", "-f", (temp / "I.mp4").string()}, false, &reader));
+    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/tail", "-f", (temp / "I.mp4").string()}, false, &reader, nullptr, true));
     const fs::path fdDir = "/proc/" + std::to_string(reader.pid) + "/fd/";
     auto readerHasIt = [&] {
         std::error_code ec;

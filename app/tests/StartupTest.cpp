@@ -46,7 +46,7 @@ int RunOnce(std::string* log)
 {
     fs::remove(kProgram / "tavMain.log");
     plat::ChildProcess child;
-    EXPECT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &child));
+    EXPECT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &child, nullptr, true));
     const bool started = WaitFor(
         [&] { return ReadFile(kProgram / "tavMain.log").find("tav_init:end") != std::string::npos; }, seconds(30));
     EXPECT_TRUE(started) << ReadFile(kProgram / "tavMain.log");

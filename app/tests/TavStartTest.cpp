@@ -86,7 +86,7 @@ TEST(TavStart, BindsAllModulesAndReleasesThemOnSigterm)
     unlink(logPath.c_str());
     plat::ChildProcess child;
     std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({program + "/tav"}, false, &child, &error)) << error;
+    ASSERT_TRUE(plat::SpawnProcess({program + "/tav"}, false, &child, &error, true)) << error;
 
     std::vector<std::string> loads, releases;
     for (const auto& m : kModules) {

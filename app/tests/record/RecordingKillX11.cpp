@@ -87,15 +87,15 @@ TEST(RecordingKill, ProgramKilledWhileRecordingFindsTheRecordingAtTheNextStart)
     for (const auto& [key, value] : options)
         ASSERT_TRUE(plat::WriteProfileString(ini, "record", key, std::to_string(value)));
     plat::ChildProcess window, player, tav;
-    ASSERT_TRUE(plat::SpawnProcess({COLOR_WINDOW, "40", "60", "320", "240", "00C000"}, false, &window));
+    ASSERT_TRUE(plat::SpawnProcess({COLOR_WINDOW, "40", "60", "320", "240", "00C000"}, false, &window, nullptr, true));
     const std::string tone =
         (fs::temp_directory_path() / ("tav-kill-tone-" + std::to_string(getpid()) + ".wav")).string();
     RunTool({(kProgram / "bin/FFmpeg").string(), "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
              "sine=frequency=440:duration=40", tone});
-    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/paplay", tone}, false, &player));
+    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/paplay", tone}, false, &player, nullptr, true));
 
     fs::remove(kProgram / "tavMain.log");
-    ASSERT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &tav));
+    ASSERT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &tav, nullptr, true));
     ASSERT_TRUE(WaitFor([&] { return ReadFile(kProgram / "tavMain.log").find("tav_init:end") != std::string::npos; },
                         seconds(30)));
     Display* keys = fake_input::OpenClient();
@@ -117,7 +117,7 @@ TEST(RecordingKill, ProgramKilledWhileRecordingFindsTheRecordingAtTheNextStart)
     ASSERT_TRUE(fs::exists(marker));
 
     // The next start finishes it before anything else and says where it is.
-    ASSERT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &tav));
+    ASSERT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &tav, nullptr, true));
     const bool found = WaitFor(
         [&] { return ReadFile(kProgram / "tavMain.log").find("finished into") != std::string::npos; }, seconds(30));
     plat::EndProcess(tav.pid, 5000);

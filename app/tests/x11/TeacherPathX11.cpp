@@ -30,6 +30,7 @@
 #include "ToolbarLayout.h"
 #include "VerDlg.h"
 #include "process/Process.h"
+#include "tests/support/FakeInput.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
-        d = XOpenDisplay(nullptr);
+        d = fake_input::OpenClient();
         ASSERT_NE(d, nullptr);
         root = DefaultRootWindow(d);
         XWindowAttributes ra;
@@ -241,7 +242,7 @@ protected:
     {
         plat::ChildProcess c;
         std::string error;
-        ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+        ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
         child = c.pid;
         const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
         ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
@@ -386,7 +387,7 @@ TEST_F(TeacherPath, DrawOnDesktopAndWhiteboardThenBackToTheDesk)
 
     plat::ChildProcess c;
     std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
     child = c.pid;
     const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
     ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
@@ -602,9 +603,6 @@ TEST_F(TeacherPath, PanelsFromTheirButtons)
 
 TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
 {
-    // Windows come and go while the dialog closes: a query on one that just
-    // went must not end the test (and leave the program running).
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // An orange picture in the media folder, where the dialog opens.
     fs::create_directories(kDir + "/media");
     const std::string picture = kDir + "/media/x11_orange.png";
@@ -616,7 +614,7 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
 
     plat::ChildProcess c;
     std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
     child = c.pid;
     const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
     const std::pair<int, int> toolbarSize{rects.expanded.Width(), rects.expanded.Height()};

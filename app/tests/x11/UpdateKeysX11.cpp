@@ -25,6 +25,7 @@
 #include "ToolbarLayout.h"
 #include "ini/Profile.h"
 #include "process/Process.h"
+#include "tests/support/FakeInput.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,6 @@ const std::string kDir = TAV_E2E_DIR;
 
 // Windows come and go while they are looked at: a request about one that
 // has just gone is no failure of the test.
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
 constexpr int kW = 1920, kH = 1080;
 
 bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
@@ -65,9 +62,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display";
-        d = XOpenDisplay(nullptr);
+        d = fake_input::OpenClient();
         ASSERT_NE(d, nullptr);
-        XSetErrorHandler(&IgnoreXError);
         root = DefaultRootWindow(d);
         XWindowAttributes ra;
         XGetWindowAttributes(d, root, &ra);
@@ -162,7 +158,7 @@ TEST_F(UpdateKeys, OfferClosedThenTabletKeysThroughTheSocket)
 
     plat::ChildProcess c;
     std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error)) << error;
+    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
     child = c.pid;
     const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
     ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))

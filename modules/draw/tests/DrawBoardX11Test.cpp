@@ -11,6 +11,7 @@
 // Xlib's macros clash with the names above, so it comes last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/FakeInput.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(DrawBoardX11, XTestStrokeLandsOnThePage)
     static char name[] = "draw_x11_tests";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = fake_input::OpenClient();
     ASSERT_NE(dpy, nullptr);
     int ev, err, major, minor;
     if (!XTestQueryExtension(dpy, &ev, &err, &major, &minor)) {

@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/FakeInput.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
             GTEST_SKIP() << "needs an X server";
         App();
         QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("WenQuanYi Micro Hei")});
-        dpy = XOpenDisplay(nullptr);
+        dpy = fake_input::OpenClient();
         ASSERT_NE(dpy, nullptr);
         int ev, err, major, minor;
         ASSERT_TRUE(XTestQueryExtension(dpy, &ev, &err, &major, &minor)) << "no XTest";

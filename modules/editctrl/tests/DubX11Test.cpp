@@ -26,6 +26,7 @@
 // Last: X11's macros clash with Qt's names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/FakeInput.h"
 
 using namespace editctrltest;
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ namespace {
 
 void ClickAt(const QPoint& global)
 {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = fake_input::OpenClient();
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, global.x(), global.y(), 0);
     XTestFakeButtonEvent(d, 1, True, 0);

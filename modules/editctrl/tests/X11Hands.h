@@ -14,10 +14,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include "tests/support/FakeInput.h"
 
 class Hands {
 public:
-    Hands() : d_(XOpenDisplay(nullptr)) {}
+    Hands() : d_(fake_input::OpenClient()) {}
     ~Hands()
     {
         if (d_)

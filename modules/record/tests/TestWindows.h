@@ -73,11 +73,8 @@ public:
         xcb_warp_pointer(conn_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
         Settle();
     }
-    void Settle()
-    {
-        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // A round trip: the server has carried out every request sent before it.
+    void Settle() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
 private:
     xcb_atom_t Atom(const char* name)

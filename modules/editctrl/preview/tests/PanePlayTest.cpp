@@ -19,6 +19,7 @@
 #include "PreviewClips.h"
 #include "PreviewMessages.h"
 #include "VideoPlayer.h"
+#include "tests/support/FakeInput.h"
 
 using pclips::WaitFor;
 
@@ -69,7 +70,7 @@ public:
 // A real pointer click through the X server.
 void ClickAt(const QPoint& global)
 {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = fake_input::OpenClient();
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, global.x(), global.y(), 0);
     XTestFakeButtonEvent(d, 1, True, 0);

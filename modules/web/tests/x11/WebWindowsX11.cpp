@@ -28,12 +28,13 @@
 // Last: the X11 headers define names Qt uses.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/FakeInput.h"
 
 namespace {
 
 class Xt {
 public:
-    Xt() : d_(XOpenDisplay(nullptr)) {}
+    Xt() : d_(fake_input::OpenClient()) {}
     ~Xt()
     {
         if (d_)
