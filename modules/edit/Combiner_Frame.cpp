@@ -229,6 +229,8 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                 return kFailed;
             }
         }
+        if (stopped)
+            break; // the reader may still be busy: left alone
         if (ahead.Failed())
             return kFailed;
         doneMs += DurationMs(r);
