@@ -1,44 +1,34 @@
 #include "RecordPrompt.h"
 
-#include <QDialog>
+#include "PromptHooks.h"
 
 namespace record_prompt {
 namespace {
-BoxHook& boxHook()
+PromptHooks& Hooks()
 {
-    static BoxHook h;
-    return h;
-}
-DialogHook& dialogHook()
-{
-    static DialogHook h;
-    return h;
+    static PromptHooks hooks({.onTop = true});
+    return hooks;
 }
 } // namespace
 
 void SetBoxHook(BoxHook hook)
 {
-    boxHook() = std::move(hook);
+    Hooks().box =
+        hook ? [h = std::move(hook)](const QString& text, const QString&) { return h(text); } : PromptHooks::BoxHook();
 }
 void SetDialogHook(DialogHook hook)
 {
-    dialogHook() = std::move(hook);
+    Hooks().dialog = std::move(hook);
 }
 
 QMessageBox::StandardButton Box(QWidget* owner, const QString& text, const QString& caption,
                                 QMessageBox::StandardButtons buttons)
 {
-    if (boxHook())
-        return boxHook()(text);
-    QMessageBox box(QMessageBox::Information, caption, text, buttons, owner);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return Hooks().Box(owner, text, caption, buttons, QMessageBox::Information);
 }
 
 int Run(QDialog* dialog)
 {
-    if (dialogHook())
-        dialogHook()(dialog);
-    return dialog->exec();
+    return Hooks().Run(dialog);
 }
 } // namespace record_prompt

@@ -53,16 +53,47 @@ RecordingRecovery::Result RecordingRecovery::Run()
     DIR* d = opendir(temp_.c_str());
     if (!d)
         return r;
-    std::vector<std::string> markers;
+    std::vector<std::string> markers, copies;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         if (!RecordingMarker::RecordingOf(name).empty())
             markers.push_back(temp_ + name);
+        else if (!CopyOf(temp_ + name).empty())
+            copies.push_back(temp_ + name);
     }
     closedir(d);
     for (const std::string& m : markers)
         Recover(m, &r);
+    // Copies of recordings whose markers are gone were cut off while finishing.
+    for (const std::string& c : copies)
+        if (access(RecordingMarker::PathFor(CopyOf(c)).c_str(), F_OK) != 0)
+            RemoveCopy(c, &r);
     return r;
+}
+
+std::string RecordingRecovery::CopyOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = path.substr(0, slash + 1), name = path.substr(slash + 1);
+    const std::size_t at = name.rfind(".finishing");
+    if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2)
+        return {};
+    const std::string recording = dir + name.substr(1, at - 1);
+    return Writer_Packet::FinishingPath(recording) == path ? recording : std::string();
+}
+
+void RecordingRecovery::RemoveCopy(const std::string& copy, Result* r)
+{
+    struct stat st {};
+    if (lstat(copy.c_str(), &st) != 0)
+        return;
+    if (!S_ISREG(st.st_mode) || st.st_uid != getuid() || OpenElsewhere(copy)) {
+        r->log.push_back("recovery:left alone (in use or not a file): " + copy);
+        return;
+    }
+    unlink(copy.c_str());
+    r->removed.push_back(copy);
+    r->log.push_back("recovery:copy cut off while finishing removed: " + copy);
 }
 
 // True when a process other than this one has the file open.
@@ -137,6 +168,8 @@ void RecordingRecovery::Recover(const std::string& marker, Result* r)
         close(held);
         return;
     }
+    // Nobody finishes it now: a copy beside it was cut off while finishing.
+    RemoveCopy(Writer_Packet::FinishingPath(recording), r);
     struct stat rs {};
     if (lstat(recording.c_str(), &rs) != 0) {
         unlink(marker.c_str());

@@ -10,7 +10,8 @@
 // (the time the recording started). Left alone: a recording whose marker a
 // live process holds or whose file another process has open, one written for
 // another program folder, and files without a marker. A recording without
-// usable data is removed.
+// usable data is removed, and so is a hidden copy that a finishing cut off
+// left beside a recording (unless a live process may still write it).
 class RecordingRecovery {
 public:
     RecordingRecovery(std::string tempDir, std::string mediaDir, std::string programDir);
@@ -31,6 +32,9 @@ private:
     void Recover(const std::string& marker, Result* r);
     std::string TargetFor(const std::string& started, const std::string& recording) const;
     static bool OpenElsewhere(const std::string& path);
+    // The recording a finishing copy's name stands for; empty for other names.
+    static std::string CopyOf(const std::string& path);
+    void RemoveCopy(const std::string& copy, Result* r);
 
     std::string temp_;
     std::string media_;

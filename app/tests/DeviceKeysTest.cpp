@@ -12,7 +12,7 @@
 #include "CtavDlg.h"
 #include "KeyLabels.h"
 #include "KeyMaps.h"
-#include "NotedModules.h"
+#include "NotedToolbarTest.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
 #include "SysMessages.h"
@@ -104,42 +104,25 @@ TEST(KeyMaps, LabelsForTheSettingsDialog)
     ASSERT_NE(FindCustomKeyLabel(QStringLiteral("截屏")), nullptr);
 }
 
-class DeviceKeysTest : public ::testing::Test {
+class DeviceKeysTest : public NotedToolbarTest {
 protected:
     void SetUp() override
     {
-        TestApp();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         ASSERT_TRUE(dir.isValid());
         savedIni = SetIniPath;
         SetIniPath = dir.filePath(QStringLiteral("set.ini"));
         setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
-        record_prompt::SetBoxHook([this](const QString& text) {
-            boxes.push_back(text.toStdString());
-            return QMessageBox::Ok;
-        });
-        record_prompt::SetDialogHook(
-            [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
-        dlg = new CtavDlg(&modules);
-        dlg->State().BoardWindow = FakeWindow(0x4242);
-        modules.calls.clear();
+        NotedToolbarTest::SetUp();
     }
     void TearDown() override
     {
-        delete dlg;
-        record_prompt::SetBoxHook({});
-        record_prompt::SetDialogHook({});
+        NotedToolbarTest::TearDown();
         SetIniPath = savedIni;
-        CreateSkins();
     }
     void Key(int code) { plat::SendMessage(dlg->Hwnd(), WM_DEVICE_KEY, code, 0); }
-    Calls& calls() { return modules.calls; }
 
     QTemporaryDir dir;
     QString savedIni;
-    NotedModules modules;
-    CtavDlg* dlg = nullptr;
-    std::vector<std::string> boxes;
 };
 
 const std::string T = "target #16962 1 0"; // the board becomes the recorder's target

@@ -9,7 +9,7 @@
 #include "ConfigSection.h"
 #include "CtavDlg.h"
 #include "ImgButton.h"
-#include "NotedModules.h"
+#include "NotedToolbarTest.h"
 #include "RecordPrompt.h"
 #include "SecDlg_Pen.h"
 #include "SecDlg_Web.h"
@@ -24,37 +24,12 @@
 namespace {
 using Calls = std::vector<std::string>;
 
-class ModuleEventsTest : public ::testing::Test {
+class ModuleEventsTest : public NotedToolbarTest {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        record_prompt::SetBoxHook([this](const QString& text) {
-            boxes.push_back(text.toStdString());
-            return QMessageBox::Ok;
-        });
-        record_prompt::SetDialogHook(
-            [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
-        dlg = new CtavDlg(&modules);
-        dlg->State().BoardWindow = FakeWindow(0x4242);
-        modules.calls.clear();
-    }
-    void TearDown() override
-    {
-        delete dlg;
-        record_prompt::SetBoxHook({});
-        record_prompt::SetDialogHook({});
-        CreateSkins();
-    }
     plat::LRESULT Send(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp = 0)
     {
         return plat::SendMessage(dlg->Hwnd(), msg, wp, lp);
     }
-    Calls& calls() { return modules.calls; }
-    NotedModules modules;
-    CtavDlg* dlg = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ModuleEventsTest, CameraWindowsAndPlayersReachTheRecordersLists)

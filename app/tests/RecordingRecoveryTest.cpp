@@ -13,6 +13,7 @@
 #include "PathUtil.h"
 #include "RecordingMarker.h"
 #include "RecordingRecovery.h"
+#include "Writer_Packet.h"
 #include "process/Process.h"
 
 // Start-up recovery of recordings that were cut off, over a program folder of
@@ -172,5 +173,42 @@ TEST(RecordingRecovery, FinishesCutOffRecordingsAndLeavesEverythingElse)
                                                      "I.mp4", "I.mp4.recording"}));
     EXPECT_EQ(r.removed.size(), 3u); // C and D without usable data, E's lone marker
     EXPECT_EQ(r.log.size(), 9u);
+    live.Remove();
+}
+
+// A finishing cut off by a crash leaves its hidden copy beside the recording.
+TEST(RecordingRecovery, RemovesCopiesCutOffWhileFinishing)
+{
+    QTemporaryDir tmp;
+    const fs::path program = tmp.path().toStdString() + "/", temp = program / "Temp", media = program / "media";
+    fs::create_directories(temp);
+    const std::string ours = program.string();
+    const std::vector<char>& whole = Fragmented();
+    const std::vector<char> part(whole.begin(), whole.begin() + whole.size() / 2);
+    auto copyOf = [&](const char* name) { return fs::path(Writer_Packet::FinishingPath((temp / name).string())); };
+
+    Write(temp / "K.mp4", whole); // cut off while finishing: recording, marker and copy stay
+    DeadMarker(temp / "K.mp4", "20261217_100000", ours);
+    Write(copyOf("K.mp4"), part);
+    Write(copyOf("L.mp4"), part); // its recording was finished since: the copy alone
+    Write(temp / "M.mp4", whole); // being finished by this running copy
+    RecordingMarker live;
+    ASSERT_TRUE(live.Create((temp / "M.mp4").string(), nullptr));
+    Write(copyOf("M.mp4"), part);
+    Write(temp / "N.mp4", whole); // another program folder's, with its copy
+    DeadMarker(temp / "N.mp4", "20261217_100100", "/elsewhere/program/");
+    Write(copyOf("N.mp4"), part);
+    Write(temp / ".finishing.mp4", part); // names that only look like copies
+    Write(temp / ".O.mp4.finishing.mov", part);
+
+    const RecordingRecovery::Result r = RecordingRecovery(temp.string(), media.string(), ours).Run();
+
+    EXPECT_EQ(Names(media), std::vector<std::string>{"未保存的录制_20261217_100000.mp4"});
+    EXPECT_EQ(Names(temp),
+              (std::vector<std::string>{".M.mp4.finishing.mp4", ".N.mp4.finishing.mp4", ".O.mp4.finishing.mov",
+                                        ".finishing.mp4", "M.mp4", "M.mp4.recording", "N.mp4", "N.mp4.recording"}));
+    std::vector<std::string> removed = r.removed;
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{copyOf("K.mp4").string(), copyOf("L.mp4").string()}));
     live.Remove();
 }

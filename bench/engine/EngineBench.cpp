@@ -8,39 +8,16 @@
 //   engine_bench cut SRC FOLDER POINT_MS...
 //   engine_bench delete SRC DST KEEP_MS... (a keep value "max" is INT_MAX)
 //   engine_bench cover SRC HEAD HEAD_SECONDS TAIL TAIL_SECONDS DST
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "CallerTokens.h"
-#include "SysMessages.h"
-#include "module/Library.h"
-#include "tavEditApi.h"
-
-namespace {
-class Window : public plat::MsgTarget {
-public:
-    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
-    {
-        if (msg == WM_EDIT_PROGRESS && wp == 1) {
-            done = true;
-            result = lp;
-        }
-        return 0;
-    }
-    bool done = false;
-    LPARAM result = -1;
-};
-} // namespace
+#include "EngineModule.h"
 
 int main(int argc, char** argv)
 {
@@ -52,21 +29,18 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    plat::Library lib;
-    if (!lib.Open(TAVEDIT_PATH))
+    EngineModule engine;
+    if (!engine.Open())
         return 3;
-    auto init = reinterpret_cast<tavEdit_Init_t*>(lib.Symbol("tavEdit_Init"));
-    auto setWindow = reinterpret_cast<tavEdit_SetCurHwnd_t*>(lib.Symbol("tavEdit_SetCurHwnd"));
-    auto volume = reinterpret_cast<tavEdit_VideoAudioZoom_t*>(lib.Symbol("tavEdit_VideoAudioZoom"));
-    auto denoise = reinterpret_cast<tavEdit_VideoDenoise_t*>(lib.Symbol("tavEdit_VideoDenoise"));
-    auto dub = reinterpret_cast<tavEdit_VideoDub_t*>(lib.Symbol("tavEdit_VideoDub"));
-    auto music = reinterpret_cast<tavEdit_VideoBgMusic_t*>(lib.Symbol("tavEdit_VideoBgMusic"));
-    auto join = reinterpret_cast<tavEdit_VideoMerge_t*>(lib.Symbol("tavEdit_VideoMerge"));
-    auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
-    auto cut = reinterpret_cast<tavEdit_VideoCut_t*>(lib.Symbol("tavEdit_VideoCut"));
-    auto erase = reinterpret_cast<tavEdit_VideoDelete_t*>(lib.Symbol("tavEdit_VideoDelete"));
-    auto cover = reinterpret_cast<tavEdit_VideoCover_t*>(lib.Symbol("tavEdit_VideoCover"));
-    if (!init || !setWindow || !volume || !denoise || !dub || !music || !join || !release || !cut || !erase || !cover)
+    auto volume = engine.Export<tavEdit_VideoAudioZoom_t>("tavEdit_VideoAudioZoom");
+    auto denoise = engine.Export<tavEdit_VideoDenoise_t>("tavEdit_VideoDenoise");
+    auto dub = engine.Export<tavEdit_VideoDub_t>("tavEdit_VideoDub");
+    auto music = engine.Export<tavEdit_VideoBgMusic_t>("tavEdit_VideoBgMusic");
+    auto join = engine.Export<tavEdit_VideoMerge_t>("tavEdit_VideoMerge");
+    auto cut = engine.Export<tavEdit_VideoCut_t>("tavEdit_VideoCut");
+    auto erase = engine.Export<tavEdit_VideoDelete_t>("tavEdit_VideoDelete");
+    auto cover = engine.Export<tavEdit_VideoCover_t>("tavEdit_VideoCover");
+    if (!volume || !denoise || !dub || !music || !join || !cut || !erase || !cover)
         return 3;
     std::function<void()> start;
     if (job == "volume")
@@ -93,20 +67,12 @@ int main(int argc, char** argv)
         start = [&] { cover(argv[2], argv[3], std::atoi(argv[4]), argv[5], std::atoi(argv[6]), argv[7]); };
     else
         return 2;
-    init(tav_token::kEdit);
-    Window w;
-    setWindow(w.Hwnd());
-    const auto t0 = std::chrono::steady_clock::now();
-    start();
-    while (!w.done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
-    release();
-    std::printf("%.3f\n", took.count());
+    bool ok = false;
+    std::printf("%.3f\n", engine.Run(start, ok));
     if (job == "merge") {
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
         std::printf("%.1f\n", use.ru_maxrss / 1024.0);
     }
-    return w.result == 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -5,38 +5,17 @@
 //   picture_bench transcode SRC WIDTH HEIGHT FPS DST
 //   picture_bench watermark SRC PICTURE TEXT DST   (the text at 40,40, the picture at 900,500)
 //   picture_bench subtitle SRC COUNT DST           (COUNT texts, 3 s apart, each shown 2.5 s)
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "CallerTokens.h"
-#include "SysMessages.h"
-#include "module/Library.h"
-#include "tavEditApi.h"
+#include "EngineModule.h"
 
 namespace {
-class Window : public plat::MsgTarget {
-public:
-    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
-    {
-        if (msg == WM_EDIT_PROGRESS && wp == 1) {
-            done = true;
-            result = lp;
-        }
-        return 0;
-    }
-    bool done = false;
-    LPARAM result = -1;
-};
-
 LOGFONTW Font(int height)
 {
     LOGFONTW f;
@@ -55,17 +34,14 @@ int main(int argc, char** argv)
     const std::string job = argv[1];
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    plat::Library lib;
-    if (!lib.Open(TAVEDIT_PATH))
+    EngineModule engine;
+    if (!engine.Open())
         return 3;
-    auto init = reinterpret_cast<tavEdit_Init_t*>(lib.Symbol("tavEdit_Init"));
-    auto setWindow = reinterpret_cast<tavEdit_SetCurHwnd_t*>(lib.Symbol("tavEdit_SetCurHwnd"));
-    auto scale = reinterpret_cast<tavEdit_VideoScale_t*>(lib.Symbol("tavEdit_VideoScale"));
-    auto transcode = reinterpret_cast<tavEdit_VideoTranscode_2_t*>(lib.Symbol("tavEdit_VideoTranscode_2"));
-    auto mark = reinterpret_cast<tavEdit_VideoWaterMark_t*>(lib.Symbol("tavEdit_VideoWaterMark"));
-    auto subtitle = reinterpret_cast<tavEdit_VideoSubtitle_t*>(lib.Symbol("tavEdit_VideoSubtitle"));
-    auto release = reinterpret_cast<tavEdit_Release_t*>(lib.Symbol("tavEdit_Release"));
-    if (!init || !setWindow || !scale || !transcode || !mark || !subtitle || !release)
+    auto scale = engine.Export<tavEdit_VideoScale_t>("tavEdit_VideoScale");
+    auto transcode = engine.Export<tavEdit_VideoTranscode_2_t>("tavEdit_VideoTranscode_2");
+    auto mark = engine.Export<tavEdit_VideoWaterMark_t>("tavEdit_VideoWaterMark");
+    auto subtitle = engine.Export<tavEdit_VideoSubtitle_t>("tavEdit_VideoSubtitle");
+    if (!scale || !transcode || !mark || !subtitle)
         return 3;
     std::function<void()> start;
     if (job == "scale" && argc == 6) {
@@ -105,15 +81,7 @@ int main(int argc, char** argv)
     } else {
         return 2;
     }
-    init(tav_token::kEdit);
-    Window w;
-    setWindow(w.Hwnd());
-    const auto t0 = std::chrono::steady_clock::now();
-    start();
-    while (!w.done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
-    release();
-    std::printf("%.3f\n", took.count());
-    return w.result == 0 ? 0 : 1;
+    bool ok = false;
+    std::printf("%.3f\n", engine.Run(start, ok));
+    return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -101,7 +102,14 @@ int Reader::Open(std::string p)
         fmtCtx = nullptr;
         return r;
     }
-    const int found = avformat_find_stream_info(fmtCtx, nullptr);
+    // The probe decodes a few packets: a decoder without a thread pool
+    // starts in half the time.
+    std::vector<AVDictionary*> probe(fmtCtx->nb_streams, nullptr);
+    for (AVDictionary*& o : probe)
+        av_dict_set(&o, "threads", "1", 0);
+    const int found = avformat_find_stream_info(fmtCtx, probe.data());
+    for (AVDictionary*& o : probe)
+        av_dict_free(&o);
     FindStream(&videoStream, 0);
     FindStream(&audioStream, 1);
     packet = av_packet_alloc();

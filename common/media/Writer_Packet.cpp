@@ -10,7 +10,9 @@ struct InputCloser {
     ~InputCloser() { avformat_close_input(&ctx); }
 };
 
-std::string HiddenBeside(const std::string& output)
+} // namespace
+
+std::string Writer_Packet::FinishingPath(const std::string& output)
 {
     const std::size_t slash = output.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
@@ -20,8 +22,6 @@ std::string HiddenBeside(const std::string& output)
     // The extension stays last: it names the container.
     return dir + "." + name + ".finishing" + ext;
 }
-
-} // namespace
 
 int Writer_Packet::CopyFrom(const std::string& input, double* seconds)
 {
@@ -128,7 +128,7 @@ int Writer_Packet::CopyFrom(const std::string& input, double* seconds)
 
 int Writer_Packet::CopyToOrdinary(const std::string& input, const std::string& output, double* seconds)
 {
-    const std::string temp = HiddenBeside(output);
+    const std::string temp = FinishingPath(output);
     int r;
     {
         Writer_Packet w;

@@ -21,4 +21,6 @@ public:
     // input itself): written under a hidden name beside the output and
     // renamed over it when complete, so a failure leaves both as they were.
     static int CopyToOrdinary(const std::string& input, const std::string& output, double* seconds = nullptr);
+    // The hidden name CopyToOrdinary writes under: "dir/.NAME.finishing.EXT".
+    static std::string FinishingPath(const std::string& output);
 };

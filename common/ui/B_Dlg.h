@@ -1,15 +1,12 @@
 #pragma once
-#include <QDialog>
-
-#include "FrameDlg.h"
-#include "MoveDlg.h"
+#include "TitleBarDlg.h"
 
 class ImgButton;
 
-// Base of the framed popups: a dark painted title bar with the title, a close
-// button at its right end, dragging by the title bar, a light frame. They have
-// no parent, so they stay on top to never open behind the toolbar.
-class B_Dlg : public QDialog, public FrameDlg, public MoveDlg {
+// Base of the framed popups: the painted title bar with a close button at its
+// right end. They have no parent, so they stay on top to never open behind
+// the toolbar.
+class B_Dlg : public TitleBarDlg {
     Q_OBJECT
 public:
     B_Dlg(QWidget* parent, QString title);
@@ -19,19 +16,7 @@ public:
     virtual void CloseDlg();
 
     ImgButton* CloseButton() const { return closeButton_; }
-    const QString& Title() const { return title_; }
     static constexpr int kCloseId = 1001;
-    // Rows 0 to 20 of the client area start a drag.
-    static bool InTitleBar(int y) { return y >= 0 && y <= 20; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-    QString title_;
 
 private:
     ImgButton* closeButton_ = nullptr;

@@ -124,6 +124,20 @@ void NodeBase_Teach::DrawDecoration(QPainter& p, const QRect& close, const QRect
     p.drawEllipse(r.adjusted(1, 1, -1, -1));
 }
 
+void NodeBase_Teach::DrawScaledOutline(QPainter& p, const std::vector<teach::Tick>& ticks, const QPolygon& outline,
+                                       const QRect& close, const QRect& rotate) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawEdgeScale(p, ticks);
+    p.setPen(QPen(QColor(255, 0, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(outline);
+    DrawDecoration(p, close, rotate);
+    p.restore();
+}
+
 QRgb TargetPixel(QPainter& p, QPoint at)
 {
     QPaintDevice* dev = p.device();

@@ -54,6 +54,9 @@ protected:
     void DrawDecoration(QPainter& p, const QRect& close, const QRect& rotate) const;
     // The close icon alone.
     void DrawCloseIcon(QPainter& p, const QRect& r) const;
+    // A tool with a measuring edge: its scale, its red outline, the decoration.
+    void DrawScaledOutline(QPainter& p, const std::vector<teach::Tick>& ticks, const QPolygon& outline,
+                           const QRect& close, const QRect& rotate) const;
 };
 
 // The colour of the picture the painter draws on at `at` (board pixels);

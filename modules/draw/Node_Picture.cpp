@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "BoardGlobals.h"
-#include "DrawSkin.h"
 #include "NodeType.h"
 #include "PictureLoader.h"
 
@@ -20,17 +19,6 @@ constexpr int kHandleHalf = 10;
 QPoint Mid(QPoint a, QPoint b)
 {
     return QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
-}
-
-void DrawHandle(QPainter& p, const QRect& r)
-{
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(r);
-    p.setBrush(Qt::white);
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(r.adjusted(1, 1, -1, -1));
-    p.restore();
 }
 } // namespace
 
@@ -129,8 +117,7 @@ void Node_Picture::UpdateGeometry()
         PolygonRegion(pictureCorners.data(), 4);
     else
         RectRegion(x1, y1, x2, y2);
-    for (int i = 0; i < kHandles; ++i)
-        handleRegions[i] = QRegion(handleRects[i], QRegion::Ellipse);
+    EllipseRegions(handleRects, handleRegions);
 }
 
 int Node_Picture::HitTest(int x, int y)
@@ -138,64 +125,14 @@ int Node_Picture::HitTest(int x, int y)
     state = 0;
     if (hidden)
         return 0;
-    const QPoint pt(x, y);
-    if (region && region->contains(pt)) {
-        state = 1;
-    } else if (SelectedNode == this) {
-        for (int i = 0; i < kHandles; ++i) {
-            if (!handleRegions[i].contains(pt))
-                continue;
-            if (i == kClose) {
-                state = 3;
-            } else {
-                state = 2;
-                activeHandle = i;
-            }
-            break;
-        }
-    }
-    return state;
-}
-
-int Node_Picture::MouseStart(int x, int y)
-{
-    if (state == 2) {
-        saved = {x1, y1, x2, y2};
-        dragLast = QPoint(x, y);
-    }
-    return NodeBase_Graph::MouseStart(x, y);
+    return HitBox(QPoint(x, y), handleRegions, kClose, kHitMove);
 }
 
 int Node_Picture::MouseMove(int x, int y)
 {
-    if (state == 2) {
-        const int dx = x - dragLast.x();
-        const int dy = y - dragLast.y();
-        dragLast = QPoint(x, y);
-        switch (activeHandle) {
-        case kTopLeft:
-            x1 += dx;
-            y1 += dy;
-            break;
-        case kTopRight:
-            x2 += dx;
-            y1 += dy;
-            break;
-        case kBottomRight:
-            x2 += dx;
-            y2 += dy;
-            break;
-        case kBottomLeft:
-            x1 += dx;
-            y2 += dy;
-            break;
-        case kRotate:
-            angle = TurnAngle(QPoint((x1 + x2) / 2, (y1 + y2) / 2), QPoint(x, y), angle);
-            UpdateFrame();
-            break;
-        default:
-            break;
-        }
+    if (StretchStep(x, y) && activeHandle == kRotate) {
+        angle = TurnAngle(QPoint((x1 + x2) / 2, (y1 + y2) / 2), QPoint(x, y), angle);
+        UpdateFrame();
     }
     return NodeBase::MouseMove(x, y);
 }
@@ -217,43 +154,10 @@ int Node_Picture::MouseEnd(int x, int y)
             if (angle != startAngle)
                 undoOps.emplace_back(4, std::vector<int>{startAngle}, std::vector<int>{angle});
         } else {
-            const std::array<int, 4> now{x1, y1, x2, y2};
-            if (now != saved)
-                undoOps.emplace_back(2, std::vector<int>(saved.begin(), saved.end()),
-                                     std::vector<int>(now.begin(), now.end()));
+            RecordStretch();
         }
     }
     return state == -999 ? NodeBase::MouseEnd(x2, y2) : NodeBase::MouseEnd(x, y);
-}
-
-void Node_Picture::Undo()
-{
-    if (!undoOps.empty()) {
-        const NodeOp& op = undoOps.back();
-        if (op.kind == 2 && op.before.size() == 4) {
-            x1 = op.before[0];
-            y1 = op.before[1];
-            x2 = op.before[2];
-            y2 = op.before[3];
-        } else if (op.kind == 0 && SelectedNode == this) {
-            SelectedNode = nullptr;
-        }
-    }
-    NodeBase_Graph::Undo();
-}
-
-void Node_Picture::Redo()
-{
-    if (!redoOps.empty()) {
-        const NodeOp& op = redoOps.back();
-        if (op.kind == 2 && op.after.size() == 4) {
-            x1 = op.after[0];
-            y1 = op.after[1];
-            x2 = op.after[2];
-            y2 = op.after[3];
-        }
-    }
-    NodeBase_Graph::Redo();
 }
 
 QRect Node_Picture::Bounds() const
@@ -323,18 +227,9 @@ void Node_Picture::Draw(QPainter& p, const DrawContext&)
         p.drawImage(QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2) + offset, img);
     }
     if (SelectedNode == this) {
-        QPen pen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(frameCorners.data(), 4);
-        for (int i = kTopLeft; i <= kBottomLeft; ++i)
-            DrawHandle(p, handleRects[i]);
-        const QImage& rotate = DrawSkinImage(QStringLiteral("Rotate.png"));
-        if (!rotate.isNull())
-            p.drawImage(handleRects[kRotate], rotate);
-        const QImage& close = DrawSkinImage(QStringLiteral("TeachClose.png"));
-        if (!close.isNull())
-            p.drawImage(handleRects[kClose], close);
+        DrawFrame(p, frameCorners.data(), Qt::SolidLine, handleRects);
+        DrawIcon(p, handleRects[kRotate], QStringLiteral("Rotate.png"));
+        DrawIcon(p, handleRects[kClose], QStringLiteral("TeachClose.png"));
     }
     p.restore();
 }

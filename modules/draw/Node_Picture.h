@@ -8,16 +8,16 @@
 #include <array>
 #include <memory>
 
-#include "NodeBase.h"
+#include "NodeBase_Box.h"
 
 // A picture file on the board: an inserted file, a pasted screenshot or a
 // cut of the board. It moves, stretches by its corners, turns by the rotate
 // handle and closes by the close handle; every change is undoable. While it
 // is the selection it shows a red frame 10 pixels outside with round corner
 // handles, the rotate icon on the right edge and the close icon on the top.
-class Node_Picture : public NodeBase_Graph {
+class Node_Picture : public NodeBase_Box {
 public:
-    enum Handle { kTopLeft, kTopRight, kBottomRight, kBottomLeft, kRotate, kClose, kHandles };
+    enum Handle { kRotate = kCorners, kClose, kHandles };
 
     Node_Picture();
 
@@ -25,11 +25,8 @@ public:
     void SetString(QString path) override;
     void Draw(QPainter& p, const DrawContext& ctx) override;
     QRect Bounds() const override;
-    int MouseStart(int x, int y) override;
     int MouseMove(int x, int y) override;
     int MouseEnd(int x, int y) override;
-    void Undo() override;
-    void Redo() override;
     int HitTest(int x, int y) override;
     void UpdateGeometry() override;
     // The picture's own size within half the screen each way; (0, 0) without one.
@@ -52,8 +49,6 @@ public:
     QPoint topMiddle;
     std::array<QRect, kHandles> handleRects;
     std::array<QRegion, kHandles> handleRegions;
-    int activeHandle = 0;
-    std::array<int, 4> saved{}; // x1, y1, x2, y2 when a handle drag starts
 
 private:
     QRect Normalised() const;

@@ -29,13 +29,6 @@ void Node_Ruler::Draw(QPainter& p, const DrawContext&)
     const teach::RulerShape s = Shape();
     if (s.empty)
         return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    DrawEdgeScale(p, teach::EdgeScale(QPoint(x1, y1), QPoint(x2, y2), maxLength, false));
-    p.setPen(QPen(QColor(255, 0, 0), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolygon(PolygonOf(s.corners));
-    DrawDecoration(p, s.close, s.rotate);
-    p.restore();
+    DrawScaledOutline(p, teach::EdgeScale(QPoint(x1, y1), QPoint(x2, y2), maxLength, false), PolygonOf(s.corners),
+                      s.close, s.rotate);
 }

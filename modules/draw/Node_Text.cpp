@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "CTextSetDlg.h"
-#include "DrawSkin.h"
 #include "NodeType.h"
 #include "TextFont.h"
 #include "TxtEdit.h"
@@ -158,22 +157,7 @@ int Node_Text::HitTest(int x, int y)
     state = 0;
     if (hidden || empty_)
         return 0;
-    const QPoint pt(x, y);
-    if (region && region->contains(pt)) {
-        state = reEdit == 1 ? kHitEdit : kHitMove;
-    } else if (SelectedNode == this) {
-        for (int i = 0; i < kHandles; ++i) {
-            if (!handleRegions[i].contains(pt))
-                continue;
-            if (i == kClose) {
-                state = kHitClose;
-            } else {
-                state = kHitTransform;
-                activeHandle = i;
-            }
-            break;
-        }
-    }
+    HitBox(QPoint(x, y), handleRegions, kClose, reEdit == 1 ? kHitEdit : kHitMove);
     if ((state == 0 || state == kHitClose) && SelectedNode == this)
         SetEditing(false);
     return state;
@@ -181,55 +165,23 @@ int Node_Text::HitTest(int x, int y)
 
 int Node_Text::MouseStart(int x, int y)
 {
-    if (state == 2) {
-        saved = {x1, y1, x2, y2};
-        dragLast = QPoint(x, y);
-    } else if (state == 3) {
+    if (state == kHitClose)
         SetEditing(false);
-    }
-    return NodeBase_Graph::MouseStart(x, y);
+    return NodeBase_Box::MouseStart(x, y);
 }
 
 int Node_Text::MouseMove(int x, int y)
 {
-    if (state == 2) {
-        const int dx = x - dragLast.x();
-        const int dy = y - dragLast.y();
-        dragLast = QPoint(x, y);
-        switch (activeHandle) {
-        case kTopLeft:
-            x1 += dx;
-            y1 += dy;
-            break;
-        case kTopRight:
-            x2 += dx;
-            y1 += dy;
-            break;
-        case kBottomRight:
-            x2 += dx;
-            y2 += dy;
-            break;
-        case kBottomLeft:
-            x1 += dx;
-            y2 += dy;
-            break;
-        default:
-            break;
-        }
+    if (StretchStep(x, y))
         SetEditing(false);
-    }
     return NodeBase::MouseMove(x, y);
 }
 
 int Node_Text::MouseEnd(int x, int y)
 {
     const int was = state;
-    if (was == 2) {
-        const std::array<int, 4> now{x1, y1, x2, y2};
-        if (now != saved)
-            undoOps.emplace_back(2, std::vector<int>(saved.begin(), saved.end()),
-                                 std::vector<int>(now.begin(), now.end()));
-    }
+    if (was == kHitTransform)
+        RecordStretch();
     reEdit = 0;
     const int r = NodeBase::MouseEnd(x, y);
     // The box just dragged open takes the typing.
@@ -249,38 +201,20 @@ int Node_Text::DblClick(int, int)
 
 void Node_Text::Undo()
 {
-    if (!undoOps.empty()) {
-        const NodeOp& op = undoOps.back();
-        if (op.kind == 2 && op.before.size() == 4) {
-            x1 = op.before[0];
-            y1 = op.before[1];
-            x2 = op.before[2];
-            y2 = op.before[3];
-        } else if (op.kind == 7) {
-            text = op.text1;
-            empty_ = text.isEmpty();
-        } else if (op.kind == 0 && SelectedNode == this) {
-            SelectedNode = nullptr;
-        }
+    if (!undoOps.empty() && undoOps.back().kind == 7) {
+        text = undoOps.back().text1;
+        empty_ = text.isEmpty();
     }
-    NodeBase_Graph::Undo();
+    NodeBase_Box::Undo();
 }
 
 void Node_Text::Redo()
 {
-    if (!redoOps.empty()) {
-        const NodeOp& op = redoOps.back();
-        if (op.kind == 2 && op.after.size() == 4) {
-            x1 = op.after[0];
-            y1 = op.after[1];
-            x2 = op.after[2];
-            y2 = op.after[3];
-        } else if (op.kind == 7) {
-            text = op.text2;
-            empty_ = text.isEmpty();
-        }
+    if (!redoOps.empty() && redoOps.back().kind == 7) {
+        text = redoOps.back().text2;
+        empty_ = text.isEmpty();
     }
-    NodeBase_Graph::Redo();
+    NodeBase_Box::Redo();
 }
 
 void Node_Text::Deselect()
@@ -307,8 +241,7 @@ void Node_Text::UpdateGeometry()
 {
     RectRegion(x1, y1, x2, y2);
     UpdateFrame();
-    for (int i = 0; i < kHandles; ++i)
-        handleRegions[i] = QRegion(handleRects[i], QRegion::Ellipse);
+    EllipseRegions(handleRects, handleRegions);
 }
 
 QRect Node_Text::Bounds() const
@@ -324,24 +257,8 @@ void Node_Text::Draw(QPainter& p, const DrawContext&)
     p.setRenderHint(QPainter::Antialiasing, true);
     if (SelectedNode == this) {
         UpdateFrame();
-        QPen pen(QColor(255, 0, 0), 2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(framePoints.data(), 4);
-        pen.setStyle(Qt::SolidLine);
-        p.setPen(pen);
-        for (int i = kTopLeft; i <= kBottomLeft; ++i) {
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(handleRects[i]);
-            p.save();
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawEllipse(handleRects[i].adjusted(1, 1, -1, -1));
-            p.restore();
-        }
-        const QImage& close = DrawSkinImage(QStringLiteral("TeachClose.png"));
-        if (!close.isNull())
-            p.drawImage(handleRects[kClose], close);
+        DrawFrame(p, framePoints.data(), Qt::DashLine, handleRects);
+        DrawIcon(p, handleRects[kClose], QStringLiteral("TeachClose.png"));
     }
     if (!editing_ && !text.isEmpty()) {
         p.setFont(FontFromLogFont(font_));

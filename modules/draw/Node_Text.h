@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "NodeBase.h"
+#include "NodeBase_Box.h"
 
 class CTextSetDlg;
 class QWidget;
@@ -18,9 +18,9 @@ class TxtEdit;
 // round corner handles that resize the box and a close icon that removes it.
 // At most one text is edited at a time; the board commits it (EditingText)
 // before anything else takes the mouse, the page or the editor.
-class Node_Text : public NodeBase_Graph {
+class Node_Text : public NodeBase_Box {
 public:
-    enum Handle { kTopLeft, kTopRight, kBottomRight, kBottomLeft, kClose, kHandles };
+    enum Handle { kClose = kCorners, kHandles };
 
     Node_Text();
     ~Node_Text() override;
@@ -59,8 +59,6 @@ public:
     std::array<QRect, kHandles> handleRects;
     std::array<QRegion, kHandles> handleRegions;
     std::array<QPoint, 5> framePoints; // frame corners, then the middle of its top
-    int activeHandle = 0;
-    std::array<int, 4> saved{};
     int reEdit = 0;
     QString oldText;
 

@@ -1,10 +1,19 @@
 #include "SubTitle.h"
 
+#include <QImage>
+#include <QString>
+
 #include "EditLog.h"
+#include "SubtitleSheet.h"
 #include "TextPicture.h"
 #include "ToolPictures.h"
 #include "ToolRunner.h"
 #include "VideoProbe.h"
+
+namespace {
+// Little compression: the sheets are mostly transparent, and written once.
+constexpr int kSheetQuality = 90;
+} // namespace
 
 int SubTitle::Start(std::string src, std::vector<SubtitleItem> items, std::string dst)
 {
@@ -22,34 +31,34 @@ void SubTitle::Place(SubtitleItem& item, int vw, int vh, int pw, int ph)
     item.y = static_cast<int>(static_cast<double>(vh) - ph + item.offsetY);
 }
 
-std::string SubTitle::Graph(const std::vector<SubtitleItem>& items)
+std::string SubTitle::Graph(const std::vector<SheetInput>& sheets)
 {
     std::string g;
     std::string last = "0:v";
-    for (size_t i = 0; i < items.size(); ++i) {
-        const SubtitleItem& it = items[i];
+    for (size_t i = 0; i < sheets.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         if (!g.empty())
             g += ';';
-        g += "[" + last + "][" + n + ":v]overlay=x=" + std::to_string(it.x) + ":y=" + std::to_string(it.y) +
-             ":enable='between(t," + pictures::Seconds(it.startMs) + "," + pictures::Seconds(it.endMs) + ")'[t" + n +
+        g += "[" + last + "][" + n + ":v]overlay=x='" + sheets[i].x + "':y=" + std::to_string(sheets[i].y) + "[t" + n +
              "]";
         last = "t" + n;
     }
     return g;
 }
 
-std::vector<std::string> SubTitle::Args(const std::string& src, const std::vector<SubtitleItem>& items,
+std::vector<std::string> SubTitle::Args(const std::string& src, const std::vector<SheetInput>& sheets,
                                         const std::string& dst)
 {
     std::vector<std::string> a;
     tool::AddInput(a, src);
-    for (const SubtitleItem& it : items)
-        pictures::AddPictureInput(a, it.image);
-    if (items.empty())
+    for (const SheetInput& s : sheets)
+        pictures::AddPictureInput(a, s.path);
+    if (sheets.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
-    else
-        a.insert(a.end(), {"-filter_complex", Graph(items), "-map", "[t" + std::to_string(items.size()) + "]"});
+    } else {
+        pictures::AddOverlayGraph(a, Graph(sheets));
+        a.insert(a.end(), {"-map", "[t" + std::to_string(sheets.size()) + "]"});
+    }
     a.insert(a.end(), {"-map", "0:a:0?"});
     const std::vector<std::string> codec = pictures::StandardVideoCodec();
     a.insert(a.end(), codec.begin(), codec.end());
@@ -66,26 +75,52 @@ int SubTitle::Run()
     bool ok = vw > 0 && vh > 0;
     if (!ok)
         edit_log::Line("subtitle job failed: no picture size in " + src_);
-    pictures::TempPictures made;
     // A subtitle without text shows nothing.
     std::erase_if(items_, [](const SubtitleItem& it) { return it.image.empty() && it.text.empty(); });
+    std::vector<subtitle_sheet::Shown> shown;
     for (SubtitleItem& it : items_) {
-        if (!ok || !it.image.empty())
-            continue;
-        it.image = made.NewPath();
-        std::int32_t size[2] = {0, 0};
-        const int r = RenderTextToImage(it.text.c_str(), &it.font, it.colour, it.image.c_str(), size);
-        if (r != 0) {
-            edit_log::Line("subtitle job: the text \"" + it.text + "\" gives no picture (" + std::to_string(r) + ")");
-            ok = false;
+        if (!ok)
+            break;
+        subtitle_sheet::Shown s;
+        if (it.image.empty()) {
+            s.picture = TextPicture(QString::fromUtf8(it.text.c_str()), it.font, it.colour);
+            if (s.picture.isNull()) {
+                edit_log::Line("subtitle job: the text \"" + it.text + "\" gives no picture");
+                ok = false;
+            }
+            Place(it, vw, vh, s.picture.width(), s.picture.height());
+        } else {
+            s.picture = QImage(QString::fromStdString(it.image));
+            if (s.picture.isNull()) {
+                edit_log::Line("subtitle job: cannot read the picture " + it.image);
+                ok = false;
+            }
+            s.picture = s.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
-        Place(it, vw, vh, size[0], size[1]);
+        s.x = it.x;
+        s.y = it.y;
+        s.startMs = it.startMs;
+        s.endMs = it.endMs;
+        shown.push_back(std::move(s));
+    }
+    pictures::TempPictures made;
+    std::vector<SheetInput> inputs;
+    if (ok) {
+        for (subtitle_sheet::Sheet& sheet : subtitle_sheet::Build(shown, vw, vh)) {
+            SheetInput in{made.NewPath(), std::move(sheet.x), sheet.y};
+            if (in.path.empty() || !sheet.picture.save(QString::fromStdString(in.path), "PNG", kSheetQuality)) {
+                edit_log::Line("subtitle job failed: cannot write " + in.path);
+                ok = false;
+                break;
+            }
+            inputs.push_back(std::move(in));
+        }
     }
     if (ok) {
         const int frames = info.frameCount > 0 && info.frameCount < 1e9 ? static_cast<int>(info.frameCount) : 0;
         PendingOutput out(dst_);
         FFmpegInst_Continuous run;
-        run.Start(Args(src_, items_, out.TempPath()), frames, &reporter);
+        run.Start(Args(src_, inputs, out.TempPath()), frames, &reporter);
         run.Wait(-1);
         ok = run.ExitCode() == 0 && out.Commit();
         if (!ok)

@@ -8,7 +8,8 @@
 // The subtitle job: each text drawn to a picture, centred at the bottom of
 // the video (moved by its offsets) and shown only from its start to its end
 // (both included), all in one run of the tool. Items that bring a picture
-// keep their own position. The sound is copied.
+// keep their own position. The pictures reach the tool on a few still
+// sheets (SubtitleSheet.h). The sound is copied.
 class SubTitle : public EditJob {
 public:
     using EditJob::EditJob;
@@ -20,11 +21,16 @@ public:
 
     // Top-left corner of a picture of pw x ph on a video of vw x vh.
     static void Place(SubtitleItem& item, int vw, int vh, int pw, int ph);
-    // "[0:v][1:v]overlay=x=X:y=Y:enable='between(t,S,E)'[t1];..." ending in
-    // [t<n>]; empty for no item.
-    static std::string Graph(const std::vector<SubtitleItem>& items);
-    // Every item has its picture in image.
-    static std::vector<std::string> Args(const std::string& src, const std::vector<SubtitleItem>& items,
+    // A sheet as the tool gets it: its picture file and where it goes.
+    struct SheetInput {
+        std::string path;
+        std::string x; // expression of t
+        int y = 0;
+    };
+    // "[0:v][1:v]overlay=x='X':y=Y[t1];[t1][2:v]..." ending in [t<n>];
+    // empty for no sheet.
+    static std::string Graph(const std::vector<SheetInput>& sheets);
+    static std::vector<std::string> Args(const std::string& src, const std::vector<SheetInput>& sheets,
                                          const std::string& dst);
 
 private:

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "PathUtil.h"
 #include "ToolRunner.h"
 
@@ -63,6 +65,11 @@ void AddPictureInput(std::vector<std::string>& args, const std::string& path)
     tool::AddInput(args, path);
 }
 
+void AddOverlayGraph(std::vector<std::string>& args, const std::string& graph)
+{
+    args.insert(args.end(), {"-filter_complex_threads", "1", "-filter_complex", graph});
+}
+
 std::string Fixed3(double value)
 {
     char buf[64];
@@ -82,14 +89,19 @@ std::string Seconds(long long ms)
 TempPictures::~TempPictures()
 {
     std::error_code ec;
-    for (const std::string& p : paths_)
-        std::filesystem::remove(p, ec);
+    if (!folder_.empty())
+        std::filesystem::remove_all(folder_, ec);
 }
 
 std::string TempPictures::NewPath()
 {
-    paths_.push_back(GetTempDirA() + NewGuidStringA() + ".png");
-    return paths_.back();
+    if (folder_.empty()) {
+        const std::string folder = GetTempDirA() + NewGuidStringA();
+        if (mkdir(folder.c_str(), 0700) != 0)
+            return {};
+        folder_ = folder + "/";
+    }
+    return folder_ + NewGuidStringA() + ".png";
 }
 
 } // namespace pictures

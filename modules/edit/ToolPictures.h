@@ -29,23 +29,30 @@ std::vector<std::string> StandardVideoCodec();
 // A still picture input: read by the image reader, its name never a pattern.
 void AddPictureInput(std::vector<std::string>& args, const std::string& path);
 
+// "-filter_complex GRAPH" for a graph of overlays of small pictures, run on
+// the tool's own thread: slice threads would cost more in hand-offs per
+// frame than the small blends save.
+void AddOverlayGraph(std::vector<std::string>& args, const std::string& graph);
+
 // "%.3f" without the locale.
 std::string Fixed3(double value);
 // Milliseconds as seconds with three decimals ("1.500").
 std::string Seconds(long long ms);
 
-// Pictures a job renders into Temp/ and removes when it ends.
+// Pictures a job makes for the tool, in a folder of its own under Temp/
+// that only this user can enter; the folder goes when the object does.
 class TempPictures {
 public:
     TempPictures() = default;
     TempPictures(const TempPictures&) = delete;
     TempPictures& operator=(const TempPictures&) = delete;
     ~TempPictures();
-    // A new name in Temp/ (GUID.png), removed with this object.
+    // A new name (GUID.png) in the folder, made on first use; empty when the
+    // folder cannot be made.
     std::string NewPath();
 
 private:
-    std::vector<std::string> paths_;
+    std::string folder_;
 };
 
 } // namespace pictures

@@ -53,10 +53,12 @@ std::vector<std::string> WaterMark::Args(const std::string& src, const std::vect
     tool::AddInput(a, src);
     for (const WaterMarkItem& m : marks)
         pictures::AddPictureInput(a, m.image);
-    if (marks.empty())
+    if (marks.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
-    else
-        a.insert(a.end(), {"-filter_complex", Graph(marks), "-map", "[v" + std::to_string(marks.size()) + "]"});
+    } else {
+        pictures::AddOverlayGraph(a, Graph(marks));
+        a.insert(a.end(), {"-map", "[v" + std::to_string(marks.size()) + "]"});
+    }
     const std::string ext = std::filesystem::path(dst).extension().string();
     if (ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp") {
         // One picture of the marked video.

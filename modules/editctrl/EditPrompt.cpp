@@ -1,65 +1,46 @@
 #include "EditPrompt.h"
 
-#include <QDesktopServices>
-
 #include "FileDialogs.h"
+#include "PromptHooks.h"
 
 namespace edit_prompt {
 namespace {
-BoxHook& boxHook()
+PromptHooks& Hooks()
 {
-    static BoxHook h;
-    return h;
-}
-FileHook& fileHook()
-{
-    static FileHook h;
-    return h;
-}
-OpenerHook& openerHook()
-{
-    static OpenerHook h;
-    return h;
+    static PromptHooks hooks({.onTop = true});
+    return hooks;
 }
 } // namespace
 
 void SetBoxHook(BoxHook hook)
 {
-    boxHook() = std::move(hook);
+    Hooks().box = std::move(hook);
 }
 void SetFileHook(FileHook hook)
 {
-    fileHook() = std::move(hook);
+    Hooks().file = std::move(hook);
 }
 void SetOpenerHook(OpenerHook hook)
 {
-    openerHook() = std::move(hook);
+    Hooks().opener = std::move(hook);
 }
 
 QMessageBox::StandardButton Box(QWidget* owner, const QString& text, const QString& caption,
                                 QMessageBox::StandardButtons buttons)
 {
-    if (boxHook())
-        return boxHook()(text, caption);
-    QMessageBox box(buttons == QMessageBox::Ok ? QMessageBox::Information : QMessageBox::Question, caption, text,
-                    buttons, owner);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return Hooks().Box(owner, text, caption, buttons,
+                       buttons == QMessageBox::Ok ? QMessageBox::Information : QMessageBox::Question);
 }
 
 QString ChooseFile(bool save, const QString& description, const QString& pattern)
 {
-    if (fileHook())
-        return fileHook()(save, description, pattern);
+    if (Hooks().file)
+        return Hooks().file(save, description, pattern);
     return save ? SaveFileDlg(description, pattern) : OpenFileDlg(description, pattern);
 }
 
 void OpenFolder(const QString& folder)
 {
-    const QUrl url = QUrl::fromLocalFile(folder);
-    if (openerHook())
-        openerHook()(url);
-    else
-        QDesktopServices::openUrl(url);
+    Hooks().Open(QUrl::fromLocalFile(folder));
 }
 } // namespace edit_prompt

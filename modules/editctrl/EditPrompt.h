@@ -1,9 +1,5 @@
 #pragma once
-#include <QMessageBox>
-#include <QString>
-#include <QUrl>
-
-#include <functional>
+#include "PromptHooks.h"
 
 // Every message box, file dialog and folder opening of the editing dialogs
 // goes through here, so that tests answer them without a person: a hook set
@@ -11,9 +7,10 @@
 // choice (its return is the chosen path, empty for a cancel) and takes each
 // URL that would be opened.
 namespace edit_prompt {
-using BoxHook = std::function<QMessageBox::StandardButton(const QString& text, const QString& caption)>;
-using FileHook = std::function<QString(bool save, const QString& description, const QString& pattern)>;
-using OpenerHook = std::function<void(const QUrl& url)>;
+using BoxHook = PromptHooks::BoxHook;
+// Called with (save, description, pattern).
+using FileHook = PromptHooks::FileHook;
+using OpenerHook = PromptHooks::OpenerHook;
 void SetBoxHook(BoxHook hook);
 void SetFileHook(FileHook hook);
 void SetOpenerHook(OpenerHook hook);

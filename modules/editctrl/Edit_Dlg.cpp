@@ -5,15 +5,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 
 #include <filesystem>
 
-#include "A_Dlg.h"
 #include "EditPrompt.h"
 #include "EditSkins.h"
 #include "ExModule.h"
@@ -30,12 +27,10 @@ std::string Utf8(const QString& s)
 const QString kTranscodeVideo = QStringLiteral("当前视频编码格式不是标准的AVC(H264)/AAC编码 \n是否需要转码？");
 } // namespace
 
-Edit_Dlg::Edit_Dlg(int templateId, QWidget*, QString t)
-    : QDialog(nullptr), FrameDlg(this), MoveDlg(this), title(std::move(t)), templateId_(templateId)
+// No owner: the dialog has its own taskbar entry.
+Edit_Dlg::Edit_Dlg(int templateId, QWidget*, QString title)
+    : TitleBarDlg(std::move(title), Qt::Window | Qt::FramelessWindowHint), templateId_(templateId)
 {
-    // No owner: the dialog has its own taskbar entry.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(title);
     setAcceptDrops(true);
 }
 
@@ -293,36 +288,6 @@ QString Edit_Dlg::ChooseMp4File()
     return edit_prompt::ChooseFile(false, QStringLiteral("媒体文件:mp4"), QStringLiteral("*.mp4"));
 }
 
-void Edit_Dlg::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const int w = width();
-    const int h = height();
-    p.fillRect(rect(), QColor(240, 240, 240));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QColor(0xBF, 0xBF, 0xBF));
-    p.drawRect(0, 0, w - 1, h - 1);
-    p.setPen(QColor(0x14, 0x14, 0x14));
-    p.drawRect(0, 0, w - 1, 22);
-    p.fillRect(1, 1, w - 3, 20, QColor(0x32, 0x32, 0x32));
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(QColor(0xDC, 0xDC, 0xDC));
-    p.drawText(5, 5 + QFontMetrics(f).ascent(), title);
-}
-
-void Edit_Dlg::keyPressEvent(QKeyEvent* e)
-{
-    // The dialog ends by its close button only.
-    if (IsDialogEndKey(e->key())) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 void Edit_Dlg::closeEvent(QCloseEvent* e)
 {
     if (closing_) {
@@ -332,28 +297,6 @@ void Edit_Dlg::closeEvent(QCloseEvent* e)
     // A close from the window manager takes the close button's way.
     e->ignore();
     Close();
-}
-
-void Edit_Dlg::mousePressEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && pt.y() >= 0 && pt.y() <= 20)
-        OnLButtonDown(pt.x(), pt.y());
-    QDialog::mousePressEvent(e);
-}
-
-void Edit_Dlg::mouseMoveEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    OnMouseMove(pt.x(), pt.y());
-    QDialog::mouseMoveEvent(e);
-}
-
-void Edit_Dlg::mouseReleaseEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    OnLButtonUp(pt.x(), pt.y());
-    QDialog::mouseReleaseEvent(e);
 }
 
 void Edit_Dlg::dragEnterEvent(QDragEnterEvent* e)

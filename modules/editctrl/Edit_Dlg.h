@@ -1,20 +1,18 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 
-#include "FrameDlg.h"
-#include "MoveDlg.h"
+#include "TitleBarDlg.h"
 #include "messages/Messages.h"
 
 class ImgButton;
 class QProgressBar;
 
 // Base of the editing tool dialogs: a frameless window with its own taskbar
-// entry, a painted title bar with close, minimise and maximise buttons,
-// dragging by the title bar, a progress bar, file drops, a busy state while
+// entry, the painted title bar with close, minimise and maximise buttons, a
+// progress bar, file drops, a busy state while
 // an engine job runs, the engine's progress reports, the check of an input
 // video and the naming of output files.
-class Edit_Dlg : public QDialog, public FrameDlg, public MoveDlg, public plat::MsgTarget {
+class Edit_Dlg : public TitleBarDlg, public plat::MsgTarget {
     Q_OBJECT
 public:
     Edit_Dlg(int templateId, QWidget* parent, QString title);
@@ -68,12 +66,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -82,7 +75,6 @@ protected:
     void NameReportWindow();
 
     bool resizable = true;
-    QString title;
     bool busy = false;
     bool error = false;
     bool dropAllowed = true;

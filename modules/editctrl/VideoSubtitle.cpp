@@ -258,23 +258,20 @@ void VideoSubtitle::OnAdd()
 
 void VideoSubtitle::MarkHeadAt(int t)
 {
-    if (current_ < 0 || current_ >= static_cast<int>(subtitles_.size()))
-        return;
-    const QString refusal = SubtitleTimeline(subtitles_, SubtitleItem()).MarkHead(current_, t);
-    if (!refusal.isEmpty()) {
-        edit_prompt::Box(this, refusal, kTip);
-        return;
-    }
-    SetRow(current_);
-    SelectSubtitle(current_);
-    pane_->player->update();
+    Mark([&](SubtitleTimeline& line) { return line.MarkHead(current_, t); });
 }
 
 void VideoSubtitle::MarkTailAt(int t)
 {
+    Mark([&](SubtitleTimeline& line) { return line.MarkTail(current_, t, durationMs_); });
+}
+
+void VideoSubtitle::Mark(const std::function<QString(SubtitleTimeline&)>& mark)
+{
     if (current_ < 0 || current_ >= static_cast<int>(subtitles_.size()))
         return;
-    const QString refusal = SubtitleTimeline(subtitles_, SubtitleItem()).MarkTail(current_, t, durationMs_);
+    SubtitleTimeline line(subtitles_, SubtitleItem());
+    const QString refusal = mark(line);
     if (!refusal.isEmpty()) {
         edit_prompt::Box(this, refusal, kTip);
         return;

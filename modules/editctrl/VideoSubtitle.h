@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "Edit_Dlg.h"
@@ -9,6 +10,7 @@ class Edit_Player;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class SubtitleTimeline;
 
 // The subtitle tool: a recording in the preview pane, its timeline cut into
 // consecutive subtitles at the playback position, a text for each typed in
@@ -66,6 +68,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // A mark set on the current subtitle, or the box saying why not.
+    void Mark(const std::function<QString(SubtitleTimeline&)>& mark);
     void EnableButtons(std::initializer_list<int> ids, bool on);
     void SetRow(int row);
     int Position() const;

@@ -1,59 +1,55 @@
 #include "WebPrompt.h"
 
-#include <QDesktopServices>
-#include <QDialog>
 #include <QFileDialog>
 #include <QUrlQuery>
 
 #include "ApiClient.h"
 #include "JsonBody.h"
+#include "PromptHooks.h"
 
 namespace web_prompt {
 namespace {
-BoxHook gBox;
-FileHook gFile;
-OpenerHook gOpener;
-DialogHook gDialog;
+PromptHooks& Hooks()
+{
+    static PromptHooks hooks({.plainText = true});
+    return hooks;
+}
 } // namespace
 
 void SetBoxHook(BoxHook hook)
 {
-    gBox = std::move(hook);
+    Hooks().box = std::move(hook);
 }
 void SetFileHook(FileHook hook)
 {
-    gFile = std::move(hook);
+    Hooks().file = std::move(hook);
 }
 void SetOpenerHook(OpenerHook hook)
 {
-    gOpener = std::move(hook);
+    Hooks().opener = std::move(hook);
 }
 void SetDialogHook(DialogHook hook)
 {
-    gDialog = std::move(hook);
+    Hooks().dialog = std::move(hook);
 }
 
 QMessageBox::StandardButton Box(QWidget* owner, const QString& text, const QString& title,
                                 QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
-    if (gBox)
-        return gBox(text, title);
-    QMessageBox box(icon, title, text, buttons, owner);
-    box.setTextFormat(Qt::PlainText);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return Hooks().Box(owner, text, title, buttons, icon);
 }
 
 QString OpenFile(QWidget* owner, const QString& filter)
 {
-    if (gFile)
-        return gFile(false, filter, QString());
+    if (Hooks().file)
+        return Hooks().file(false, filter, QString());
     return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
 }
 
 QString SaveFile(QWidget* owner, const QString& filter, const QString& defaultName)
 {
-    if (gFile)
-        return gFile(true, filter, defaultName);
+    if (Hooks().file)
+        return Hooks().file(true, filter, defaultName);
     return QFileDialog::getSaveFileName(owner, QString(), defaultName, filter);
 }
 
@@ -61,18 +57,12 @@ bool OpenBrowser(const QUrl& url)
 {
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return false;
-    if (gOpener) {
-        gOpener(url);
-        return true;
-    }
-    return QDesktopServices::openUrl(url);
+    return Hooks().Open(url);
 }
 
 int Run(QDialog* dialog)
 {
-    if (gDialog)
-        gDialog(dialog);
-    return dialog->exec();
+    return Hooks().Run(dialog);
 }
 } // namespace web_prompt
 

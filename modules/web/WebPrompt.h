@@ -1,21 +1,15 @@
 #pragma once
-#include <QMessageBox>
-#include <QString>
-#include <QUrl>
-
-#include <functional>
-
-class QDialog;
-class QWidget;
+#include "PromptHooks.h"
 
 // Every box, file dialog, modal run and browser opening of the web client
 // goes through here, so tests answer them without a person. Texts from the
 // service are always shown as plain text.
 namespace web_prompt {
-using BoxHook = std::function<QMessageBox::StandardButton(const QString& text, const QString& title)>;
-using FileHook = std::function<QString(bool save, const QString& filter, const QString& defaultName)>;
-using OpenerHook = std::function<void(const QUrl& url)>;
-using DialogHook = std::function<void(QDialog* dialog)>;
+using BoxHook = PromptHooks::BoxHook;
+// Called with (save, filter, defaultName).
+using FileHook = PromptHooks::FileHook;
+using OpenerHook = PromptHooks::OpenerHook;
+using DialogHook = PromptHooks::DialogHook;
 void SetBoxHook(BoxHook hook);
 void SetFileHook(FileHook hook);
 void SetOpenerHook(OpenerHook hook);

@@ -207,6 +207,38 @@ TEST_F(TextTest, TextBeingEditedIsNeverLost)
     EXPECT_EQ(c->GetString(), QStringLiteral("third"));
 }
 
+TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
+{
+    Node_Text* t = Open({100, 100}, {400, 200});
+    QTest::keyClicks(Editor(), "box");
+    Click({700, 500});
+    Click({150, 150});
+    ASSERT_EQ(SelectedNode, t);
+    auto box = [t] { return std::make_tuple(t->x1, t->y1, t->x2, t->y2); };
+    const size_t steps = Page().undoOps.size();
+    Click({90, 90}); // the top-left handle pressed without a move
+    EXPECT_EQ(Page().undoOps.size(), steps) << "no step";
+    Drag({90, 90}, {60, 70});
+    EXPECT_EQ(box(), std::make_tuple(70, 80, 400, 200));
+    EXPECT_EQ(Page().undoOps.size(), steps + 1);
+    Drag({410, 210}, {430, 230}); // the bottom-right one
+    EXPECT_EQ(box(), std::make_tuple(70, 80, 420, 220));
+    core.Undo();
+    core.Undo();
+    EXPECT_EQ(box(), std::make_tuple(100, 100, 400, 200));
+    core.Redo();
+    EXPECT_EQ(box(), std::make_tuple(70, 80, 400, 200));
+    EXPECT_FALSE(t->Editing());
+
+    // The close icon sits above the middle of the frame.
+    SelectedNode = t;
+    t->UpdateGeometry();
+    Click({235, 70});
+    EXPECT_TRUE(t->hidden);
+    core.Undo();
+    EXPECT_FALSE(t->hidden);
+}
+
 TEST_F(TextTest, EmptyCommitLeavesAnInvisibleUndoableText)
 {
     Node_Text* t = Open({100, 100}, {400, 200});

@@ -162,6 +162,15 @@ std::vector<std::string> PngsInTemp()
     return pngs;
 }
 
+std::vector<std::string> FoldersInTemp()
+{
+    std::vector<std::string> folders;
+    for (const std::string& n : ListDir(GetTempDirA()))
+        if (fs::is_directory(GetTempDirA() + n))
+            folders.push_back(n);
+    return folders;
+}
+
 double StreamSeconds(const std::string& path, const char* selector)
 {
     const std::string s = Probe(path, selector, "duration");
@@ -250,10 +259,10 @@ TEST(PictureArgs, SubtitleWindowsAndPlaces)
     SubTitle::Place(t, 321, 240, 100, 31);
     EXPECT_EQ(t.x, 113); // 110.5 + 3, truncated
     EXPECT_EQ(t.y, 209);
-    s.startMs = 1500, s.endMs = 4250;
-    t.startMs = 0, t.endMs = 61001;
-    EXPECT_EQ(SubTitle::Graph({s, t}), "[0:v][1:v]overlay=x=540:y=660:enable='between(t,1.500,4.250)'[t1];"
-                                       "[t1][2:v]overlay=x=113:y=209:enable='between(t,0.000,61.001)'[t2]");
+    // One overlay per sheet, whatever the number of texts on it.
+    EXPECT_EQ(SubTitle::Graph({{"/a.png", "-2+between(t,1.500,4.250)*542", 660}, {"/b.png", "-4", 208}}),
+              "[0:v][1:v]overlay=x='-2+between(t,1.500,4.250)*542':y=660[t1];"
+              "[t1][2:v]overlay=x='-4':y=208[t2]");
 }
 
 TEST(PictureArgs, TranscodePadsTheShorterStreamAndKeepsWhatIsNotAsked)
@@ -451,6 +460,7 @@ TEST_F(PictureJobTest, WatermarkChangesPixelsInsideItsMarksOnly)
     EXPECT_LT(mid.red(), 40);
     EXPECT_EQ(ReadFile(pic), picBytes);
     EXPECT_TRUE(PngsInTemp().empty());
+    EXPECT_TRUE(FoldersInTemp().empty());
 }
 
 TEST_F(PictureJobTest, SubtitlesShowInTheirWindowsOnly)
@@ -468,9 +478,19 @@ TEST_F(PictureJobTest, SubtitlesShowInTheirWindowsOnly)
     empty.text.clear();
     empty.startMs = 900, empty.endMs = 1000;
 
+    // A caller's picture keeps its own place; its name and the output's
+    // carry a pattern sign, quotes and a space.
+    SubtitleItem picture;
+    picture.image = X().dir + "/sub %d 'q\" b.png";
+    QImage blue(30, 20, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(QString::fromStdString(picture.image), "PNG"));
+    picture.x = 250, picture.y = 20;
+    picture.startMs = 1200, picture.endMs = 1800;
+
     ProgressWindow w;
-    const std::string out = X().dir + "/subtitled.mp4";
-    ASSERT_EQ(RunJob([&] { X().Subtitle(X().gray, {first, empty, second}, out); }, w), 0);
+    const std::string out = X().dir + "/subtitled %d 'q\" .mp4";
+    ASSERT_EQ(RunJob([&] { X().Subtitle(X().gray, {first, empty, second, picture}, out); }, w), 0);
     const QImage before = FrameAt(X().gray, 0.5);
     auto box = [&](const SubtitleItem& s) {
         const QImage pic = TextPicture(QString::fromStdString(s.text), s.font, s.colour);
@@ -485,8 +505,13 @@ TEST_F(PictureJobTest, SubtitlesShowInTheirWindowsOnly)
     EXPECT_EQ(at05.outside, 0);
     Changes at10 = Compare(FrameAt(out, 1.0), before, a);
     EXPECT_EQ(at10.inside + at10.outside, 0);
-    Changes at15 = Compare(FrameAt(out, 1.5), before, b);
-    EXPECT_GT(at15.inside, 20);
-    EXPECT_EQ(at15.outside, 0);
+    const QRect pictureBox(250, 20, 30, 20);
+    const QImage at15 = FrameAt(out, 1.5);
+    EXPECT_GT(Compare(at15, before, b).inside, 20);
+    EXPECT_EQ(Compare(at15, before, pictureBox).inside, 30 * 20);
+    EXPECT_EQ(Compare(at15, before, b.united(pictureBox)).outside, 0);
+    EXPECT_GT(at15.pixelColor(265, 30).blue(), 200);
+    EXPECT_EQ(Compare(FrameAt(out, 0.5), before, pictureBox).inside, 0);
     EXPECT_TRUE(PngsInTemp().empty());
+    EXPECT_TRUE(FoldersInTemp().empty());
 }

@@ -33,7 +33,7 @@
 #include "PathUtil.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "X11Hands.h"
+#include "ToolbarX11.h"
 
 namespace {
 
@@ -84,15 +84,6 @@ bool Near(QColor a, QColor b)
            std::abs(a.blue() - b.blue()) < 40;
 }
 
-template <class F> bool WaitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // What the teacher can see, written by the program's thread and read by the
 // teacher's: the seen centres of the open tool's named controls (and its
 // close button), the strip's left edge, whether its mark button works.
@@ -138,26 +129,9 @@ void Watch(Seen& s)
 // Picks a file in the open dialog titled title by typing its path.
 bool Choose(Hands& h, const char* title, const QString& path)
 {
-    const Window files = h.WaitFor(title);
-    if (!files)
-        return false;
-    h.Focus(files);
-    h.Type(path.toStdString());
-    h.Key(XK_Return);
-    const bool gone = h.WaitGone(title);
+    const bool gone = h.ChooseFile(title, path.toStdString());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return gone;
-}
-
-// Answers the box titled "提示".
-bool Confirm(Hands& h, int ms = 120000)
-{
-    const Window box = h.WaitFor("提示", ms);
-    if (!box)
-        return false;
-    h.Focus(box);
-    h.Key(XK_Return);
-    return h.WaitGone("提示");
 }
 
 bool Until(const std::function<bool()>& done, int ms = 30000)
@@ -175,18 +149,10 @@ bool Until(const std::function<bool()>& done, int ms = 30000)
 
 TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char name[] = "editctrl_cut_x11_tests";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    LogFileName = QStringLiteral("editctrl_cut_x11.log");
-    CreateSkins(GetExeDir() + QStringLiteral("res/"));
-
-    const QString dir = GetExeDir() + QStringLiteral("lesson/");
-    QDir(dir).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(dir));
+    const auto app = StartOnDisplay("editctrl_cut_x11_tests", QStringLiteral("editctrl_cut_x11.log"));
+    ASSERT_TRUE(app) << "needs an X display";
+    const QString dir = FreshFolder(QStringLiteral("lesson"));
+    ASSERT_FALSE(dir.isEmpty());
     const QString cutSrc = dir + "cutme.mp4", delSrc = dir + "shorten.mp4", a = dir + "first.mp4",
                   b = dir + "second.mp4", head = dir + "head.png", tail = dir + "tail.png";
     for (const QString& clip : {cutSrc, delSrc, a, b})
@@ -197,118 +163,104 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
         ASSERT_TRUE(img.save(path));
     }
 
-    theExModule.tavEditLoad.Load();
-    theExModule.tavEditCtrlLoad.Load();
-    ASSERT_TRUE(theExModule.tavEditCtrlLoad.IsLoaded());
-    CtavDlg toolbar;
-    toolbar.show();
-    ASSERT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000));
-    ImgButton* edit = toolbar.Button(6);
-    ASSERT_NE(edit, nullptr);
-    const QPoint editAt = edit->mapToGlobal(edit->rect().center());
-    const plat::HWND toolbarWindow = toolbar.Hwnd();
+    ASSERT_TRUE(LoadEditModules());
+    ShownToolbar bar;
+    ASSERT_EQ(bar.Show(), "");
 
     Seen seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] { Watch(seen); });
     watch.start(20);
 
-    std::atomic<bool> done{false};
-    std::string failure;
     const QString shots = GetExeDir();
-    std::thread teacher([&] {
-        Hands h;
-        auto click = [&](const std::string& control) {
-            const QPoint p = seen.At(control);
-            if (p.x() < 0)
-                return false;
-            h.Click(p);
-            return true;
-        };
-        // A tool left open would keep its modal loop, and the test, waiting.
-        auto fail = [&](const std::string& what) {
-            failure = what;
-            h.Shot(shots + "failure.png");
-            click("close");
-            done = true;
-        };
-        // Opens a tool of the editing panel and a recording in it, waits for the load.
-        auto open = [&](int item, const char* title, const QString& video) {
-            h.Click(editAt);
-            plat::PostMessage(toolbarWindow, WM_TOOL_PANEL, 1, item);
-            if (!h.WaitFor(title) || !Until([&] { return seen.At("open").x() >= 0; }))
-                return false;
-            return click("open") && Choose(h, "媒体文件:mp4", video) && Until([&] {
-                       std::lock_guard<std::mutex> l(seen.m);
-                       return seen.markable;
-                   });
-        };
-        // Clicks the strip at ms (one column is 100 ms) and marks there.
-        auto markAt = [&](int ms) {
-            QPoint at;
-            {
-                std::lock_guard<std::mutex> l(seen.m);
-                at = seen.strip + QPoint(ms / 100, 0);
-            }
-            h.Click(at);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return click("mark");
-        };
+    const std::string failure = RunTeacher(
+        [&](Hands& h) {
+            auto click = [&](const std::string& control) {
+                const QPoint p = seen.At(control);
+                if (p.x() < 0)
+                    return false;
+                h.Click(p);
+                return true;
+            };
+            // A tool left open would keep its modal loop, and the test, waiting.
+            auto fail = [&](const std::string& what) {
+                h.Shot(shots + "failure.png");
+                click("close");
+                return what;
+            };
+            // Opens a tool of the editing panel and a recording in it, waits for the load.
+            auto open = [&](int item, const char* title, const QString& video) {
+                h.Click(bar.editAt);
+                plat::PostMessage(bar.window, WM_TOOL_PANEL, 1, item);
+                if (!h.WaitFor(title) || !Until([&] { return seen.At("open").x() >= 0; }))
+                    return false;
+                return click("open") && Choose(h, "媒体文件:mp4", video) && Until([&] {
+                           std::lock_guard<std::mutex> l(seen.m);
+                           return seen.markable;
+                       });
+            };
+            // Clicks the strip at ms (one column is 100 ms) and marks there.
+            auto markAt = [&](int ms) {
+                QPoint at;
+                {
+                    std::lock_guard<std::mutex> l(seen.m);
+                    at = seen.strip + QPoint(ms / 100, 0);
+                }
+                h.Click(at);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return click("mark");
+            };
 
-        if (!h.Ok())
-            return fail("no second client");
-        // Cut at two points.
-        if (!open(3, "视频切分", cutSrc))
-            return fail("cut: the recording did not load");
-        // Times of pictures (25 per second) on the marks' 200-ms grid.
-        if (!markAt(1000) || !markAt(2600))
-            return fail("cut: no mark button");
-        h.Shot(shots + "cut_marked.png");
-        if (!click("start") || !Confirm(h))
-            return fail("cut: no finished box");
-        if (!h.WaitGone("视频切分"))
-            return fail("cut: the dialog stays");
-        // Delete one stretch.
-        if (!open(2, "视频删除", delSrc))
-            return fail("delete: the recording did not load");
-        if (!markAt(1000) || !markAt(2000))
-            return fail("delete: no mark button");
-        h.Shot(shots + "delete_marked.png");
-        if (!click("start") || !Confirm(h))
-            return fail("delete: no finished box");
-        if (!h.WaitGone("视频删除"))
-            return fail("delete: the dialog stays");
-        // Covers for two recordings, one second each.
-        h.Click(editAt);
-        plat::PostMessage(toolbarWindow, WM_TOOL_PANEL, 1, 0);
-        if (!h.WaitFor("视频封面") || !Until([&] { return seen.At("add").x() >= 0; }))
-            return fail("cover: no dialog");
-        for (const QString& v : {a, b})
-            if (!click("add") || !Choose(h, "媒体文件:mp4", v))
-                return fail("cover: no file dialog for a video");
-        if (!click("head") || !Choose(h, "媒体文件:bmp/jpg/png", head) || !click("tail") ||
-            !Choose(h, "媒体文件:bmp/jpg/png", tail))
-            return fail("cover: no file dialog for a picture");
-        for (const char* seconds : {"headSeconds", "tailSeconds"}) {
-            click(seconds);
-            h.Key(XK_End);
-            h.Key(XK_BackSpace);
-            h.Type("1");
-        }
-        h.Shot(shots + "cover_ready.png");
-        if (!click("generate") || !Confirm(h, 240000))
-            return fail("cover: no finished box");
-        h.Shot(shots + "cover_done.png");
-        if (!click("close") || !h.WaitGone("视频封面"))
-            return fail("cover: the dialog stays");
-        done = true;
-    });
-    const bool finished = WaitUntil([&] { return done.load(); }, 480000);
-    teacher.join();
+            // Cut at two points.
+            if (!open(3, "视频切分", cutSrc))
+                return fail("cut: the recording did not load");
+            // Times of pictures (25 per second) on the marks' 200-ms grid.
+            if (!markAt(1000) || !markAt(2600))
+                return fail("cut: no mark button");
+            h.Shot(shots + "cut_marked.png");
+            if (!click("start") || !h.AcceptBox())
+                return fail("cut: no finished box");
+            if (!h.WaitGone("视频切分"))
+                return fail("cut: the dialog stays");
+            // Delete one stretch.
+            if (!open(2, "视频删除", delSrc))
+                return fail("delete: the recording did not load");
+            if (!markAt(1000) || !markAt(2000))
+                return fail("delete: no mark button");
+            h.Shot(shots + "delete_marked.png");
+            if (!click("start") || !h.AcceptBox())
+                return fail("delete: no finished box");
+            if (!h.WaitGone("视频删除"))
+                return fail("delete: the dialog stays");
+            // Covers for two recordings, one second each.
+            h.Click(bar.editAt);
+            plat::PostMessage(bar.window, WM_TOOL_PANEL, 1, 0);
+            if (!h.WaitFor("视频封面") || !Until([&] { return seen.At("add").x() >= 0; }))
+                return fail("cover: no dialog");
+            for (const QString& v : {a, b})
+                if (!click("add") || !Choose(h, "媒体文件:mp4", v))
+                    return fail("cover: no file dialog for a video");
+            if (!click("head") || !Choose(h, "媒体文件:bmp/jpg/png", head) || !click("tail") ||
+                !Choose(h, "媒体文件:bmp/jpg/png", tail))
+                return fail("cover: no file dialog for a picture");
+            for (const char* seconds : {"headSeconds", "tailSeconds"}) {
+                click(seconds);
+                h.Key(XK_End);
+                h.Key(XK_BackSpace);
+                h.Type("1");
+            }
+            h.Shot(shots + "cover_ready.png");
+            if (!click("generate") || !h.AcceptBox(240000))
+                return fail("cover: no finished box");
+            h.Shot(shots + "cover_done.png");
+            if (!click("close") || !h.WaitGone("视频封面"))
+                return fail("cover: the dialog stays");
+            return std::string();
+        },
+        480000);
     watch.stop();
-    ASSERT_TRUE(finished);
     ASSERT_TRUE(failure.empty()) << failure;
-    EXPECT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000)) << "the toolbar comes back";
+    EXPECT_TRUE(WaitUntil([&] { return bar.toolbar.isVisible(); }, 5000)) << "the toolbar comes back";
 
     // Pieces beside the source, cut near the clicked times (1000 and 2600 ms:
     // the player may stand a few pictures off when the mark is set).

@@ -37,7 +37,7 @@
 #include "ToolbarIds.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "X11Hands.h"
+#include "ToolbarX11.h"
 
 namespace {
 
@@ -85,15 +85,6 @@ bool MakeClip(const QString& path, int seconds, int hz)
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 
-template <class F> bool WaitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 QWidget* TopLevel(const QString& title)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -106,36 +97,21 @@ QWidget* TopLevel(const QString& title)
 
 TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char name[] = "editctrl_x11_tests";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    LogFileName = QStringLiteral("editctrl_x11.log");
-    CreateSkins(GetExeDir() + QStringLiteral("res/"));
-
+    const auto app = StartOnDisplay("editctrl_x11_tests", QStringLiteral("editctrl_x11.log"));
+    ASSERT_TRUE(app) << "needs an X display";
     // Two recordings in a folder of the test's own.
-    const QString dir = GetExeDir() + QStringLiteral("lesson/");
-    QDir(dir).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString dir = FreshFolder(QStringLiteral("lesson"));
+    ASSERT_FALSE(dir.isEmpty());
     const QString a = dir + "part1.mp4", b = dir + "part2.mp4", out = dir + "whole.mp4";
     ASSERT_TRUE(MakeClip(a, 4, 440));
     ASSERT_TRUE(MakeClip(b, 3, 660));
 
-    theExModule.tavEditLoad.Load();
-    theExModule.tavEditCtrlLoad.Load();
-    ASSERT_TRUE(theExModule.tavEditCtrlLoad.IsLoaded());
+    ASSERT_TRUE(LoadEditModules());
     UrlCatcher opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-
-    CtavDlg toolbar;
-    toolbar.show();
-    ASSERT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000));
-    ImgButton* edit = toolbar.Button(6);
-    ASSERT_NE(edit, nullptr);
-    const QPoint editAt = edit->mapToGlobal(edit->rect().center());
-    const plat::HWND toolbarWindow = toolbar.Hwnd();
+    ShownToolbar bar;
+    ASSERT_EQ(bar.Show(), "");
+    CtavDlg& toolbar = bar.toolbar;
 
     // What the teacher sees while it happens, watched from the program's side.
     bool panelSeen = false, toolbarHidden = false, progressSeen = false;
@@ -153,62 +129,46 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
     });
     watch.start(10);
 
-    std::atomic<bool> done{false};
-    std::string failure;
     const std::string shots = GetExeDirA();
-    std::thread teacher([&] {
-        Hands h;
-        auto fail = [&](const std::string& what) {
-            failure = what;
-            done = true;
-        };
-        if (!h.Ok())
-            return fail("no second client");
-        h.Click(editAt);
-        // The editing panel's merge entry.
-        plat::PostMessage(toolbarWindow, WM_TOOL_PANEL, 1, 4);
-        const Window merge = h.WaitFor("视频合并");
-        if (!merge)
-            return fail("no merge dialog");
-        const QPoint o = h.Origin(merge);
-        for (const QString& clip : {a, b}) {
-            h.Click(o + QPoint(60, 262)); // 添加
-            const Window files = h.WaitFor("媒体文件:mp4");
-            if (!files)
-                return fail("no file dialog");
-            h.Focus(files);
-            h.Type(clip.toStdString());
+    const std::string failure = RunTeacher(
+        [&](Hands& h) -> std::string {
+            h.Click(bar.editAt);
+            // The editing panel's merge entry.
+            plat::PostMessage(bar.window, WM_TOOL_PANEL, 1, 4);
+            const Window merge = h.WaitFor("视频合并");
+            if (!merge)
+                return "no merge dialog";
+            const QPoint o = h.Origin(merge);
+            for (const QString& clip : {a, b}) {
+                h.Click(o + QPoint(60, 262)); // 添加
+                if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
+                    return "no file dialog, or it stays";
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            h.Shot(QString::fromStdString(shots + "merge_added.png"));
+            h.Click(o + QPoint(240, 262)); // 开始合并
+            const Window save = h.WaitFor("媒体文件:mp4");
+            if (!save)
+                return "no save dialog";
+            h.Focus(save);
+            h.Type(out.toStdString());
             h.Key(XK_Return);
-            if (!h.WaitGone("媒体文件:mp4"))
-                return fail("file dialog stays");
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
-        h.Shot(QString::fromStdString(shots + "merge_added.png"));
-        h.Click(o + QPoint(240, 262)); // 开始合并
-        const Window save = h.WaitFor("媒体文件:mp4");
-        if (!save)
-            return fail("no save dialog");
-        h.Focus(save);
-        h.Type(out.toStdString());
-        h.Key(XK_Return);
-        const Window box = h.WaitFor("提示", 120000);
-        if (!box)
-            return fail("no finished box");
-        h.Shot(QString::fromStdString(shots + "merge_finished.png"));
-        h.Focus(box);
-        h.Key(XK_Return);
-        if (!h.WaitGone("提示"))
-            return fail("box stays");
-        h.Click(o + QPoint(120, 300)); // the blue path
-        h.Shot(QString::fromStdString(shots + "merge_link.png"));
-        h.Click(o + QPoint(400 - 5 - 10, 3 + 8)); // close
-        if (!h.WaitGone("视频合并"))
-            return fail("merge dialog stays");
-        done = true;
-    });
-    const bool finished = WaitUntil([&] { return done.load(); }, 240000);
-    teacher.join();
-    ASSERT_TRUE(finished);
+            const Window box = h.WaitFor("提示", 120000);
+            if (!box)
+                return "no finished box";
+            h.Shot(QString::fromStdString(shots + "merge_finished.png"));
+            h.Focus(box);
+            h.Key(XK_Return);
+            if (!h.WaitGone("提示"))
+                return "box stays";
+            h.Click(o + QPoint(120, 300)); // the blue path
+            h.Shot(QString::fromStdString(shots + "merge_link.png"));
+            h.Click(o + QPoint(400 - 5 - 10, 3 + 8)); // close
+            if (!h.WaitGone("视频合并"))
+                return "merge dialog stays";
+            return {};
+        },
+        240000);
     ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_TRUE(WaitUntil([&] { return toolbar.isVisible(); }, 5000)) << "the toolbar comes back";
     watch.stop();

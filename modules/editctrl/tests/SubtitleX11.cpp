@@ -34,18 +34,9 @@
 #include "Skin.h"
 #include "VideoPlayer.h"
 #include "VideoSubtitle.h"
-#include "X11Hands.h"
+#include "ToolX11.h"
 
 namespace {
-
-template <class F> bool WaitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // What the second client may read of the dialog: screen points of its
 // buttons and list, the play position, the subtitles; filled on the GUI thread.
@@ -77,19 +68,11 @@ QRect RedBox(const QImage& img)
 
 TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char name[] = "editctrl_subtitle_x11_tests";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    LogFileName = QStringLiteral("editctrl_subtitle_x11.log");
-    CreateSkins(GetExeDir() + QStringLiteral("res/"));
+    const auto app = StartOnDisplay("editctrl_subtitle_x11_tests", QStringLiteral("editctrl_subtitle_x11.log"));
+    ASSERT_TRUE(app) << "needs an X display";
     MapWindowsFonts();
-
-    const QString dir = GetExeDir() + QStringLiteral("subtitles/");
-    QDir(dir).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString dir = FreshFolder(QStringLiteral("subtitles"));
+    ASSERT_FALSE(dir.isEmpty());
     const QString clip = dir + "lesson.mp4";
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
                                 {"-nostdin", "-v",      "error",   "-y",
@@ -128,16 +111,9 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
     });
     watch.start(20);
 
-    std::atomic<bool> done{false};
-    std::string failure;
     const std::string exported = (dir + "lesson_字幕.txt").toStdString();
     const std::string edited = (dir + "edited.txt").toStdString();
-    std::thread teacher([&] {
-        Hands h;
-        auto fail = [&](const std::string& what) {
-            failure = what;
-            done = true;
-        };
+    auto teacher = [&](Hands& h) -> std::string {
         auto at = [&](int id) {
             std::lock_guard<std::mutex> lk(seen.m);
             return seen.buttons[id];
@@ -154,20 +130,18 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
             }
             return false;
         };
-        if (!h.Ok())
-            return fail("no second client");
         if (!h.WaitFor("视频字幕") || !waitSeen([&] { return !seen.buttons[1].isNull(); }, 10000))
-            return fail("no subtitle tool");
+            return "no subtitle tool";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         h.Click(at(1)); // 打开
         if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
-            return fail("no open dialog");
+            return "no open dialog";
         if (!waitSeen([&] { return seen.loaded; }, 60000))
-            return fail("recording not loaded");
+            return "recording not loaded";
         h.Click(at(2)); // 播放
         for (const auto& [t, text] : {std::pair{2000, "first words"}, std::pair{4500, "second words"}}) {
             if (!waitSeen([&, t = t] { return seen.position >= t; }, 30000))
-                return fail("playback does not reach " + std::to_string(t));
+                return "playback does not reach " + std::to_string(t);
             h.Click(at(5)); // 添加
             h.Type(text);
             h.Click(at(2)); // the edit ends where the teacher clicks next: pause or play
@@ -176,26 +150,26 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
         h.Click(at(2));
         h.Click(at(12)); // 导出字幕
         if (!h.AcceptBox())
-            return fail("no saved box");
+            return "no saved box";
         // The teacher edits the exported file, then imports a damaged one and the edited one.
         {
             std::ofstream(edited, std::ios::binary) << "500-3000:Hello A\r\n3500-6000:World B\r\n";
         }
         h.Click(at(11)); // 导入字幕
         if (!h.AcceptBox())
-            return fail("no clearing question");
+            return "no clearing question";
         if (!h.ChooseFile("TXT Files(*.txt)", bad.toStdString()) || !h.AcceptBox())
-            return fail("damaged file not refused");
+            return "damaged file not refused";
         h.Click(at(11));
         if (!h.AcceptBox() || !h.ChooseFile("TXT Files(*.txt)", edited))
-            return fail("import failed");
+            return "import failed";
         if (!waitSeen([&] { return seen.previewed; }, 20000))
-            return fail("imported subtitles not shown in the preview");
+            return "imported subtitles not shown in the preview";
         h.Click(at(10)); // 开始合成
         if (!h.AcceptBox())
-            return fail("no finished box");
-        done = true;
-    });
+            return "no finished box";
+        return {};
+    };
 
     // While the teacher works: the list as typed, and the damaged file changes nothing.
     std::vector<std::pair<int, int>> typedTimes;
@@ -224,11 +198,9 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
         }
     });
     grabber.start(50);
-    const bool finished = WaitUntil([&] { return done.load(); }, 300000);
-    teacher.join();
+    const std::string failure = RunTeacher(teacher, 300000);
     grabber.stop();
     watch.stop();
-    ASSERT_TRUE(finished);
     ASSERT_TRUE(failure.empty()) << failure;
 
     ASSERT_EQ(typedTexts, (std::vector<std::string>{"first words", "second words"}));

@@ -126,9 +126,9 @@ public:
         }
     }
     // Answers the box titled "提示" with its default button.
-    bool AcceptBox()
+    bool AcceptBox(int ms = 120000)
     {
-        const Window box = WaitFor("提示", 120000);
+        const Window box = WaitFor("提示", ms);
         if (!box)
             return false;
         Focus(box);

@@ -1,0 +1,47 @@
+#pragma once
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CtavDlg.h"
+#include "NotedModules.h"
+#include "RecordPrompt.h"
+#include "Skin.h"
+#include "TestApp.h"
+
+// A toolbar over modules that note their calls, the program's skins, a board
+// window to aim at; the recording windows' boxes are noted and their modal
+// dialogs refused.
+class NotedToolbarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        record_prompt::SetBoxHook([this](const QString& text) {
+            boxes.push_back(text.toStdString());
+            return QMessageBox::Ok;
+        });
+        record_prompt::SetDialogHook(
+            [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
+        dlg = new CtavDlg(&modules);
+        dlg->State().BoardWindow = FakeWindow(0x4242);
+        modules.calls.clear();
+    }
+    void TearDown() override
+    {
+        delete dlg;
+        record_prompt::SetBoxHook({});
+        record_prompt::SetDialogHook({});
+        CreateSkins();
+    }
+    std::vector<std::string>& calls() { return modules.calls; }
+
+    NotedModules modules;
+    CtavDlg* dlg = nullptr;
+    std::vector<std::string> boxes;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The engine module loaded as the program loads it, for the benchmarks: one
+// job at a time runs with this process's window as its report window.
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <chrono>
+#include <functional>
+
+#include "CallerTokens.h"
+#include "SysMessages.h"
+#include "module/Library.h"
+#include "tavEditApi.h"
+
+class EngineModule {
+public:
+    // False when the module or its start and stop exports are missing.
+    bool Open()
+    {
+        if (!lib_.Open(TAVEDIT_PATH))
+            return false;
+        init_ = Export<tavEdit_Init_t>("tavEdit_Init");
+        setWindow_ = Export<tavEdit_SetCurHwnd_t>("tavEdit_SetCurHwnd");
+        release_ = Export<tavEdit_Release_t>("tavEdit_Release");
+        return init_ && setWindow_ && release_;
+    }
+
+    template <class F> F* Export(const char* name) { return reinterpret_cast<F*>(lib_.Symbol(name)); }
+
+    // Starts the job and waits for its completion report: the seconds from
+    // the start to the report; `ok` tells whether the job succeeded.
+    double Run(const std::function<void()>& start, bool& ok)
+    {
+        init_(tav_token::kEdit);
+        Window w;
+        setWindow_(w.Hwnd());
+        const auto t0 = std::chrono::steady_clock::now();
+        start();
+        while (!w.done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+        release_();
+        ok = w.result == 0;
+        return took.count();
+    }
+
+private:
+    class Window : public plat::MsgTarget {
+    public:
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+        {
+            if (msg == WM_EDIT_PROGRESS && wp == 1) {
+                done = true;
+                result = lp;
+            }
+            return 0;
+        }
+        bool done = false;
+        LPARAM result = -1;
+    };
+
+    plat::Library lib_;
+    tavEdit_Init_t* init_ = nullptr;
+    tavEdit_SetCurHwnd_t* setWindow_ = nullptr;
+    tavEdit_Release_t* release_ = nullptr;
+};

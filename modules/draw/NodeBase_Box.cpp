@@ -1,0 +1,135 @@
+#include "NodeBase_Box.h"
+
+#include <QPainter>
+
+#include "DrawSkin.h"
+#include "NodeType.h"
+
+int NodeBase_Box::HitBox(QPoint pt, std::span<const QRegion> handles, int close, int body)
+{
+    state = kHitNone;
+    if (region && region->contains(pt)) {
+        state = body;
+    } else if (SelectedNode == this) {
+        for (int i = 0; i < static_cast<int>(handles.size()); ++i) {
+            if (!handles[i].contains(pt))
+                continue;
+            if (i == close) {
+                state = kHitClose;
+            } else {
+                state = kHitTransform;
+                activeHandle = i;
+            }
+            break;
+        }
+    }
+    return state;
+}
+
+int NodeBase_Box::MouseStart(int x, int y)
+{
+    if (state == kHitTransform) {
+        saved = {x1, y1, x2, y2};
+        dragLast = QPoint(x, y);
+    }
+    return NodeBase_Graph::MouseStart(x, y);
+}
+
+bool NodeBase_Box::StretchStep(int x, int y)
+{
+    if (state != kHitTransform)
+        return false;
+    const int dx = x - dragLast.x();
+    const int dy = y - dragLast.y();
+    dragLast = QPoint(x, y);
+    switch (activeHandle) {
+    case kTopLeft:
+        x1 += dx;
+        y1 += dy;
+        break;
+    case kTopRight:
+        x2 += dx;
+        y1 += dy;
+        break;
+    case kBottomRight:
+        x2 += dx;
+        y2 += dy;
+        break;
+    case kBottomLeft:
+        x1 += dx;
+        y2 += dy;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void NodeBase_Box::RecordStretch()
+{
+    const std::array<int, 4> now{x1, y1, x2, y2};
+    if (now != saved)
+        undoOps.emplace_back(2, std::vector<int>(saved.begin(), saved.end()), std::vector<int>(now.begin(), now.end()));
+}
+
+void NodeBase_Box::Undo()
+{
+    if (!undoOps.empty()) {
+        const NodeOp& op = undoOps.back();
+        if (op.kind == 2 && op.before.size() == 4) {
+            x1 = op.before[0];
+            y1 = op.before[1];
+            x2 = op.before[2];
+            y2 = op.before[3];
+        } else if (op.kind == 0 && SelectedNode == this) {
+            SelectedNode = nullptr;
+        }
+    }
+    NodeBase_Graph::Undo();
+}
+
+void NodeBase_Box::Redo()
+{
+    if (!redoOps.empty()) {
+        const NodeOp& op = redoOps.back();
+        if (op.kind == 2 && op.after.size() == 4) {
+            x1 = op.after[0];
+            y1 = op.after[1];
+            x2 = op.after[2];
+            y2 = op.after[3];
+        }
+    }
+    NodeBase_Graph::Redo();
+}
+
+void NodeBase_Box::DrawFrame(QPainter& p, const QPoint* frame, Qt::PenStyle style, std::span<const QRect> corners)
+{
+    QPen pen(QColor(255, 0, 0), 2, style, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(frame, 4);
+    pen.setStyle(Qt::SolidLine);
+    p.setPen(pen);
+    for (const QRect& r : corners.first(kCorners)) {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r);
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        p.restore();
+    }
+}
+
+void NodeBase_Box::DrawIcon(QPainter& p, const QRect& r, const QString& name)
+{
+    const QImage& icon = DrawSkinImage(name);
+    if (!icon.isNull())
+        p.drawImage(r, icon);
+}
+
+void NodeBase_Box::EllipseRegions(std::span<const QRect> rects, std::span<QRegion> regions)
+{
+    for (size_t i = 0; i < rects.size() && i < regions.size(); ++i)
+        regions[i] = QRegion(rects[i], QRegion::Ellipse);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The program's side of the tests that drive the editing tools under the
+// shared X display, while a second client (Hands) does what the teacher does.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "LogWriter.h"
+#include "PathUtil.h"
+#include "Skin.h"
+#include "X11Hands.h"
+
+// Handles the program's events until done() or ms have passed.
+template <class F> bool WaitUntil(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Qt on the display for the test program `program`, its log in `log`, the
+// program's skins; null without a display.
+inline std::unique_ptr<QApplication> StartOnDisplay(const char* program, const QString& log)
+{
+    if (!std::getenv("DISPLAY"))
+        return nullptr;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static std::string name;
+    name = program;
+    static char* argv[] = {name.data(), nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    LogFileName = log;
+    CreateSkins(GetExeDir() + QStringLiteral("res/"));
+    return app;
+}
+
+// An empty folder of that name in the program folder, with a slash; empty
+// when it cannot be made.
+inline QString FreshFolder(const QString& name)
+{
+    const QString dir = GetExeDir() + name + QLatin1Char('/');
+    QDir(dir).removeRecursively();
+    return QDir().mkpath(dir) ? dir : QString();
+}
+
+// Runs the teacher's steps with a second client on a thread of their own
+// while this thread handles the program's events. What went wrong (the
+// steps' answer); empty when all was done within ms.
+inline std::string RunTeacher(const std::function<std::string(Hands&)>& steps, int ms)
+{
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread teacher([&] {
+        Hands h;
+        failure = h.Ok() ? steps(h) : "no second client";
+        done = true;
+    });
+    const bool finished = WaitUntil([&] { return done.load(); }, ms);
+    teacher.join();
+    return finished || !failure.empty() ? failure : "the teacher's steps did not end in time";
+}
