@@ -64,7 +64,7 @@ void Decoder::Close()
     CodeBase::Close();
 }
 
-int Decoder::Open(const AVCodecParameters* par, AVRational packetTimeBase)
+int Decoder::Open(const AVCodecParameters* par, AVRational packetTimeBase, int threads)
 {
     Close();
     codec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
@@ -75,7 +75,7 @@ int Decoder::Open(const AVCodecParameters* par, AVRational packetTimeBase)
         return lastError = AVERROR(ENOMEM);
     int r = avcodec_parameters_to_context(ctx, par);
     ctx->pkt_timebase = packetTimeBase;
-    ctx->thread_count = 0; // as many as the library finds useful
+    ctx->thread_count = threads;
     if (r >= 0)
         r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {

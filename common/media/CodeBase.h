@@ -42,8 +42,9 @@ protected:
 class Decoder : public CodeBase {
 public:
     ~Decoder() override;
-    // Opens a decoder for the stream's codec parameters; 0 or the library's code.
-    int Open(const AVCodecParameters* par, AVRational packetTimeBase = AVRational{0, 1});
+    // Opens a decoder for the stream's codec parameters; 0 or the library's
+    // code. threads 0: as many as the library finds useful.
+    int Open(const AVCodecParameters* par, AVRational packetTimeBase = AVRational{0, 1}, int threads = 0);
     void Close() override;
     // Hands the packet (null: start draining) to the decoder and takes at
     // most one frame. A packet that the decoder cannot take yet is kept and

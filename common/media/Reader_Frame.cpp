@@ -35,7 +35,15 @@ int Reader_Frame::OpenDecoders()
         AVStream* st = StreamOf(k);
         if (!st)
             continue;
-        const int r = decoders[k].Open(st->codecpar, st->time_base);
+        int threads = 0;
+        if (k == 0 && pictureThreads > 0) {
+            threads = pictureThreads;
+        } else if (k == 0 && pictureThreads < 0) {
+            // Each thread more costs processor time in handing pictures on.
+            const int64_t pixels = static_cast<int64_t>(st->codecpar->width) * st->codecpar->height;
+            threads = static_cast<int>(std::clamp<int64_t>((pixels + 1280 * 720 - 1) / (1280 * 720), 1, 4));
+        }
+        const int r = decoders[k].Open(st->codecpar, st->time_base, threads);
         if (r < 0 && result == 0)
             result = r;
     }
@@ -55,6 +63,9 @@ void Reader_Frame::ClearState()
     }
     lastVideo = nullptr;
     lastFed_ = -1;
+    for (AVPacket*& p : held_)
+        av_packet_free(&p);
+    held_.clear();
     pendingVideo = nullptr;
     if (seekFrame_)
         av_frame_unref(seekFrame_);
@@ -135,7 +146,7 @@ int Reader_Frame::ReadFrame(AVFrame** out)
     if (!fmtCtx)
         return 0;
     AVFrame* f = nullptr;
-    while (!(ended[0] && ended[1])) {
+    while (!held_.empty() || !(ended[0] && ended[1])) {
         // A packet may hold more than one frame: take them before reading on.
         if (lastFed_ >= 0 && decoders[lastFed_].Receive(frames[lastFed_]) == CODE_FRAME) {
             lastMs[lastFed_] = TimestampMs(frames[lastFed_]->best_effort_timestamp, StreamOf(lastFed_)->time_base);
@@ -143,8 +154,15 @@ int Reader_Frame::ReadFrame(AVFrame** out)
             return 1;
         }
         AVPacket* p = nullptr;
-        if (ReadPacket(&p) < 0)
+        if (!held_.empty()) {
+            av_packet_unref(packet);
+            av_packet_move_ref(packet, held_.front());
+            av_packet_free(&held_.front());
+            held_.pop_front();
+            p = packet;
+        } else if (ReadPacket(&p) < 0) {
             break;
+        }
         lastFed_ = p->stream_index;
         if (DecodePacket(p, &f, lastFed_) == CODE_FRAME) {
             Take(lastFed_, out);
@@ -208,6 +226,16 @@ bool Reader_Frame::QueueAudio(AudioFrame& converter, AVFrame* frame, int ms)
     return true;
 }
 
+int Reader_Frame::KeyFrameMsBefore(int targetMs) const
+{
+    if (!videoStream)
+        return targetMs;
+    const int64_t ts = av_rescale_q(targetMs, AVRational{1, 1000}, videoStream->time_base);
+    const int i = av_index_search_timestamp(videoStream, ts, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(videoStream, i) : nullptr;
+    return e ? ClampMs(TimestampMs(e->timestamp, videoStream->time_base)) : targetMs;
+}
+
 int Reader_Frame::SeekQueueAudio(int targetMs, int mode)
 {
     pendingVideo = nullptr;
@@ -222,12 +250,17 @@ int Reader_Frame::SeekQueueAudio(int targetMs, int mode)
     }
     // Far before the target, pictures nothing refers to are not decoded:
     // the decoders' output trails their input by far fewer pictures than
-    // the margin, so none near the target is ever left out.
+    // the margin, so none near the target is ever left out. A key frame
+    // closer to the target than the margin (or unknown) skips nothing.
     AVCodecContext* video = decoders[0].ctx;
     const int pictureMs = info.fps > 0 ? static_cast<int>(1000 / info.fps) : 200;
     const int margin = std::max(2000, 32 * pictureMs);
-    if (video && targetMs - margin > 0)
+    if (video && targetMs - margin > 0 && KeyFrameMsBefore(targetMs) < targetMs - margin)
         video->skip_frame = AVDISCARD_NONREF;
+    if (mode == 1 && onSoundAtTarget && conv && video) {
+        ReadSoundFirst(targetMs, conv.get());
+        onSoundAtTarget();
+    }
     AVFrame* f = nullptr;
     while (ReadFrame(&f) == 1) {
         const int t = frameMs;
@@ -247,4 +280,37 @@ int Reader_Frame::SeekQueueAudio(int targetMs, int mode)
     if (video)
         video->skip_frame = AVDISCARD_DEFAULT;
     return pendingVideo ? 1 : 0;
+}
+
+void Reader_Frame::ReadSoundFirst(int targetMs, AudioFrame* converter)
+{
+    // Enough sound for the output to start on while the pictures are decoded.
+    constexpr int kLeadMs = 250;
+    constexpr std::size_t kMostHeld = 4096;
+    AVPacket* p = nullptr;
+    while (held_.size() < kMostHeld && ReadPacket(&p) >= 0) {
+        if (p->stream_index == 0) {
+            AVPacket* copy = av_packet_alloc();
+            if (!copy)
+                break;
+            av_packet_move_ref(copy, p);
+            held_.push_back(copy);
+            continue;
+        }
+        AVFrame* f = nullptr;
+        int r = DecodePacket(p, &f, 1);
+        bool enough = false;
+        while (r == CODE_FRAME) {
+            const int t = ClampMs(lastMs[1]);
+            if (t >= targetMs)
+                QueueAudio(*converter, f, t);
+            enough = enough || t >= targetMs + kLeadMs;
+            if (decoders[1].Receive(frames[1]) != CODE_FRAME)
+                break;
+            lastMs[1] = TimestampMs(frames[1]->best_effort_timestamp, StreamOf(1)->time_base);
+            f = frames[1];
+        }
+        if (enough)
+            break;
+    }
 }

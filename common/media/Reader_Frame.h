@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "CodeBase.h"
@@ -39,7 +40,10 @@ public:
     // decoded from targetMs on is queued in audioChunks as 16-bit
     // interleaved samples. Mode 1 and 3 start at the key frame at or before
     // the target, mode -1 at the start of the file, mode 2 where the reader
-    // stands. Returns 1 with a pending picture, 0 without.
+    // stands. Returns 1 with a pending picture, 0 without. In mode 1 the
+    // sound is read first: onSoundAtTarget is called once audioChunks holds
+    // the sound from the target on (it may take them), before the pictures
+    // up to the target are decoded.
     int SeekQueueAudio(int targetMs, int mode);
     // Copies the frame's sound as 16-bit interleaved samples into a chunk;
     // false when the converter cannot take it.
@@ -59,11 +63,23 @@ public:
     std::deque<AudioChunk> audioChunks;
     // The picture a seek stopped at (the reader's own), null when none.
     AVFrame* pendingVideo = nullptr;
+    std::function<void()> onSoundAtTarget;
+    // Threads of the picture decoder, set before Open; 0: as many as the
+    // library finds useful; -1: as few as decoding in real time needs (one
+    // per 1280x720 pictures' worth of pixels, at most 4).
+    int pictureThreads = 0;
 
 private:
+    // Reads ahead to the sound at the target, keeping the picture packets
+    // passed on the way for ReadFrame.
+    void ReadSoundFirst(int targetMs, class AudioFrame* converter);
+    // Time of the picture key frame at or before targetMs, as the index
+    // says; targetMs when unknown.
+    int KeyFrameMsBefore(int targetMs) const;
     int OpenDecoders();
     void ClearState();
     void Take(int kind, AVFrame** out);
     int lastFed_ = -1;
     AVFrame* seekFrame_ = nullptr;
+    std::deque<AVPacket*> held_; // picture packets read ahead, in file order
 };

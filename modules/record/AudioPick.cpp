@@ -25,6 +25,9 @@ int AudioPick::Start()
         filled_ = 0;
         baseFrame_ = 0;
         discardFrame_ = 0;
+        late_.clear();
+        lateBytes_ = 0;
+        padding_.clear();
         failure_.clear();
         failed_ = false;
     }
@@ -69,6 +72,7 @@ void AudioPick::Release()
         std::memmove(buffer_.data(), buffer_.data() + kBlockBytes, filled_ - kBlockBytes);
         filled_ -= kBlockBytes;
         baseFrame_ += kBlockFrames;
+        PrunePadding();
     }
     current = nullptr;
     hasData = false;
@@ -116,6 +120,65 @@ void AudioPick::DiscardBefore(long long block)
     std::memmove(buffer_.data(), buffer_.data() + bytes, filled_ - bytes);
     filled_ -= bytes;
     baseFrame_ = frame; // anything still missing before it arrives later and is dropped
+    PrunePadding();
+}
+
+void AudioPick::PrunePadding()
+{
+    std::erase_if(padding_, [&](const auto& span) { return span.second <= baseFrame_; });
+}
+
+std::vector<std::pair<long long, long long>> AudioPick::Padding(long long from, long long to)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    std::vector<std::pair<long long, long long>> out;
+    for (const auto& [a, b] : padding_)
+        if (std::max(a, from) < std::min(b, to))
+            out.emplace_back(std::max(a, from), std::min(b, to));
+    return out;
+}
+
+void AudioPick::FillPadding(const std::uint8_t* src, long long frame, long long frames)
+{
+    std::vector<std::pair<long long, long long>> left;
+    for (const auto& [a, b] : padding_) {
+        const long long from = std::max({a, frame, baseFrame_});
+        const long long to = std::min(b, frame + frames);
+        if (from >= to) {
+            left.emplace_back(a, b);
+            continue;
+        }
+        std::memcpy(buffer_.data() + (from - baseFrame_) * kFrameBytes, src + (from - frame) * kFrameBytes,
+                    static_cast<std::size_t>((to - from) * kFrameBytes));
+        if (a < from)
+            left.emplace_back(a, from);
+        if (to < b)
+            left.emplace_back(to, b);
+    }
+    padding_.swap(left);
+}
+
+int AudioPick::CopyPartial(std::uint8_t* out)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    const int n = std::min(filled_, kBlockBytes);
+    std::memcpy(out, buffer_.data(), static_cast<std::size_t>(n));
+    return n;
+}
+
+void AudioPick::SetKeepLate(bool on)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    keepLate_ = on;
+}
+
+std::vector<AudioPick::LatePiece> AudioPick::TakeLate()
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    std::vector<LatePiece> out;
+    out.swap(late_);
+    lateBytes_ = 0;
+    return out;
 }
 
 void AudioPick::Append(const void* data, int bytes, int volume, std::chrono::steady_clock::time_point at)
@@ -160,6 +223,10 @@ void AudioPick::AppendLocked(const void* data, int bytes, long long frame)
     const long long floor = std::max(discardFrame_, baseFrame_);
     if (frame < floor) {
         const long long skip = std::min<long long>(floor - frame, bytes / kFrameBytes);
+        if (keepLate_ && enabled_ && src && lateBytes_ + skip * kFrameBytes <= kBufferBytes / 2) {
+            late_.push_back({frame, std::vector<std::uint8_t>(src, src + skip * kFrameBytes)});
+            lateBytes_ += static_cast<std::size_t>(skip * kFrameBytes);
+        }
         src += skip * kFrameBytes;
         bytes -= static_cast<int>(skip * kFrameBytes);
         frame += skip;
@@ -173,11 +240,16 @@ void AudioPick::AppendLocked(const void* data, int bytes, long long frame)
             return;
         std::memset(buffer_.data() + filled_, 0, static_cast<std::size_t>(pad * kFrameBytes));
         filled_ += static_cast<int>(pad * kFrameBytes);
+        padding_.emplace_back(end, frame);
         end = frame;
     } else if (frame < end - kToleranceFrames) {
-        // Earlier than the end by more than the jitter: the part already
-        // covered is dropped so the source cannot run ahead of the clock.
+        // Earlier than the end by more than the jitter: sound that comes
+        // late for a gap takes the padding's place; the rest of the part
+        // already covered is dropped so the source cannot run ahead of the
+        // clock.
         const long long skip = std::min<long long>(end - frame, bytes / kFrameBytes);
+        if (enabled_ && src)
+            FillPadding(src, frame, skip);
         src += skip * kFrameBytes;
         bytes -= static_cast<int>(skip * kFrameBytes);
     }

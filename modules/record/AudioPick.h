@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PickBase.h"
@@ -56,6 +57,22 @@ public:
     // Drops every block before index `block`, now and when it arrives later.
     void DiscardBefore(long long block);
 
+    // Sound that arrives for a time already taken or dropped: kept aside
+    // (when asked for) so that a consumer that wrote silence for an overdue
+    // block can put the real sound in its place.
+    struct LatePiece {
+        long long frame = 0; // time-line index of its first frame
+        std::vector<std::uint8_t> data;
+    };
+    // Copies the sound there is of the block offered next, which has not
+    // all arrived (at most a block); the bytes copied.
+    int CopyPartial(std::uint8_t* out);
+    void SetKeepLate(bool on);
+    std::vector<LatePiece> TakeLate();
+    // The spans (line frames, first and after last) within [from, to) that
+    // hold silence put in for a gap in the capture, not captured sound.
+    std::vector<std::pair<long long, long long>> Padding(long long from, long long to);
+
     // Silence in place of the data (the sound is switched off).
     void SetEnabled(bool on) { enabled_ = on; }
     void SetClock(const RecordClock* clock) { clock_ = clock; }
@@ -87,6 +104,9 @@ protected:
 
 private:
     void AppendLocked(const void* data, int bytes, long long frame);
+    // Puts captured frames over the padding still in the buffer.
+    void FillPadding(const std::uint8_t* src, long long frame, long long frames);
+    void PrunePadding();
 
     std::mutex lock_;
     std::vector<std::uint8_t> buffer_;
@@ -94,6 +114,10 @@ private:
     long long baseFrame_ = 0;    // time-line index of buffer_[0]
     long long discardFrame_ = 0; // frames before this are dropped
     bool enabled_ = true;
+    bool keepLate_ = false;
+    std::vector<LatePiece> late_;
+    std::size_t lateBytes_ = 0;
+    std::vector<std::pair<long long, long long>> padding_;
     std::string failure_;
     bool failed_ = false;
 };

@@ -15,6 +15,7 @@
 #include "RecordErrors.h"
 #include "RecordLog.h"
 #include "RecordSettings.h"
+#include "SoundKeeper.h"
 #include "SysMessages.h"
 #include "WavFile.h"
 #include "WaveBuffer.h"
@@ -98,23 +99,17 @@ int AudioRecord::Run()
     }
     WAVEFORMATEX format{};
     source->GetFormat(&format);
+    source->SetKeepLate(true);
     WaveBuffer data;
-    bool full = false;
+    SoundKeeper keeper(data);
+    keeper.Restart(!Target().empty(), 0);
 
     if (ReportReadyAndWaitGo()) {
         clock.Start();
         source->Go();
     }
-    const double blockSeconds = double(AudioPick::kBlockFrames) / AudioPick::kRate;
-    long long next = 0;
-    bool wasPaused = false, keeping = !Target().empty();
-    std::vector<std::uint8_t> silence(AudioPick::kBlockBytes, 0);
-    // A recording the WAV file cannot hold ends there, whole.
-    auto keep = [&](const std::uint8_t* block) {
-        if (!full && !data.Append(block, AudioPick::kBlockBytes))
-            full = true;
-    };
-    while (!stopRequested.load() && clock.Started() && !full) {
+    bool wasPaused = false;
+    while (!stopRequested.load() && clock.Started() && !keeper.Full()) {
         const std::uint64_t seen = wake_.Seen();
         const bool p = paused.load();
         if (p != wasPaused) {
@@ -129,34 +124,20 @@ int AudioRecord::Run()
         {
             std::lock_guard<std::mutex> lk(nameMutex_);
             if (nameChanged_) {
-                nameChanged_ = false;
-                keeping = !name_.empty();
-                data.Clear(); // kept from the moment the name is set
-                next = std::max(next, static_cast<long long>(clock.Now() / blockSeconds));
+                nameChanged_ = false; // kept from the moment the name is set
+                keeper.Restart(!name_.empty(), static_cast<long long>(clock.Now() / SoundKeeper::kBlockSeconds));
             }
         }
-        source->DiscardBefore(next);
-        const std::uint8_t* block = source->TryTake() ? source->CurrentBlock() : nullptr;
-        const double overdue = (next + 1) * blockSeconds + 0.6; // then silence takes its place
-        if (!block && clock.Now() < overdue) {
+        if (keeper.Pump(*source, clock.Now()) == SoundKeeper::Step::Wait) {
             const auto cap = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-            wake_.WaitUntil(seen, std::min(cap, clock.FromLine(overdue)));
-            continue;
+            wake_.WaitUntil(seen, std::min(cap, clock.FromLine(keeper.OverdueAt())));
         }
-        if (keeping)
-            keep(block ? block : silence.data());
-        if (block)
-            source->Release();
-        ++next;
     }
     if (clock.Started())
         source->AwaitLine(clock.Now(), 300);
     // What arrived for the time before the stop is still kept.
-    source->DiscardBefore(next);
-    while (keeping && source->TryTake()) {
-        keep(source->CurrentBlock());
-        source->Release();
-    }
+    keeper.Drain(*source);
+    const bool full = keeper.Full();
     const bool lost = source->HasFailed();
     const std::string why = source->Failure();
     source->Stop();

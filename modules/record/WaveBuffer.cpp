@@ -21,3 +21,11 @@ bool WaveBuffer::Append(const std::uint8_t* data, std::size_t bytes)
     length_ += bytes;
     return true;
 }
+
+bool WaveBuffer::Overwrite(std::size_t at, const std::uint8_t* data, std::size_t bytes)
+{
+    if (at > length_ || bytes > length_ - at)
+        return false;
+    std::memcpy(data_.data() + at, data, bytes);
+    return true;
+}

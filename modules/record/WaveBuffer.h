@@ -15,6 +15,8 @@ public:
     // Appends the block; false, and nothing appended, when it would pass the
     // limit (the recording is then full).
     bool Append(const std::uint8_t* data, std::size_t bytes);
+    // Replaces bytes already held from `at` on (false past the end).
+    bool Overwrite(std::size_t at, const std::uint8_t* data, std::size_t bytes);
     // Drops the contents, keeps the memory.
     void Clear() { length_ = 0; }
 

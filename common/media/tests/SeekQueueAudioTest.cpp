@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
 #include "MediaClips.h"
 #include "Reader_Frame.h"
 
@@ -46,6 +49,51 @@ TEST(SeekQueueAudio, LandsOnTheFirstPictureAtOrAfterTheTarget)
         EXPECT_LT(r.audioChunks.front().ms, c.target + 60);
         for (const AudioChunk& a : r.audioChunks)
             EXPECT_EQ(a.size % 4, 0);
+    }
+}
+
+TEST(SeekQueueAudio, SoundAtTheTargetComesBeforeThePicturesAreDecoded)
+{
+    const std::string path = SeekClip();
+    // Far from the key frame before, just after it, and near the end.
+    for (const int target : {1900, 2010, 3800}) {
+        SCOPED_TRACE(target);
+        Reader_Frame r;
+        ASSERT_EQ(r.Open(path), 0);
+        std::deque<AudioChunk> early;
+        bool pictureDecoded = true;
+        r.onSoundAtTarget = [&] {
+            // No picture of the target is decoded yet.
+            pictureDecoded = r.lastVideo != nullptr && r.lastMs[0] >= target;
+            early = std::move(r.audioChunks);
+            r.audioChunks.clear();
+        };
+        ASSERT_EQ(r.SeekQueueAudio(target, 1), 1);
+        EXPECT_FALSE(pictureDecoded);
+        ASSERT_FALSE(early.empty());
+        EXPECT_GE(early.front().ms, target);
+        EXPECT_LT(early.front().ms, target + 60);
+        EXPECT_EQ(PendingMs(r), (target + 39) / 40 * 40);
+        // The sound read later goes on without a gap or a repeat.
+        std::deque<AudioChunk> all = std::move(early);
+        for (AudioChunk& c : r.audioChunks)
+            all.push_back(std::move(c));
+        AVFrame* f = nullptr;
+        std::vector<int> pictures;
+        while (pictures.size() < 5 && r.ReadFrame(&f) == 1) {
+            if (f->width > 0)
+                pictures.push_back(r.frameMs);
+            else
+                all.push_back(AudioChunk{nullptr, 4096, r.frameMs});
+        }
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            const int step = all[i].ms - all[i - 1].ms;
+            EXPECT_TRUE(step >= 22 && step <= 24) << all[i - 1].ms << " then " << all[i].ms;
+        }
+        // The pictures after the landed one follow in order, none left out.
+        const int landed = PendingMs(r);
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_EQ(pictures[i], landed + 40 * static_cast<int>(i + 1));
     }
 }
 

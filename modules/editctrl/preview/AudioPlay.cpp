@@ -70,6 +70,7 @@ void AudioPlay::Clear()
 
 void AudioPlay::SetPause(bool pause)
 {
+    paused_.store(pause);
     out_.SetCorked(pause);
     if (!pause && active_.load()) {
         out_.Kick();
@@ -123,29 +124,32 @@ std::size_t AudioPlay::Pull(void* buffer, std::size_t bytes)
     auto* dst = static_cast<uint8_t*>(buffer);
     std::size_t done = 0;
     int lastMs = -1;
-    {
-        std::lock_guard<std::mutex> lk(mutex_);
-        while (done < bytes && !queue_.empty()) {
-            AudioChunk& c = queue_.front();
-            if (baseMs_ < 0)
-                baseMs_ = c.ms;
-            const std::size_t n = std::min(bytes - done, static_cast<std::size_t>(c.size));
-            std::memcpy(dst + done, c.data.get(), n);
-            done += n;
-            lastMs = c.ms;
-            queuedBytes_ -= static_cast<long long>(n);
-            if (n == static_cast<std::size_t>(c.size)) {
-                queue_.pop_front();
-            } else {
-                std::memmove(c.data.get(), c.data.get() + n, static_cast<std::size_t>(c.size) - n);
-                c.size -= static_cast<int>(n);
-            }
+    std::lock_guard<std::mutex> lk(mutex_);
+    while (done < bytes && !queue_.empty()) {
+        AudioChunk& c = queue_.front();
+        if (baseMs_ < 0)
+            baseMs_ = c.ms;
+        const std::size_t n = std::min(bytes - done, static_cast<std::size_t>(c.size));
+        std::memcpy(dst + done, c.data.get(), n);
+        done += n;
+        lastMs = c.ms;
+        queuedBytes_ -= static_cast<long long>(n);
+        if (n == static_cast<std::size_t>(c.size)) {
+            queue_.pop_front();
+        } else {
+            std::memmove(c.data.get(), c.data.get() + n, static_cast<std::size_t>(c.size) - n);
+            c.size -= static_cast<int>(n);
         }
     }
     // The time of the chunk that ends this write goes to the pane, as long
     // as no seek to a time is pending and it is not before the last target.
+    // Still under the lock: sound taken before a seek's Clear is reported
+    // before the seek's end, never after it. A paused stream is only being
+    // filled: nothing of it is heard yet.
     const int mode = seekMode_.load();
     const plat::HWND target = target_.load();
+    if (paused_.load())
+        return done;
     if (lastMs >= 0 && target && (mode == 2 || mode == 3 || (mode == 0 && lastMs >= seekTarget_.load())))
         plat::PostMessage(target, WM_PLAY_POSITION, 0, lastMs);
     return done;

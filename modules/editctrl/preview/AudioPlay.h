@@ -39,6 +39,8 @@ public:
     int HeardMs() const;
     // Ms of sound queued and not yet handed to the server.
     int QueuedMs() const;
+    // Ms of sound handed to the server since the last clear.
+    int HandedMs() const { return static_cast<int>(out_.WrittenUsec() / 1000); }
 
 private:
     std::size_t Pull(void* buffer, std::size_t bytes);
@@ -54,4 +56,5 @@ private:
     int bytesPerSecond_ = 0;
     std::atomic<bool> active_{false};
     std::atomic<bool> ended_{false};
+    std::atomic<bool> paused_{true};
 };

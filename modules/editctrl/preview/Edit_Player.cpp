@@ -182,7 +182,8 @@ void Edit_Player::Play(int mode)
         if (m.size() < 2)
             return;
         armed = false;
-        player->RequestSeek(1, m[0]);
+        rangeStart_ = m[0];
+        player->RequestSeek(1, m[0]); // refused while a seek is on: asked again at its end
     }
     player->SetPause(false);
     playMode = mode;
@@ -240,6 +241,13 @@ LRESULT Edit_Player::OnWaveSeek(WPARAM wp, LPARAM lp)
 LRESULT Edit_Player::OnPlayPosition(WPARAM wp, LPARAM lp)
 {
     if (wp == 1) {
+        // A range plays once its own seek has ended; the end of an earlier
+        // seek (a click on the strip just before) still reports the time
+        // it went to, which must not end the range at once.
+        if ((playMode == 1 || playMode == 2) && static_cast<int>(lp) != rangeStart_) {
+            player->RequestSeek(1, rangeStart_);
+            return 0;
+        }
         armed = true;
         return 0;
     }

@@ -58,6 +58,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    int rangeStart_ = -1; // where the range that plays starts
     LRESULT OnWaveSeek(WPARAM wp, LPARAM lp);
     LRESULT OnPlayPosition(WPARAM wp, LPARAM lp);
     void OnTimer();

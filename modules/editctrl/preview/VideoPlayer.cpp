@@ -27,6 +27,7 @@ VideoPlayer::VideoPlayer(QWidget* parent) : QWidget(parent), audio_(seekMode, se
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     shown_ = av_frame_alloc();
+    pictureThreads = -1; // plays in real time: few decoding threads
 }
 
 VideoPlayer::~VideoPlayer()
@@ -255,6 +256,17 @@ int VideoPlayer::Run()
         audio_.Push(std::move(audioChunks.back()), !soundOn.load());
         audioChunks.pop_back();
     };
+    // A seek to a time while playing starts the sound at the target before
+    // the pictures up to it are decoded.
+    bool soundStarted = false;
+    onSoundAtTarget = [&] {
+        if (seekMode.load() != 1 || soundStarted)
+            return;
+        for (AudioChunk& c : audioChunks)
+            audio_.Push(std::move(c), !soundOn.load());
+        audioChunks.clear();
+        soundStarted = true;
+    };
     const bool prepared = GoPending();
     bool eof = false;
     bool resync = true;
@@ -277,6 +289,7 @@ int VideoPlayer::Run()
             pushSound(fr, t);
         }
         if (!found) {
+            onSoundAtTarget = nullptr;
             audio_.Close();
             return 0; // the prepare fails
         }
@@ -293,6 +306,9 @@ int VideoPlayer::Run()
             // picture on screen: a forward step then starts at a key frame.
             const bool ahead = !pictures.empty();
             clearPictures();
+            // What was queued for the old position is not heard any more.
+            audio_.Clear();
+            soundStarted = false;
             RunSeek(m == 2 && ahead ? 1 : m);
             if (pendingVideo) {
                 position.store(FrameTime(pendingVideo));
@@ -300,14 +316,16 @@ int VideoPlayer::Run()
                     Report(0, position.load());
                 Publish(pendingVideo, false);
             }
-            audio_.Clear();
             for (AudioChunk& c : audioChunks)
                 audio_.Push(std::move(c), !soundOn.load());
             audioChunks.clear();
             eof = false;
             resync = true;
-            Report(1, 0);
+            // The seek's end names its target, so the pane can tell it from
+            // the end of an earlier seek; a new seek may be asked from then on.
+            const int target = seekTarget.load();
             seekMode.store(0);
+            Report(1, target);
             continue;
         }
         if (paused.load()) {
@@ -354,6 +372,7 @@ int VideoPlayer::Run()
         if (!audio_.IsOpen() && seekMode.load() == 0 && t >= seekTarget.load())
             Report(0, t);
     }
+    onSoundAtTarget = nullptr;
     clearPictures();
     audio_.Close();
     return 0;

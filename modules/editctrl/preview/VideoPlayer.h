@@ -48,6 +48,8 @@ public:
     int VideoWidth() const { return info.width; }
     int VideoHeight() const { return info.height; }
     bool HasSoundOutput() const { return audio_.IsOpen(); }
+    // Ms of sound handed to the sound server since the last seek.
+    int SoundHandedMs() const { return audio_.HandedMs(); }
     // Distinct pictures painted since the file was opened.
     long PaintedPictures() const { return painted_.load(); }
     // The picture on screen (a copy), for checks.

@@ -21,7 +21,6 @@
 #include "VideoDub.h"
 #include "VideoPlayer.h"
 #include <QScrollBar>
-#include "sound/PulsePlayback.h"
 
 // Last: X11's macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -33,20 +32,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The test's own client of the display, which survives X errors (a window
+// that vanishes meanwhile).
+Display* Xd()
+{
+    static Display* d = fake_input::OpenClient();
+    return d;
+}
+
 void ClickAt(const QPoint& global)
 {
-    Display* d = fake_input::OpenClient();
+    Display* d = Xd();
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, global.x(), global.y(), 0);
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     XSync(d, False);
-    XCloseDisplay(d);
 }
 
 void Click(QWidget* w, QPoint at = {})
 {
     ClickAt(w->mapToGlobal(at.isNull() ? w->rect().center() : at));
+}
+
+// The window's place and size on the X server are those the widget has.
+bool PlacedOnServer(QWidget* top)
+{
+    Display* d = Xd();
+    const Window w = static_cast<Window>(top->winId());
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return false;
+    const QPoint at = top->mapToGlobal(QPoint(0, 0));
+    return a.map_state == IsViewable && a.width == top->width() && a.height == top->height() && x == at.x() &&
+           y == at.y();
 }
 
 QString Pactl(const QStringList& args)
@@ -85,7 +106,10 @@ double Crossings(const std::vector<std::int16_t>& s, double t)
 
 TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
 {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     ASSERT_TRUE(SetupDialogs());
+    ASSERT_NE(Xd(), nullptr);
     theExModule.tavReocrdLoad.Load();
     ASSERT_TRUE(theExModule.tavReocrdLoad.tavRecord_Audio_SetState);
     const std::string dir = edittest::MakeTempDir() + "/配音 x";
@@ -105,20 +129,35 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
         QString source;
         ~Restore() { Pactl({"set-default-source", source}); }
     } restore{source};
-    long long phase = 0;
-    plat::PulsePlayback tone;
-    std::string error;
-    ASSERT_TRUE(tone.Open(
-        44100, 2,
-        [&](void* buffer, std::size_t bytes) {
-            auto* s = static_cast<std::int16_t*>(buffer);
-            for (std::size_t i = 0; i + 1 < bytes / 2; i += 2, ++phase)
-                s[i] = s[i + 1] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000 * phase / 44100.0));
-            return bytes / 4 * 4;
-        },
-        false, &error))
-        << error;
-    tone.Kick();
+    // A null sink renders as far ahead as its clients allow (by default
+    // seconds, in one go), so a monitor stream that opens later would hear
+    // nothing for that long: a reader with a short latency on the monitor,
+    // as a microphone has, keeps it rendering in small steps. The tone plays
+    // from a client of its own with the server's default buffer, so a busy
+    // test process cannot starve it.
+    auto count = [](const char* what) {
+        const QString list = Pactl({"list", "short", QString::fromLatin1(what)});
+        return list.isEmpty() ? 0 : list.count('\n') + 1;
+    };
+    struct Child {
+        QProcess p;
+        ~Child()
+        {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    } reader, tone;
+    const int outputs = count("source-outputs");
+    reader.p.setStandardOutputFile(QProcess::nullDevice());
+    reader.p.start(QStringLiteral("parec"), {"--raw", "--latency-msec=20", "-d", sink + ".monitor"});
+    ASSERT_TRUE(WaitUntil([&] { return count("source-outputs") > outputs; }, 10000)) << "the monitor is read";
+    const std::string toneFile = dir + "/tone.wav";
+    ASSERT_EQ(edittest::Tool({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=60", "-ac", "2",
+                              "file:" + toneFile}),
+              0);
+    const int inputs = count("sink-inputs");
+    tone.p.start(QStringLiteral("paplay"), {QString::fromStdString(toneFile)});
+    ASSERT_TRUE(WaitUntil([&] { return count("sink-inputs") > inputs; }, 10000)) << "the tone plays";
 
     Prompts prompts;
     VideoDub dlg;
@@ -127,13 +166,14 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     Click(dlg.Button(VideoDub::kOpen));
     ASSERT_TRUE(WaitUntil([&] { return dlg.Button(VideoDub::kMark)->isEnabled(); }));
     ASSERT_TRUE(WaitUntil([&] { return dlg.isMaximized() || dlg.width() > 1000; }, 5000));
-    WaitUntil([] { return false; }, 300); // the maximised layout reaches the X server
+    ASSERT_TRUE(WaitUntil([&] { return PlacedOnServer(&dlg); }, 5000)) << "the maximised layout reaches the X server";
     Edit_Player_Wav* strip = dlg.Pane()->strip;
     const int y = strip->viewport()->height() / 2;
     // Head at 2 s, tail at 4 s: a click on the strip, then the mark button.
     // (the paused player may still report the time of the sound it holds)
     for (int column : {20, 40}) {
-        WaitUntil([] { return false; }, 300); // the last click is handled
+        // The pane takes no new position while a seek is on its way.
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Pane()->player->SeekPending(); }, 5000));
         Click(strip->viewport(), QPoint(column, y));
         ASSERT_TRUE(WaitUntil(
             [&] { return strip->marks.position >= column * 100 && strip->marks.position < column * 100 + 500; }, 5000))

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "CallerTokens.h"
+#include "EditTestUtil.h"
 #include "EditPrompt.h"
 #include "ExModule.h"
 #include "PathUtil.h"
@@ -111,6 +112,12 @@ void Drop(QWidget* w, const QStringList& paths)
         return;
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &drop);
+}
+
+ClipFolder::ClipFolder(const std::string& name)
+    : dir(edittest::MakeTempDir() + "/" + name + " \"1\" %d"), clip(dir + "/-课 1.mp4")
+{
+    std::filesystem::create_directories(dir);
 }
 
 } // namespace editctrltest

@@ -44,6 +44,16 @@ private:
     class QWidget* last_ = nullptr;
 };
 
+// A new folder for a test program's clips, named `name` followed by what
+// paths must pass unchanged (a space, quotes, a percent sign), and the path
+// of its clip "-课 1.mp4" (a leading dash); `ok` is for the maker to set.
+struct ClipFolder {
+    explicit ClipFolder(const std::string& name);
+    std::string dir;
+    std::string clip;
+    bool ok = false;
+};
+
 // Runs the event loop until done() holds or ms passed.
 bool WaitUntil(const std::function<bool()>& done, int ms = 60000);
 

@@ -24,20 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SoundClips {
-    std::string dir;
-    std::string clip;   // 2 s with a tone, under an awkward name
+struct SoundClips : ClipFolder {
+    SoundClips() : ClipFolder("声音") {}
+    // clip: 2 s with a tone
     std::string silent; // no sound track
-    bool ok = false;
 };
 
 const SoundClips& Clips()
 {
     static SoundClips c = [] {
         SoundClips c;
-        c.dir = edittest::MakeTempDir() + "/声音 \"1\" %d";
-        fs::create_directories(c.dir);
-        c.clip = c.dir + "/-课 1.mp4";
         c.silent = c.dir + "/无声.mp4";
         edittest::ClipSpec none;
         none.acodec.clear();

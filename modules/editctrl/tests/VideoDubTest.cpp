@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "EditCtrlTestUtil.h"
 #include "EditTestUtil.h"
@@ -19,20 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct DubClips {
-    std::string dir;
-    std::string clip;  // 3 s, a 440 Hz tone
+struct DubClips : ClipFolder {
+    DubClips() : ClipFolder("配音") {}
+    // clip: 3 s, a 440 Hz tone
     std::string music; // 1 s WAV, 1 kHz
-    bool ok = false;
 };
 
 const DubClips& Clips()
 {
     static DubClips c = [] {
         DubClips c;
-        c.dir = edittest::MakeTempDir() + "/配音 \"1\" %d";
-        fs::create_directories(c.dir);
-        c.clip = c.dir + "/-课 1.mp4";
         c.music = c.dir + "/音乐.wav";
         edittest::ClipSpec spec;
         spec.seconds = 3;
@@ -42,6 +38,17 @@ const DubClips& Clips()
         return c;
     }();
     return c;
+}
+
+// While it lives, the music popup that opens is given the next file
+// dialog's answer and confirmed.
+std::unique_ptr<ModalDriver> AnswerMusic()
+{
+    return std::make_unique<ModalDriver>("VideoBgMusic", [](QWidget* w) {
+        auto* m = static_cast<VideoBgMusic*>(w);
+        m->ChooseButton()->click();
+        m->ConfirmButton()->click();
+    });
 }
 
 bool SetupRecorder()
@@ -176,16 +183,7 @@ TEST_F(VideoDubTest, DubThenMusicThenSaveBesideTheSource)
 
     // Music under the range, through the popup.
     prompts.files << QString::fromStdString(Clips().music);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<VideoBgMusic*>(w); m && m->isVisible()) {
-                poll.stop();
-                m->ChooseButton()->click();
-                m->ConfirmButton()->click();
-            }
-    });
-    poll.start(20);
+    const auto music = AnswerMusic();
     const int boxes = prompts.boxes.size();
     B(VideoDub::kMusic)->click();
     ASSERT_TRUE(WaitUntil([&] { return prompts.boxes.size() > boxes && !dlg.IsBusy(); }, 120000));
@@ -220,16 +218,7 @@ TEST_F(VideoDubTest, FailedJobKeepsTheVideo)
     const std::string text = Clips().dir + "/乐 'x'.mp3";
     edittest::WriteFile(text, "not sound");
     prompts.files << QString::fromStdString(text);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<VideoBgMusic*>(w); m && m->isVisible()) {
-                poll.stop();
-                m->ChooseButton()->click();
-                m->ConfirmButton()->click();
-            }
-    });
-    poll.start(20);
+    const auto music = AnswerMusic();
     B(VideoDub::kMusic)->click();
     ASSERT_TRUE(WaitUntil([&] { return prompts.Count(QStringLiteral("处理失败")) == 1 && !dlg.IsBusy(); }, 60000))
         << prompts.boxes.join(" / ").toStdString();

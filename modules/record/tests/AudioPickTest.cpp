@@ -8,28 +8,12 @@
 
 #include "AudioPick.h"
 #include "AudioPick_Mix.h"
+#include "FedPick.h"
 #include "RecordClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A source fed by the test: its body only reports ready and waits.
-class FedPick : public AudioPick {
-public:
-    int Run() override
-    {
-        if (ReportReadyAndWaitGo())
-            while (!stopRequested.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 0;
-    }
-    void Feed(std::int16_t value, int frames, Clock::time_point at)
-    {
-        std::vector<std::int16_t> d(frames * 2, value);
-        Append(d.data(), frames * 4, 100, at);
-    }
-};
 
 Clock::time_point At(const RecordClock& c, double line)
 {

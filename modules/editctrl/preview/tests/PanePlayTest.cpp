@@ -195,6 +195,15 @@ TEST(PreviewPane, RangeAndSkipPlay)
     ASSERT_NE(end, tool.states.begin());
     EXPECT_EQ(*(end - 1), kStatePaused);
 
+    // A range asked for while a click on the strip still seeks to its end
+    // plays from its start, not ended at once by that click's seek.
+    tool.positions.clear();
+    ASSERT_EQ(pane.WindowProc(WM_WAVE_SEEK, 0, 2000), 1);
+    pane.Play(2);
+    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateRangeEnd) == 2; }, 8000));
+    EXPECT_TRUE(std::any_of(tool.positions.begin(), tool.positions.end(), [](int p) { return p < 1500; }));
+    EXPECT_GT(tool.positions.back() + pane.player->SoundFrameMs(), 2000);
+
     // Skip play jumps over a marked region once a seek has armed it.
     pane.strip->RemoveMark(false);
     pane.strip->marks.markMode = 2;

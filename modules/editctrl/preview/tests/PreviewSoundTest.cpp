@@ -110,3 +110,58 @@ TEST(PreviewSound, SoundFollowsASeekWhilePlaying)
         EXPECT_LT(monitor.Loud(), 44100 / 4) << "the tone goes on after the jump back";
     }
 }
+
+TEST(PreviewSound, SoundAfterASeekWhilePlayingStartsAtTheTarget)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    pclips::App();
+    // The tone begins at 5 s: every part of it is heard when a jump lands
+    // there, none is cut off while the pictures up to it are decoded.
+    const std::string clip = pclips::LateTone();
+    const long expected = pclips::LoudFramesOf(clip);
+    ASSERT_GT(expected, 44100 * 4);
+    pclips::Monitor monitor;
+    ASSERT_TRUE(monitor.Open());
+    VideoPlayer player;
+    player.resize(64, 48);
+    player.show();
+    ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
+    ASSERT_EQ(player.StartAndWait(), 0);
+    player.SetPause(false);
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 600; }, 8000));
+    monitor.Reset();
+    ASSERT_TRUE(player.RequestSeek(1, 5000));
+    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= player.DurationMs() - player.FrameMs(); }, 12000));
+    EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.05);
+}
+
+TEST(PreviewSound, PausedPlayerReportsNoSoundItHoldsForLater)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    pclips::App();
+    pclips::Collector reports;
+    VideoPlayer player;
+    player.resize(64, 48);
+    player.show();
+    player.SetReportTarget(reports.Hwnd());
+    ASSERT_TRUE(player.OpenFile(QString::fromStdString(pclips::LateTone())));
+    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_TRUE(player.HasSoundOutput());
+    // The sound server is filled while paused after a jump; the pane keeps
+    // the time of the picture, not of the sound held.
+    ASSERT_TRUE(player.RequestSeek(1, 2000));
+    ASSERT_TRUE(WaitFor([&] { return !player.SeekPending() && player.SoundHandedMs() > 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player.position.load(), 2000);
+    EXPECT_EQ(reports.Count(WM_PLAY_POSITION, 0), 0);
+    // Playing on reports from the target on.
+    player.SetPause(false);
+    ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 0) > 0; }, 5000));
+    for (const auto& m : reports.got) {
+        if (m.msg == WM_PLAY_POSITION && m.wp == 0) {
+            EXPECT_GE(m.lp, 2000);
+        }
+    }
+}
