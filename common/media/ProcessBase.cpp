@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "messages/Messages.h"
+#include "messages/OwnsWindows.h"
 
 ProcessBase::~ProcessBase()
 {
@@ -59,7 +60,9 @@ void ProcessBase::Join()
     // Keep serving sent messages until the worker has left Run. A worker
     // that has left already sends nothing: no serving, so a finished job
     // can be destroyed at exit, after this thread's message state is gone.
-    if (running.load())
+    // A thread without windows gets no messages: it only joins, without
+    // waking up to look for them.
+    if (running.load() && plat::OwnsWindows())
         plat::WaitServing([this] { return !running.load(); });
     thread_.join();
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "FrameAhead.h"
+#include "FrameOutput.h"
 #include "JobReporter.h"
 #include "Reader_Frame.h"
 #include "SoundQueue.h"
@@ -10,13 +12,6 @@
 #include "Writer_Frame.h"
 
 namespace {
-
-// An input both of whose streams can be decoded.
-bool Usable(Reader_Frame& r)
-{
-    return r.videoStream && r.audioStream && r.decoders[0].IsOpen() && r.decoders[1].IsOpen() && r.info.width > 0 &&
-           r.info.height > 0 && r.info.fps > 0 && r.info.sampleRate > 0 && r.info.channels > 0;
-}
 
 double DurationMs(Reader_Frame& r)
 {
@@ -38,6 +33,15 @@ Combiner_Frame::~Combiner_Frame()
 }
 
 int Combiner_Frame::Start(std::vector<std::string> inputs, std::string output)
+{
+    std::vector<Input> files;
+    files.reserve(inputs.size());
+    for (std::string& path : inputs)
+        files.push_back(Input{std::move(path)});
+    return StartInputs(std::move(files), std::move(output));
+}
+
+int Combiner_Frame::StartInputs(std::vector<Input> inputs, std::string output)
 {
     if (IsRunning())
         return 1;
@@ -94,17 +98,26 @@ Combiner_Frame::Result Combiner_Frame::Combine()
         return kFailed;
     // Every input is checked before anything is written.
     StreamInfo first;
+    bool anyFile = false;
     totalFrames_ = 0;
     totalMs_ = 0;
     byFrames_ = true;
-    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+    long long stillFrames = 0;
+    for (const Input& in : inputs_) {
+        if (in.still) {
+            if (in.frames < 0)
+                return kFailed;
+            stillFrames += in.frames;
+            continue;
+        }
         Reader_Frame r;
-        if (r.Open(inputs_[i]) < 0 || !Usable(r))
+        if (r.Open(in.path) < 0 || !CanEdit(r))
             return kFailed;
-        if (i == 0)
+        if (!anyFile)
             first = r.info;
         else if (!Matches(first, r.info))
             return kFailed;
+        anyFile = true;
         // A container that declares no frame count: progress by time.
         if (r.info.frameCount <= 0)
             byFrames_ = false;
@@ -113,6 +126,15 @@ Combiner_Frame::Result Combiner_Frame::Combine()
         if (StopWanted())
             return kStopped;
     }
+    if (!anyFile)
+        return kFailed;
+    for (const Input& in : inputs_) {
+        const AVFrame* p = in.still;
+        if (p && (p->width != first.width || p->height != first.height))
+            return kFailed;
+    }
+    totalFrames_ += stillFrames;
+    totalMs_ += static_cast<double>(stillFrames) * 1000.0 / first.fps;
 
     Writer_Frame w;
     if (w.Open(output_) < 0)
@@ -149,14 +171,42 @@ Combiner_Frame::Result Combiner_Frame::Combine()
     double doneMs = 0;
     std::unique_ptr<VideoFrame> pictures;
     const AVPixelFormat encoderFmt = w.encoders[0].ctx->pix_fmt;
+    auto writePicture = [&](AVFrame* picture, double positionMs) {
+        // The encoder chooses its own picture types.
+        picture->pict_type = AV_PICTURE_TYPE_NONE;
+        if (w.WriteFrame(picture) < 0)
+            return false;
+        ++written;
+        FrameWritten(written, positionMs);
+        return true;
+    };
     for (std::size_t i = 0; i < inputs_.size() && !stopped; ++i) {
+        if (AVFrame* still = inputs_[i].still) {
+            if (still->format != encoderFmt)
+                return kFailed;
+            // The picture as it is, with silence under it.
+            const long long n = inputs_[i].frames;
+            for (long long k = 0; k < n; ++k) {
+                if (StopWanted()) {
+                    stopped = true;
+                    break;
+                }
+                if (!writePicture(still, doneMs + k * 1000.0 / first.fps) || !sound.Align(soundLimit()) ||
+                    !writeSound(soundLimit()))
+                    return kFailed;
+            }
+            doneMs += n * 1000.0 / first.fps;
+            continue;
+        }
         Reader_Frame r;
         ++inputsRead_;
         // The file may have changed since the check.
-        if (r.Open(inputs_[i]) < 0 || !Usable(r) || !Matches(first, r.info))
+        if (r.Open(inputs_[i].path) < 0 || !CanEdit(r) || !Matches(first, r.info))
             return kFailed;
-        AVFrame* f = nullptr;
-        while (r.ReadFrame(&f)) {
+        // Decoding runs a few frames ahead, beside the encoding.
+        FrameAhead ahead(r);
+        int ms = 0;
+        while (AVFrame* f = ahead.Next(&ms)) {
             if (StopWanted()) {
                 stopped = true;
                 break;
@@ -173,18 +223,16 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                     if (!picture)
                         return kFailed;
                 }
-                // The encoder chooses its own picture types.
-                picture->pict_type = AV_PICTURE_TYPE_NONE;
-                if (w.WriteFrame(picture) < 0)
-                    return kFailed;
-                ++written;
-                FrameWritten(written, doneMs + r.frameMs);
-                if (!writeSound(soundLimit()))
+                if (!writePicture(picture, doneMs + ms) || !writeSound(soundLimit()))
                     return kFailed;
             } else if (!sound.Add(f) || !writeSound(soundLimit())) {
                 return kFailed;
             }
         }
+        if (stopped)
+            break; // the reader may still be busy: left alone
+        if (ahead.Failed())
+            return kFailed;
         doneMs += DurationMs(r);
         // The next input's sound starts with its picture.
         if (!sound.Align(soundLimit()) || !writeSound(soundLimit()))

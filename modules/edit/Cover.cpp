@@ -5,32 +5,16 @@
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
+#include <cstring>
 #include <vector>
 
 #include "Combiner_Frame.h"
 #include "EditLog.h"
-#include "FrameOutput.h"
 #include "Merge.h"
-#include "PathUtil.h"
+#include "Reader.h"
 #include "VideoFrame.h"
 
-extern "C" {
-#include <libavutil/samplefmt.h>
-}
-
 namespace {
-// Removes the clips made for one job.
-struct Clips {
-    std::vector<std::string> paths;
-    ~Clips()
-    {
-        std::error_code ec;
-        for (const std::string& p : paths)
-            std::filesystem::remove(p, ec);
-    }
-};
-
 // Frames of a clip of seconds; -1 when it would not fit an int.
 long long ClipFrames(double fps, int seconds)
 {
@@ -68,55 +52,22 @@ QImage Cover::LoadCanvas(const std::string& image, int width, int height)
     return canvas.size() == QSize(width, height) ? canvas : QImage();
 }
 
-bool Cover::MakePictureClip(const QImage& canvas, const std::string& clipPath, const StreamInfo& video, int seconds)
+std::unique_ptr<VideoFrame> Cover::MakeStill(const QImage& canvas)
 {
-    const long long n = ClipFrames(video.fps, seconds);
-    if (canvas.isNull() || n < 0)
-        return false;
-    Writer_Frame w;
-    if (w.Open(clipPath) < 0 ||
-        w.OpenEncoders(Writer_Frame::kVideoBitRate, video.fps, video.width, video.height, Writer_Frame::kAudioBitRate,
-                       video.sampleRate, FrameOutput::ChannelMask(video)) < 0 ||
-        w.WriteHeader(nullptr) < 0)
-        return false;
-
-    // One picture, converted once, written n times.
-    VideoFrame convert(video.width, video.height);
-    AVFrame* bgra = convert.InputFrame();
-    if (!convert.IsValid() || !bgra)
-        return false;
-    for (int y = 0; y < video.height; ++y)
+    if (canvas.isNull() || canvas.format() != QImage::Format_RGB32)
+        return nullptr;
+    const int width = canvas.width();
+    const int height = canvas.height();
+    auto convert = std::make_unique<VideoFrame>(width, height);
+    AVFrame* bgra = convert->InputFrame();
+    if (!convert->IsValid() || !bgra)
+        return nullptr;
+    for (int y = 0; y < height; ++y)
         std::memcpy(bgra->data[0] + static_cast<std::ptrdiff_t>(y) * bgra->linesize[0], canvas.constScanLine(y),
-                    static_cast<std::size_t>(video.width) * 4);
-    AVFrame* picture = convert.Convert(bgra);
-    if (!picture)
-        return false;
-
-    // Silence in the encoder's own format, as many channels as it has.
-    const AVCodecContext* audio = w.encoders[1].ctx;
-    AVFrame* silence = av_frame_alloc();
-    if (!silence)
-        return false;
-    silence->format = audio->sample_fmt;
-    silence->sample_rate = audio->sample_rate;
-    silence->nb_samples = audio->frame_size > 0 ? audio->frame_size : 1024;
-    bool ok = av_channel_layout_copy(&silence->ch_layout, &audio->ch_layout) >= 0 &&
-              av_frame_get_buffer(silence, 0) >= 0 &&
-              av_samples_set_silence(silence->extended_data, 0, silence->nb_samples, silence->ch_layout.nb_channels,
-                                     audio->sample_fmt) >= 0;
-    long long written = 0;
-    while (ok) {
-        if (w.NeedVideo()) {
-            if (written == n)
-                break;
-            ok = w.WriteFrame(picture) >= 0;
-            ++written;
-        } else {
-            ok = w.WriteFrame(silence) >= 0;
-        }
-    }
-    av_frame_free(&silence);
-    return w.WriteTrailer() >= 0 && ok;
+                    static_cast<std::size_t>(width) * 4);
+    if (!convert->Convert(bgra))
+        return nullptr;
+    return convert;
 }
 
 bool Cover::Join()
@@ -129,27 +80,30 @@ bool Cover::Join()
     const StreamInfo info = video.info;
     video.Close();
 
-    Clips clips;
-    std::vector<std::string> list;
-    // A clip for a picture given with a length above 0.
-    auto clip = [&](const std::string& image, int seconds) {
+    // The pictures go straight to the join's encoder, converted once each.
+    std::vector<std::unique_ptr<VideoFrame>> stills;
+    std::vector<Combiner_Frame::Input> list;
+    // A still for a picture given with a length above 0.
+    auto still = [&](const std::string& image, int seconds) {
         if (image.empty() || seconds <= 0)
             return true;
-        const QImage canvas = LoadCanvas(image, info.width, info.height);
-        if (canvas.isNull()) {
+        const long long n = ClipFrames(info.fps, seconds);
+        if (n < 0)
+            return false;
+        std::unique_ptr<VideoFrame> picture = MakeStill(LoadCanvas(image, info.width, info.height));
+        if (!picture) {
             edit_log::Line("cover: not a picture: " + image);
             return false;
         }
-        const std::string path = GetTempDirA() + NewGuidStringA() + ".mp4";
-        clips.paths.push_back(path);
-        list.push_back(path);
-        return MakePictureClip(canvas, path, info, seconds);
+        list.push_back(Combiner_Frame::Input{std::string(), picture->OutputFrame(), n});
+        stills.push_back(std::move(picture));
+        return true;
     };
-    if (!clip(headImage_, headSeconds_))
+    if (!still(headImage_, headSeconds_))
         return false;
     reporter.Report(10);
-    list.push_back(src_);
-    if (!clip(tailImage_, tailSeconds_))
+    list.push_back(Combiner_Frame::Input{src_});
+    if (!still(tailImage_, tailSeconds_))
         return false;
     reporter.Report(20);
     if (stopRequested.load())
@@ -158,7 +112,7 @@ bool Cover::Join()
     reporter.SetRange(21, 100);
     PendingOutput out(dst_);
     Combiner_Frame combiner(&reporter, &stopRequested);
-    combiner.Start(list, out.TempPath());
+    combiner.StartInputs(std::move(list), out.TempPath());
     combiner.Wait(-1);
     return combiner.GetResult() == Combiner_Frame::kDone && out.Commit();
 }

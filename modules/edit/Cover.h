@@ -1,11 +1,12 @@
 #pragma once
 #include <QImage>
 
+#include <memory>
 #include <string>
 
 #include "EditJob.h"
 
-struct StreamInfo;
+class VideoFrame;
 
 // The cover job: a still picture with silence before the video (head)
 // and/or after it (tail), each for a whole number of seconds, joined with
@@ -24,10 +25,9 @@ public:
     // The picture stretched over a whole frame of width x height (aspect not
     // kept), as 32-bit pixels; null when the file is not a picture.
     static QImage LoadCanvas(const std::string& image, int width, int height);
-    // Writes n = trunc(seconds x fps) pictures of the canvas with silence of
-    // the video's sound format at least as long; false on failure.
-    static bool MakePictureClip(const QImage& canvas, const std::string& clipPath, const StreamInfo& video,
-                                int seconds);
+    // The canvas converted once to the encoders' pixel format (the
+    // converter's output frame); null on failure.
+    static std::unique_ptr<VideoFrame> MakeStill(const QImage& canvas);
 
 private:
     bool Join();

@@ -7,7 +7,6 @@
 
 #include "EditLog.h"
 #include "FrameOutput.h"
-#include "Reader_Frame.h"
 
 namespace fs = std::filesystem;
 
@@ -24,38 +23,27 @@ int Cut_Frame::Start(std::string src, std::vector<int> points, std::function<std
 {
     if (IsRunning())
         return 1;
-    src_ = std::move(src);
-    points_ = std::move(points);
     names_ = std::move(names);
-    ok_ = false;
     pieces.clear();
-    return ProcessBase::Start();
+    return SourceWorker::Start(std::move(src), std::move(points));
 }
 
-int Cut_Frame::Run()
+bool Cut_Frame::Work()
 {
-    ok_ = Split();
-    return 0;
-}
-
-bool Cut_Frame::Split()
-{
-    const std::vector<int> points = Normalise(points_);
-    Reader_Frame reader;
-    if (reader.Open(src_) < 0 || !CanEdit(reader))
-        return false;
-    const StreamInfo info = reader.info;
-    FrameProgress progress(info, reader.GetDuration(0) * 1000.0);
-
-    std::unique_ptr<FrameOutput> piece;
     // Sound decoded ahead of the pictures that belongs after the boundary:
     // it waits for its piece.
     std::deque<std::pair<int, AVFrame*>> ahead;
-    auto freeAhead = [&] {
-        for (auto& a : ahead)
-            av_frame_free(&a.second);
-        ahead.clear();
-    };
+    const bool ok = Split(ahead);
+    for (auto& a : ahead)
+        av_frame_free(&a.second);
+    return ok;
+}
+
+bool Cut_Frame::Split(std::deque<std::pair<int, AVFrame*>>& ahead)
+{
+    const std::vector<int> points = Normalise(ms_);
+    const StreamInfo info = reader.info;
+    std::unique_ptr<FrameOutput> piece;
     auto writeAhead = [&](int upTo) {
         while (!ahead.empty() && ahead.front().first <= upTo) {
             AVFrame* s = ahead.front().second;
@@ -72,50 +60,39 @@ bool Cut_Frame::Split()
         piece = std::make_unique<FrameOutput>();
         return piece->Open(pieces.back()->TempPath(), info);
     };
-    auto split = [&] {
-        if (!startPiece())
-            return false;
-        std::size_t k = 1;
-        int boundary = points[1];
-        int times[2] = {INT_MIN, INT_MIN};
-        AVStream* streams[2] = {reader.videoStream, reader.audioStream};
-        AVFrame* f = nullptr;
-        while (reader.ReadFrame(&f)) {
-            if (stopRequested.load() || (outerStop_ && outerStop_->load()))
-                return false;
-            const int kind = f->width > 0 ? 0 : 1;
-            const int t = times[kind] = FrameTimeMs(f, streams[kind]->time_base, times[kind]);
-            if (kind == 1) {
-                if (t > boundary || !ahead.empty()) {
-                    AVFrame* copy = av_frame_clone(f);
-                    if (!copy)
-                        return false;
-                    ahead.emplace_back(t, copy);
-                    continue;
-                }
-            } else {
-                const int pct = progress.Next(t);
-                if (pct >= 0 && reporter_)
-                    reporter_->Report(pct);
-                if (t > boundary && k + 1 < points.size()) {
-                    if (!piece->Finish())
-                        return false;
-                    ++k;
-                    boundary = points[k];
-                    if (!startPiece())
-                        return false;
-                }
-                if (!writeAhead(boundary))
+    if (!startPiece())
+        return false;
+    std::size_t k = 1;
+    int boundary = points[1];
+    AVFrame* f = nullptr;
+    int kind = 0;
+    int t = 0;
+    while (Next(&f, &kind, &t)) {
+        if (kind == 1) {
+            if (t > boundary || !ahead.empty()) {
+                AVFrame* copy = av_frame_clone(f);
+                if (!copy)
+                    return false;
+                ahead.emplace_back(t, copy);
+                continue;
+            }
+        } else {
+            PictureRead(t);
+            if (t > boundary && k + 1 < points.size()) {
+                if (!piece->Finish())
+                    return false;
+                ++k;
+                boundary = points[k];
+                if (!startPiece())
                     return false;
             }
-            if (!piece->Write(f))
+            if (!writeAhead(boundary))
                 return false;
         }
-        return writeAhead(INT_MAX) && piece->Finish() && piece->Pictures() > 0;
-    };
-    const bool ok = split();
-    freeAhead();
-    return ok;
+        if (!piece->Write(f))
+            return false;
+    }
+    return !Stopped() && writeAhead(INT_MAX) && piece->Finish() && piece->Pictures() > 0;
 }
 
 std::string Cut::PieceName(const std::string& src, const std::string& folder, int k)
@@ -123,16 +100,6 @@ std::string Cut::PieceName(const std::string& src, const std::string& folder, in
     char number[16];
     std::snprintf(number, sizeof number, "%03d", k);
     return (fs::path(folder) / (fs::path(src).stem().string() + "_切分_" + number + ".mp4")).string();
-}
-
-int Cut::Start(std::string src, std::vector<int> points, std::string outFolder)
-{
-    if (IsRunning())
-        return 1;
-    src_ = std::move(src);
-    points_ = std::move(points);
-    outFolder_ = std::move(outFolder);
-    return ProcessBase::Start();
 }
 
 int Cut::Run()
@@ -143,15 +110,15 @@ int Cut::Run()
     {
         Cut_Frame worker(&reporter, &stopRequested);
         const std::string src = src_;
-        const std::string folder = outFolder_;
-        worker.Start(src_, points_, [src, folder](int k) { return PieceName(src, folder, k); });
+        const std::string folder = target_;
+        worker.Start(src_, ms_, [src, folder](int k) { return PieceName(src, folder, k); });
         worker.Wait(-1);
         ok = worker.Ok();
         // The pieces take their names only when every one of them is complete.
         for (std::size_t i = 0; ok && i < worker.pieces.size(); ++i) {
             ok = worker.pieces[i]->Commit();
             if (!ok)
-                edit_log::Line("cut: a piece could not be moved into place: " + PieceName(src_, outFolder_, (int)i));
+                edit_log::Line("cut: a piece could not be moved into place: " + PieceName(src_, target_, (int)i));
         }
         if (!worker.Ok())
             edit_log::Line("cut failed: " + src_);

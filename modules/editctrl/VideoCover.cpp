@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 #include "EditPrompt.h"
 #include "ExModule.h"
@@ -24,14 +22,6 @@
 namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kLimit = QStringLiteral("添加数量已经到达上限");
-
-bool SameFile(const QString& a, const QString& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path pa(a.toStdString()), pb(b.toStdString());
-    return fs::equivalent(pa, pb, ec) || pa.lexically_normal() == pb.lexically_normal();
-}
 
 // A place of the preview: the picture stretched over it, or a light fill,
 // in a dark frame.
@@ -105,22 +95,9 @@ QPushButton* VideoCover::Button(int id) const
 
 void VideoCover::CreateControls()
 {
-    list_ = new QTableWidget(0, 3, this);
-    list_->setObjectName(QStringLiteral("videos"));
+    list_ = new SourceList(this, QStringLiteral("videos"),
+                           {QStringLiteral("序号"), QStringLiteral("视频源"), QStringLiteral("进度")}, {40, 280, 60});
     list_->setGeometry(FromUnits(4, 15, 219, 127));
-    list_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("视频源"), QStringLiteral("进度")});
-    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list_->setColumnWidth(0, 40);
-    list_->setColumnWidth(1, 280);
-    list_->setColumnWidth(2, 60);
-    list_->verticalHeader()->hide();
-    list_->setShowGrid(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setTextElideMode(Qt::ElideMiddle);
-    list_->setWordWrap(false);
 
     auto box = new QGroupBox(QStringLiteral("选择封面"), this);
     box->setGeometry(FromUnits(227, 15, 230, 36));
@@ -219,11 +196,9 @@ void VideoCover::OpenFile(QString path)
 {
     if (path.isEmpty() || busy)
         return;
-    for (int i = 0; i < list_->rowCount(); ++i) {
-        if (SameFile(list_->item(i, 1)->text(), path)) {
-            edit_prompt::Box(this, QStringLiteral("此文件已添加"), kTip);
-            return;
-        }
+    if (list_->Holds(path)) {
+        edit_prompt::Box(this, QStringLiteral("此文件已添加"), kTip);
+        return;
     }
     const int n = list_->rowCount();
     if (n >= kMaxVideos) {
@@ -232,15 +207,7 @@ void VideoCover::OpenFile(QString path)
     }
     if (CheckInputVideo(path, QString()) != 0)
         return;
-    list_->insertRow(n);
-    const QString texts[] = {QString::number(n + 1), path, QString()};
-    for (int c = 0; c < 3; ++c) {
-        auto* item = new QTableWidgetItem(texts[c]);
-        item->setTextAlignment(Qt::AlignCenter);
-        if (c == 1)
-            item->setToolTip(path);
-        list_->setItem(n, c, item);
-    }
+    list_->Append(path, true);
     remove_->setEnabled(true);
     clear_->setEnabled(true);
     generate_->setEnabled(true);
@@ -248,15 +215,8 @@ void VideoCover::OpenFile(QString path)
 
 void VideoCover::OnRemove()
 {
-    const int row = list_->currentRow();
-    if (row < 0 || list_->selectedItems().isEmpty())
-        return;
-    list_->removeRow(row);
-    const int next = std::min(row, list_->rowCount() - 1);
-    if (next >= 0)
-        list_->selectRow(next);
-    list_->setFocus();
-    Renumber();
+    if (list_->RemoveSelected())
+        Renumber();
 }
 
 void VideoCover::OnClear()
@@ -271,8 +231,7 @@ void VideoCover::Renumber()
     remove_->setEnabled(any);
     clear_->setEnabled(any);
     generate_->setEnabled(any);
-    for (int i = 0; i < list_->rowCount(); ++i)
-        list_->item(i, 0)->setText(QString::number(i + 1));
+    list_->Renumber();
 }
 
 void VideoCover::RowText(int row, const QString& text)

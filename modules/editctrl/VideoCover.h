@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Edit_Dlg.h"
+#include "SourceList.h"
 
 class QLineEdit;
 class QPushButton;
@@ -87,7 +88,7 @@ private:
     QImage tailImage_;
     QPushButton* tail_ = nullptr;
     QLineEdit* tailSeconds_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    SourceList* list_ = nullptr;
     int processing_ = -1;
     QRadioButton* ppt_ = nullptr;
     QRadioButton* own_ = nullptr;

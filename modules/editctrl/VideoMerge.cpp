@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -10,7 +9,6 @@
 #include <QScreen>
 #include <QTableWidget>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,14 +18,6 @@
 namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kLimit = QStringLiteral("添加数量已经到达上限");
-
-bool SameFile(const QString& a, const QString& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path pa(a.toStdString()), pb(b.toStdString());
-    return fs::equivalent(pa, pb, ec) || pa.lexically_normal() == pb.lexically_normal();
-}
 } // namespace
 
 VideoMerge::VideoMerge(QWidget* parent) : Edit_Dlg(kTemplateId, parent, QStringLiteral("视频合并"))
@@ -39,21 +29,9 @@ VideoMerge::VideoMerge(QWidget* parent) : Edit_Dlg(kTemplateId, parent, QStringL
 void VideoMerge::CreateControls()
 {
     Edit_Dlg::CreateControls();
-    list_ = new QTableWidget(0, 2, this);
-    list_->setObjectName(QStringLiteral("sources"));
+    list_ =
+        new SourceList(this, QStringLiteral("sources"), {QStringLiteral("序号"), QStringLiteral("视频源")}, {40, 340});
     list_->setGeometry(10, 30, 380, 200);
-    list_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("视频源")});
-    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list_->setColumnWidth(0, 40);
-    list_->setColumnWidth(1, 340);
-    list_->verticalHeader()->hide();
-    list_->setShowGrid(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setTextElideMode(Qt::ElideMiddle);
-    list_->setWordWrap(false);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     struct {
@@ -99,18 +77,7 @@ void VideoMerge::Centre()
 
 QStringList VideoMerge::Sources() const
 {
-    QStringList s;
-    for (int i = 0; list_ && i < list_->rowCount(); ++i)
-        s << list_->item(i, 1)->text();
-    return s;
-}
-
-bool VideoMerge::IsSource(const QString& path) const
-{
-    for (const QString& s : Sources())
-        if (SameFile(s, path))
-            return true;
-    return false;
+    return list_ ? list_->Paths() : QStringList();
 }
 
 void VideoMerge::OnAdd()
@@ -126,7 +93,7 @@ void VideoMerge::OpenFile(QString path)
 {
     if (path.isEmpty())
         return;
-    if (IsSource(path)) {
+    if (list_->Holds(path)) {
         edit_prompt::Box(this, QStringLiteral("此文件已添加"), kTip);
         return;
     }
@@ -137,13 +104,7 @@ void VideoMerge::OpenFile(QString path)
     }
     if (CheckInputVideo(path, n == 0 ? QString() : list_->item(0, 1)->text()) != 0)
         return;
-    list_->insertRow(n);
-    auto* number = new QTableWidgetItem(QString::number(n + 1));
-    number->setTextAlignment(Qt::AlignCenter);
-    list_->setItem(n, 0, number);
-    auto* item = new QTableWidgetItem(path);
-    item->setToolTip(path);
-    list_->setItem(n, 1, item);
+    list_->Append(path, false);
     if (n > 0)
         merge_->setEnabled(true);
     remove_->setEnabled(true);
@@ -151,18 +112,8 @@ void VideoMerge::OpenFile(QString path)
 
 void VideoMerge::OnRemove()
 {
-    const int row = list_->currentRow();
-    if (row < 0 || list_->selectedItems().isEmpty())
-        return;
-    list_->removeRow(row);
-    const int next = std::min(row, list_->rowCount() - 1);
-    if (next >= 0)
-        list_->selectRow(next);
-    else
-        list_->clearSelection();
-    list_->setFocus();
-    for (int i = 0; i < list_->rowCount(); ++i)
-        list_->item(i, 0)->setText(QString::number(i + 1));
+    if (list_->RemoveSelected())
+        list_->Renumber();
 }
 
 void VideoMerge::OnMerge()
@@ -173,7 +124,7 @@ void VideoMerge::OnMerge()
     if (out.isEmpty())
         return;
     // Writing over a source would destroy what is being merged.
-    if (IsSource(out)) {
+    if (list_->Holds(out)) {
         edit_prompt::Box(this, QStringLiteral("输出文件不能是要合并的视频，请换一个文件名"), kTip);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Edit_Dlg.h"
+#include "SourceList.h"
 
 class QLabel;
 class QPushButton;
@@ -39,12 +40,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    bool IsSource(const QString& path) const;
-
     QPushButton* add_ = nullptr;
     QPushButton* merge_ = nullptr;
     QPushButton* remove_ = nullptr;
     QLabel* label_ = nullptr;
     QString output_;
-    QTableWidget* list_ = nullptr;
+    SourceList* list_ = nullptr;
 };

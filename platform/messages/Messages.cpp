@@ -1,4 +1,5 @@
 #include "messages/Messages.h"
+#include "messages/OwnsWindows.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -322,6 +323,16 @@ bool KillTimer(HWND hwnd, UINT_PTR id)
 void ServeSentMessages()
 {
     ServeQueue(*Current());
+}
+
+bool OwnsWindows()
+{
+    const std::thread::id me = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lk(gRegistryMutex);
+    for (const auto& [hwnd, entry] : Registry())
+        if (entry.owner == me)
+            return true;
+    return false;
 }
 
 bool WaitServing(const std::function<bool()>& done, int timeoutMs)

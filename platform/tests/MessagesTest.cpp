@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "messages/Messages.h"
+#include "messages/OwnsWindows.h"
 
 namespace {
 
@@ -81,6 +82,26 @@ TEST(Messages, HandlesAreUniqueAndDeadHandlesDropMessages)
     EXPECT_FALSE(plat::PostMessage(dead, 1, 1, 1));
     Recorder fresh;
     EXPECT_NE(fresh.Hwnd(), dead);
+}
+
+TEST(Messages, OnlyTheThreadOfALiveWindowOwnsWindows)
+{
+    App();
+    Recorder here;
+    std::vector<bool> owns;
+    std::thread([&] {
+        owns.push_back(plat::OwnsWindows());
+        {
+            Recorder w;
+            owns.push_back(plat::OwnsWindows());
+            Recorder other;
+            w.Detach();
+            owns.push_back(plat::OwnsWindows());
+        }
+        owns.push_back(plat::OwnsWindows());
+    }).join();
+    EXPECT_EQ(owns, (std::vector<bool>{false, true, true, false}));
+    EXPECT_TRUE(plat::OwnsWindows());
 }
 
 TEST(Messages, PostRunsLaterOnOwnerThreadInOrder)
