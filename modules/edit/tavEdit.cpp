@@ -39,14 +39,6 @@ bool Ready()
     return gInitialised.load();
 }
 
-// A job that this build cannot run yet: the previous job is waited for as
-// for any job, and the completion says the output was not written.
-void RefuseJob()
-{
-    gSlot.StopCurrentJob();
-    JobReporter(gProgressWindow.load()).Complete(false);
-}
-
 // A synchronous tool run whose output appears under its name only when complete.
 template <class MakeArgs> void RunToOutput(const char* what, const std::string& dst, MakeArgs makeArgs)
 {
