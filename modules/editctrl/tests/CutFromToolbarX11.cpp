@@ -182,6 +182,17 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
                 h.Click(p);
                 return true;
             };
+            // Presses a button until the file dialog it opens is there: a press
+            // that comes while the previous dialog's modal loop ends is dropped.
+            auto pressFor = [&](const std::string& control, const char* title) {
+                for (int i = 0; i < 4; ++i) {
+                    if (!click(control))
+                        return false;
+                    if (h.WaitFor(title, 5000))
+                        return true;
+                }
+                return false;
+            };
             // A tool left open would keep its modal loop, and the test, waiting.
             auto fail = [&](const std::string& what) {
                 h.Shot(shots + "failure.png");
@@ -194,7 +205,7 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
                 plat::PostMessage(bar.window, WM_TOOL_PANEL, 1, item);
                 if (!h.WaitFor(title) || !Until([&] { return seen.At("open").x() >= 0; }))
                     return false;
-                return click("open") && Choose(h, "媒体文件:mp4", video) && Until([&] {
+                return pressFor("open", "媒体文件:mp4") && Choose(h, "媒体文件:mp4", video) && Until([&] {
                            std::lock_guard<std::mutex> l(seen.m);
                            return seen.markable;
                        });
@@ -238,10 +249,10 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
             if (!h.WaitFor("视频封面") || !Until([&] { return seen.At("add").x() >= 0; }))
                 return fail("cover: no dialog");
             for (const QString& v : {a, b})
-                if (!click("add") || !Choose(h, "媒体文件:mp4", v))
+                if (!pressFor("add", "媒体文件:mp4") || !Choose(h, "媒体文件:mp4", v))
                     return fail("cover: no file dialog for a video");
-            if (!click("head") || !Choose(h, "媒体文件:bmp/jpg/png", head) || !click("tail") ||
-                !Choose(h, "媒体文件:bmp/jpg/png", tail))
+            if (!pressFor("head", "媒体文件:bmp/jpg/png") || !Choose(h, "媒体文件:bmp/jpg/png", head) ||
+                !pressFor("tail", "媒体文件:bmp/jpg/png") || !Choose(h, "媒体文件:bmp/jpg/png", tail))
                 return fail("cover: no file dialog for a picture");
             for (const char* seconds : {"headSeconds", "tailSeconds"}) {
                 click(seconds);
