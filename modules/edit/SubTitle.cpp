@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <fstream>
+
 #include "EditLog.h"
 #include "SubtitleSheet.h"
 #include "TextPicture.h"
@@ -47,7 +49,7 @@ std::string SubTitle::Graph(const std::vector<SheetInput>& sheets)
 }
 
 std::vector<std::string> SubTitle::Args(const std::string& src, const std::vector<SheetInput>& sheets,
-                                        const std::string& dst)
+                                        const std::string& graphFile, const std::string& dst)
 {
     std::vector<std::string> a;
     tool::AddInput(a, src);
@@ -56,7 +58,7 @@ std::vector<std::string> SubTitle::Args(const std::string& src, const std::vecto
     if (sheets.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
     } else {
-        pictures::AddOverlayGraph(a, Graph(sheets));
+        pictures::AddOverlayGraphFile(a, "file:" + graphFile);
         a.insert(a.end(), {"-map", "[t" + std::to_string(sheets.size()) + "]"});
     }
     a.insert(a.end(), {"-map", "0:a:0?"});
@@ -116,11 +118,23 @@ int SubTitle::Run()
             inputs.push_back(std::move(in));
         }
     }
+    // Thousands of subtitles make a graph longer than one argument may be.
+    std::string graphFile;
+    if (ok && !inputs.empty()) {
+        graphFile = made.NewPath(".graph");
+        std::ofstream f(graphFile, std::ios::binary | std::ios::trunc);
+        f << Graph(inputs);
+        f.close();
+        if (graphFile.empty() || !f) {
+            edit_log::Line("subtitle job failed: cannot write the filter graph " + graphFile);
+            ok = false;
+        }
+    }
     if (ok) {
         const int frames = info.frameCount > 0 && info.frameCount < 1e9 ? static_cast<int>(info.frameCount) : 0;
         PendingOutput out(dst_);
         FFmpegInst_Continuous run;
-        run.Start(Args(src_, inputs, out.TempPath()), frames, &reporter);
+        run.Start(Args(src_, inputs, graphFile, out.TempPath()), frames, &reporter);
         run.Wait(-1);
         ok = run.ExitCode() == 0 && out.Commit();
         if (!ok)

@@ -30,8 +30,9 @@ public:
     // "[0:v][1:v]overlay=x='X':y=Y[t1];[t1][2:v]..." ending in [t<n>];
     // empty for no sheet.
     static std::string Graph(const std::vector<SheetInput>& sheets);
+    // The tool reads the graph (Graph(sheets)) from graphFile.
     static std::vector<std::string> Args(const std::string& src, const std::vector<SheetInput>& sheets,
-                                         const std::string& dst);
+                                         const std::string& graphFile, const std::string& dst);
 
 private:
     std::string src_;

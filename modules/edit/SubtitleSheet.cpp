@@ -11,6 +11,10 @@
 namespace subtitle_sheet {
 namespace {
 
+// The tool's expressions nest one level for each term added, and it refuses
+// one nested about a hundred deep: a sheet's x keeps well below that.
+constexpr int kMaxTerms = 64;
+
 // A time span with one set of pictures shown: from and to in ms, each end
 // included or not.
 struct Run {
@@ -95,16 +99,39 @@ std::vector<Sheet> Build(const std::vector<Shown>& shown, int vw, int vh, int ma
     pitch += pitch & 1;
     const int perSheet = std::max(1, maxWidth / pitch);
 
-    std::map<std::vector<size_t>, int> cellOf;
-    std::vector<const Run*> cellRuns; // the first run of each cell
-    for (const Run& r : runs)
-        if (cellOf.emplace(r.shown, static_cast<int>(cellRuns.size())).second)
-            cellRuns.push_back(&r);
-    const int cells = static_cast<int>(cellRuns.size());
+    // Each cell's runs, cells in the order they first show.
+    std::map<std::vector<size_t>, size_t> cellOf;
+    std::vector<std::vector<const Run*>> cellRuns;
+    for (const Run& r : runs) {
+        const auto [it, added] = cellOf.emplace(r.shown, cellRuns.size());
+        if (added)
+            cellRuns.emplace_back();
+        cellRuns[it->second].push_back(&r);
+    }
+    // Cells packed onto sheets: at most perSheet cells and kMaxTerms runs a
+    // sheet; a cell with more runs than that goes on several sheets.
+    struct Slot {
+        size_t cell;
+        std::vector<const Run*> runs;
+    };
+    std::vector<std::vector<Slot>> packed(1);
+    int terms = 0;
+    for (size_t c = 0; c < cellRuns.size(); ++c)
+        for (size_t done = 0; done < cellRuns[c].size();) {
+            if (static_cast<int>(packed.back().size()) >= perSheet || terms >= kMaxTerms) {
+                packed.emplace_back();
+                terms = 0;
+            }
+            const size_t take = std::min(cellRuns[c].size() - done, static_cast<size_t>(kMaxTerms - terms));
+            const auto from = cellRuns[c].begin() + static_cast<std::ptrdiff_t>(done);
+            packed.back().push_back({c, std::vector<const Run*>(from, from + static_cast<std::ptrdiff_t>(take))});
+            done += take;
+            terms += static_cast<int>(take);
+        }
 
     std::vector<Sheet> sheets;
-    for (int first = 0; first < cells; first += perSheet) {
-        const int count = std::min(perSheet, cells - first);
+    for (const std::vector<Slot>& group : packed) {
+        const int count = static_cast<int>(group.size());
         Sheet sheet;
         sheet.y = canvas.y();
         sheet.picture =
@@ -114,7 +141,7 @@ std::vector<Sheet> Build(const std::vector<Shown>& shown, int vw, int vh, int ma
         for (int k = 0; k < count; ++k) {
             const QRect cell(k * pitch, 0, canvas.width(), canvas.height());
             p.setClipRect(cell);
-            for (size_t i : cellRuns[first + k]->shown) {
+            for (size_t i : group[k].runs.front()->shown) {
                 const Shown& s = shown[i];
                 p.drawImage(cell.x() + Even(s.x) - canvas.x(), Even(s.y) - canvas.y(), s.picture);
             }
@@ -123,12 +150,9 @@ std::vector<Sheet> Build(const std::vector<Shown>& shown, int vw, int vh, int ma
         // Outside every span the sheet lies wholly left of the video.
         const int away = Even(-sheet.picture.width() - 2);
         std::string x = std::to_string(away);
-        for (const Run& r : runs) {
-            const int k = cellOf[r.shown] - first;
-            if (k < 0 || k >= count)
-                continue;
-            x += "+" + Condition(r) + "*" + std::to_string(canvas.x() - k * pitch - away);
-        }
+        for (int k = 0; k < count; ++k)
+            for (const Run* r : group[k].runs)
+                x += "+" + Condition(*r) + "*" + std::to_string(canvas.x() - k * pitch - away);
         sheet.x = std::move(x);
         sheets.push_back(std::move(sheet));
     }

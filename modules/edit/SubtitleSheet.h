@@ -36,7 +36,8 @@ struct Sheet {
 int Even(int v);
 
 // Sheets no wider than maxWidth pixels (a cell wider than that gets a sheet
-// of its own); none when nothing is ever shown inside the video.
+// of its own), each shown in at most 64 spans of time, so that the tool can
+// read its x; none when nothing is ever shown inside the video.
 std::vector<Sheet> Build(const std::vector<Shown>& shown, int videoWidth, int videoHeight, int maxWidth = 32768);
 
 } // namespace subtitle_sheet

@@ -70,6 +70,11 @@ void AddOverlayGraph(std::vector<std::string>& args, const std::string& graph)
     args.insert(args.end(), {"-filter_complex_threads", "1", "-filter_complex", graph});
 }
 
+void AddOverlayGraphFile(std::vector<std::string>& args, const std::string& graphFile)
+{
+    args.insert(args.end(), {"-filter_complex_threads", "1", "-filter_complex_script", graphFile});
+}
+
 std::string Fixed3(double value)
 {
     char buf[64];
@@ -93,7 +98,7 @@ TempPictures::~TempPictures()
         std::filesystem::remove_all(folder_, ec);
 }
 
-std::string TempPictures::NewPath()
+std::string TempPictures::NewPath(const std::string& suffix)
 {
     if (folder_.empty()) {
         const std::string folder = GetTempDirA() + NewGuidStringA();
@@ -101,7 +106,7 @@ std::string TempPictures::NewPath()
             return {};
         folder_ = folder + "/";
     }
-    return folder_ + NewGuidStringA() + ".png";
+    return folder_ + NewGuidStringA() + suffix;
 }
 
 } // namespace pictures

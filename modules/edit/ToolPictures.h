@@ -33,13 +33,16 @@ void AddPictureInput(std::vector<std::string>& args, const std::string& path);
 // the tool's own thread: slice threads would cost more in hand-offs per
 // frame than the small blends save.
 void AddOverlayGraph(std::vector<std::string>& args, const std::string& graph);
+// The same graph read by the tool from a file: one argument may hold at most
+// 128 KiB, which a graph of thousands of timed overlays exceeds.
+void AddOverlayGraphFile(std::vector<std::string>& args, const std::string& graphFile);
 
 // "%.3f" without the locale.
 std::string Fixed3(double value);
 // Milliseconds as seconds with three decimals ("1.500").
 std::string Seconds(long long ms);
 
-// Pictures a job makes for the tool, in a folder of its own under Temp/
+// Pictures (and other files) a job makes for the tool, in a folder of its own under Temp/
 // that only this user can enter; the folder goes when the object does.
 class TempPictures {
 public:
@@ -47,9 +50,9 @@ public:
     TempPictures(const TempPictures&) = delete;
     TempPictures& operator=(const TempPictures&) = delete;
     ~TempPictures();
-    // A new name (GUID.png) in the folder, made on first use; empty when the
-    // folder cannot be made.
-    std::string NewPath();
+    // A new name (GUID + suffix) in the folder, made on first use; empty
+    // when the folder cannot be made.
+    std::string NewPath(const std::string& suffix = ".png");
 
 private:
     std::string folder_;

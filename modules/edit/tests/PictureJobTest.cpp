@@ -17,6 +17,7 @@
 #include "PathUtil.h"
 #include "Scale.h"
 #include "SubTitle.h"
+#include "SubtitleSheet.h"
 #include "TextPicture.h"
 #include "ToolPictures.h"
 #include "Trancode.h"
@@ -512,6 +513,53 @@ TEST_F(PictureJobTest, SubtitlesShowInTheirWindowsOnly)
     EXPECT_EQ(Compare(at15, before, b.united(pictureBox)).outside, 0);
     EXPECT_GT(at15.pixelColor(265, 30).blue(), 200);
     EXPECT_EQ(Compare(FrameAt(out, 0.5), before, pictureBox).inside, 0);
+    EXPECT_TRUE(PngsInTemp().empty());
+    EXPECT_TRUE(FoldersInTemp().empty());
+}
+
+TEST_F(PictureJobTest, ThousandsOfSubtitlesReachTheToolThroughAGraphFile)
+{
+    // 5000 numbered subtitles, one every 10 ms, each shown for 9 ms around
+    // its time: the graph is longer than one argument of a program may be.
+    std::vector<SubtitleItem> items;
+    std::vector<subtitle_sheet::Shown> shown;
+    for (int i = 0; i < 5000; ++i) {
+        SubtitleItem s;
+        s.text = std::to_string(i);
+        s.font = Font(-20);
+        s.colour = RGB(255, 255, 0);
+        s.startMs = std::max(0, i * 10 - 4);
+        s.endMs = i * 10 + 4;
+        items.push_back(s);
+        subtitle_sheet::Shown sh;
+        sh.picture = TextPicture(QString::fromStdString(s.text), s.font, s.colour);
+        SubTitle::Place(s, 320, 240, sh.picture.width(), sh.picture.height());
+        sh.x = s.x, sh.y = s.y, sh.startMs = s.startMs, sh.endMs = s.endMs;
+        shown.push_back(std::move(sh));
+    }
+    std::vector<SubTitle::SheetInput> sheets;
+    for (subtitle_sheet::Sheet& sheet : subtitle_sheet::Build(shown, 320, 240))
+        sheets.push_back({"/s.png", std::move(sheet.x), sheet.y});
+    ASSERT_GT(SubTitle::Graph(sheets).size(), 128u * 1024);
+    const std::vector<std::string> args = SubTitle::Args("/v.mp4", sheets, "/g.graph", "/o.mp4");
+    EXPECT_NE(std::find(args.begin(), args.end(), "file:/g.graph"), args.end());
+    for (const std::string& a : args)
+        EXPECT_LT(a.size(), 4096u);
+
+    ProgressWindow w;
+    const std::string out = X().dir + "/many.mp4";
+    ASSERT_EQ(RunJob([&] { X().Subtitle(X().gray, items, out); }, w), 0);
+    const QImage before = FrameAt(X().gray, 0.5);
+    // At 0.5 s and 1.5 s subtitles 50 and 150 show, each in its own place.
+    for (const int i : {50, 150}) {
+        const QImage pic = TextPicture(QString::number(i), items[i].font, items[i].colour);
+        SubtitleItem placed = items[i];
+        SubTitle::Place(placed, 320, 240, pic.width(), pic.height());
+        const Changes c =
+            Compare(FrameAt(out, i / 100.0), before, QRect(placed.x, placed.y, pic.width(), pic.height()));
+        EXPECT_GT(c.inside, 20) << i;
+        EXPECT_EQ(c.outside, 0) << i;
+    }
     EXPECT_TRUE(PngsInTemp().empty());
     EXPECT_TRUE(FoldersInTemp().empty());
 }

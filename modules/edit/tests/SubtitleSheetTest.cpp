@@ -95,6 +95,22 @@ TEST(SubtitleSheet, ShowsEachSubtitleInItsWindowAndPlace)
     }
 }
 
+TEST(SubtitleSheet, ManySubtitlesKeepEveryExpressionReadable)
+{
+    // 300 short subtitles of their own, all while a long one shows: the
+    // long one alone comes back 301 times, and one sheet would take all.
+    std::vector<Shown> shown = {{20, 100, Block(60, 10, Qt::red), 0, 30000}};
+    for (int i = 0; i < 300; ++i)
+        shown.push_back(
+            {20 + i % 7, 60, Block(30, 10, QColor(i % 256, 255 - i % 256, 128)), i * 100 + 20, i * 100 + 60});
+    const auto sheets = subtitle_sheet::Build(shown, kW, kH);
+    EXPECT_GT(sheets.size(), 1u);
+    for (int ms : {0, 19, 20, 40, 60, 61, 99, 12345, 12360, 29940, 29961, 30000, 30001}) {
+        const QImage got = ThroughSheets(sheets, ms / 1000.0);
+        EXPECT_TRUE(got == OnePerSubtitle(shown, ms)) << "at " << ms << " ms";
+    }
+}
+
 TEST(SubtitleSheet, NothingInsideTheVideoGivesNoSheet)
 {
     EXPECT_TRUE(subtitle_sheet::Build({}, kW, kH).empty());
