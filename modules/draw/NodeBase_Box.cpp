@@ -5,6 +5,19 @@
 #include "DrawSkin.h"
 #include "NodeType.h"
 
+namespace {
+
+// The edges each corner moves, in the order of NodeBase_Box::Corner: the
+// left (x1) or the right (x2), the top (y1) or the bottom (y2).
+struct CornerEdges {
+    bool left;
+    bool top;
+};
+constexpr CornerEdges kCornerEdges[NodeBase_Box::kCorners] = {
+    {true, true}, {false, true}, {false, false}, {true, false}};
+
+} // namespace
+
 int NodeBase_Box::HitBox(QPoint pt, std::span<const QRegion> handles, int close, int body)
 {
     state = kHitNone;
@@ -42,27 +55,22 @@ bool NodeBase_Box::StretchStep(int x, int y)
     const int dx = x - dragLast.x();
     const int dy = y - dragLast.y();
     dragLast = QPoint(x, y);
-    switch (activeHandle) {
-    case kTopLeft:
-        x1 += dx;
-        y1 += dy;
-        break;
-    case kTopRight:
-        x2 += dx;
-        y1 += dy;
-        break;
-    case kBottomRight:
-        x2 += dx;
-        y2 += dy;
-        break;
-    case kBottomLeft:
-        x1 += dx;
-        y2 += dy;
-        break;
-    default:
-        break;
+    if (activeHandle >= 0 && activeHandle < kCorners) {
+        const CornerEdges& e = kCornerEdges[activeHandle];
+        (e.left ? x1 : x2) += dx;
+        (e.top ? y1 : y2) += dy;
     }
     return true;
+}
+
+void NodeBase_Box::SetBox(const std::vector<int>& box)
+{
+    if (box.size() != 4)
+        return;
+    x1 = box[0];
+    y1 = box[1];
+    x2 = box[2];
+    y2 = box[3];
 }
 
 void NodeBase_Box::RecordStretch()
@@ -76,14 +84,10 @@ void NodeBase_Box::Undo()
 {
     if (!undoOps.empty()) {
         const NodeOp& op = undoOps.back();
-        if (op.kind == 2 && op.before.size() == 4) {
-            x1 = op.before[0];
-            y1 = op.before[1];
-            x2 = op.before[2];
-            y2 = op.before[3];
-        } else if (op.kind == 0 && SelectedNode == this) {
+        if (op.kind == 2)
+            SetBox(op.before);
+        else if (op.kind == 0 && SelectedNode == this)
             SelectedNode = nullptr;
-        }
     }
     NodeBase_Graph::Undo();
 }
@@ -92,12 +96,8 @@ void NodeBase_Box::Redo()
 {
     if (!redoOps.empty()) {
         const NodeOp& op = redoOps.back();
-        if (op.kind == 2 && op.after.size() == 4) {
-            x1 = op.after[0];
-            y1 = op.after[1];
-            x2 = op.after[2];
-            y2 = op.after[3];
-        }
+        if (op.kind == 2)
+            SetBox(op.after);
     }
     NodeBase_Graph::Redo();
 }

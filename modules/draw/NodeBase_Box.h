@@ -35,6 +35,8 @@ protected:
     bool StretchStep(int x, int y);
     // The undo record of a stretch that changed the box.
     void RecordStretch();
+    // x1, y1, x2, y2 from a stretch's record; nothing unless it holds four.
+    void SetBox(const std::vector<int>& box);
     // The frame through four points in `style` and the corner handles.
     static void DrawFrame(QPainter& p, const QPoint* frame, Qt::PenStyle style, std::span<const QRect> corners);
     // One of the board's icons in a handle's rectangle; nothing when missing.

@@ -239,6 +239,35 @@ TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
     EXPECT_FALSE(t->hidden);
 }
 
+TEST_F(TextTest, EachCornerHandleMovesItsOwnTwoEdges)
+{
+    Node_Text* t = Open({100, 100}, {400, 200});
+    QTest::keyClicks(Editor(), "box");
+    Click({700, 500});
+    Click({150, 150});
+    ASSERT_EQ(SelectedNode, t);
+    auto box = [t] { return std::make_tuple(t->x1, t->y1, t->x2, t->y2); };
+    const struct {
+        const char* corner;
+        QPoint handle;
+        std::tuple<int, int, int, int> moved; // after a drag by (20, 30)
+    } cases[] = {
+        {"top left", {90, 90}, {120, 130, 400, 200}},
+        {"top right", {410, 90}, {100, 130, 420, 200}},
+        {"bottom right", {410, 210}, {100, 100, 420, 230}},
+        {"bottom left", {90, 210}, {120, 100, 400, 230}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corner);
+        SelectedNode = t;
+        t->UpdateGeometry();
+        Drag(c.handle, c.handle + QPoint(20, 30));
+        EXPECT_EQ(box(), c.moved);
+        core.Undo();
+        EXPECT_EQ(box(), std::make_tuple(100, 100, 400, 200));
+    }
+}
+
 TEST_F(TextTest, EmptyCommitLeavesAnInvisibleUndoableText)
 {
     Node_Text* t = Open({100, 100}, {400, 200});
