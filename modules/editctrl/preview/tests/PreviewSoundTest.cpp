@@ -11,30 +11,41 @@ using pclips::WaitFor;
 
 namespace {
 
-bool SoundPromised()
-{
-    return std::getenv("TAV_TEST_SOUND") != nullptr;
-}
+// A small shown player on the test sound server, its reports collected and
+// the server's monitor counting what is heard.
+class PreviewSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("TAV_TEST_SOUND"))
+            GTEST_SKIP() << "no sound server promised";
+        ASSERT_TRUE(monitor.Open());
+        player.resize(64, 48);
+        player.show();
+        player.SetReportTarget(reports.Hwnd());
+    }
+    // Opens the clip and prepares it, paused; with sound false it plays muted.
+    void Start(const std::string& clip, bool sound = true)
+    {
+        ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
+        player.soundOn.store(sound);
+        ASSERT_EQ(player.StartAndWait(), 0);
+    }
+
+    QApplication& app = pclips::App(); // before the player, a widget
+    pclips::Monitor monitor;
+    pclips::Collector reports;
+    VideoPlayer player;
+};
 
 } // namespace
 
-TEST(PreviewSound, ToneIsHeardWholeOnlyWhilePlaying)
+TEST_F(PreviewSound, ToneIsHeardWholeOnlyWhilePlaying)
 {
-    if (!SoundPromised())
-        GTEST_SKIP() << "no sound server promised";
-    pclips::App();
     const std::string clip = pclips::Tone();
     const long expected = pclips::LoudFramesOf(clip);
     ASSERT_GT(expected, 44100);
-    pclips::Monitor monitor;
-    ASSERT_TRUE(monitor.Open());
-    pclips::Collector reports;
-    VideoPlayer player;
-    player.resize(64, 48);
-    player.show();
-    player.SetReportTarget(reports.Hwnd());
-    ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
-    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start(clip));
     ASSERT_TRUE(player.HasSoundOutput());
     // Prepared and paused: nothing is heard.
     pclips::Spin(500);
@@ -46,21 +57,9 @@ TEST(PreviewSound, ToneIsHeardWholeOnlyWhilePlaying)
     EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
 }
 
-TEST(PreviewSound, MutedPlayIsSilentButKeepsTime)
+TEST_F(PreviewSound, MutedPlayIsSilentButKeepsTime)
 {
-    if (!SoundPromised())
-        GTEST_SKIP() << "no sound server promised";
-    pclips::App();
-    pclips::Monitor monitor;
-    ASSERT_TRUE(monitor.Open());
-    pclips::Collector reports;
-    VideoPlayer player;
-    player.resize(64, 48);
-    player.show();
-    player.SetReportTarget(reports.Hwnd());
-    ASSERT_TRUE(player.OpenFile(QString::fromStdString(pclips::Tone())));
-    player.soundOn.store(false);
-    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start(pclips::Tone(), false));
     player.SetPause(false);
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1440; }, 8000));
@@ -71,19 +70,9 @@ TEST(PreviewSound, MutedPlayIsSilentButKeepsTime)
     EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
 }
 
-TEST(PreviewSound, SoundFollowsASeekWhilePlaying)
+TEST_F(PreviewSound, SoundFollowsASeekWhilePlaying)
 {
-    if (!SoundPromised())
-        GTEST_SKIP() << "no sound server promised";
-    pclips::App();
-    const std::string clip = pclips::LateTone();
-    pclips::Monitor monitor;
-    ASSERT_TRUE(monitor.Open());
-    VideoPlayer player;
-    player.resize(64, 48);
-    player.show();
-    ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
-    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start(pclips::LateTone()));
     player.SetPause(false);
     // Rounds 0 and 1 jump while playing; 2 and 3 from a pause, playing on at
     // once (the range play).
@@ -111,23 +100,14 @@ TEST(PreviewSound, SoundFollowsASeekWhilePlaying)
     }
 }
 
-TEST(PreviewSound, SoundAfterASeekWhilePlayingStartsAtTheTarget)
+TEST_F(PreviewSound, SoundAfterASeekWhilePlayingStartsAtTheTarget)
 {
-    if (!SoundPromised())
-        GTEST_SKIP() << "no sound server promised";
-    pclips::App();
     // The tone begins at 5 s: every part of it is heard when a jump lands
     // there, none is cut off while the pictures up to it are decoded.
     const std::string clip = pclips::LateTone();
     const long expected = pclips::LoudFramesOf(clip);
     ASSERT_GT(expected, 44100 * 4);
-    pclips::Monitor monitor;
-    ASSERT_TRUE(monitor.Open());
-    VideoPlayer player;
-    player.resize(64, 48);
-    player.show();
-    ASSERT_TRUE(player.OpenFile(QString::fromStdString(clip)));
-    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start(clip));
     player.SetPause(false);
     ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 600; }, 8000));
     monitor.Reset();
@@ -136,18 +116,9 @@ TEST(PreviewSound, SoundAfterASeekWhilePlayingStartsAtTheTarget)
     EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.05);
 }
 
-TEST(PreviewSound, PausedPlayerReportsNoSoundItHoldsForLater)
+TEST_F(PreviewSound, PausedPlayerReportsNoSoundItHoldsForLater)
 {
-    if (!SoundPromised())
-        GTEST_SKIP() << "no sound server promised";
-    pclips::App();
-    pclips::Collector reports;
-    VideoPlayer player;
-    player.resize(64, 48);
-    player.show();
-    player.SetReportTarget(reports.Hwnd());
-    ASSERT_TRUE(player.OpenFile(QString::fromStdString(pclips::LateTone())));
-    ASSERT_EQ(player.StartAndWait(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start(pclips::LateTone()));
     ASSERT_TRUE(player.HasSoundOutput());
     // The sound server is filled while paused after a jump; the pane keeps
     // the time of the picture, not of the sound held.
