@@ -1,7 +1,6 @@
 #include "ThiDlg_Frame.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -11,7 +10,7 @@
 
 ThiDlg_Frame::ThiDlg_Frame(QWidget* parent, QString title, int templateWidth, int templateHeight,
                            bool backgroundPicture, bool noActivate)
-    : QDialog(parent), MoveDlg(this), title_(std::move(title))
+    : DragStripDlg(parent), title_(std::move(title))
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     if (noActivate)
@@ -82,27 +81,4 @@ void ThiDlg_Frame::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(ColorOf(0xE6E6E6));
     p.drawText(QRect(10, 0, w - 10, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
-}
-
-void ThiDlg_Frame::mousePressEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && DragArea().contains(pt))
-        OnLButtonDown(pt.x(), pt.y());
-    QDialog::mousePressEvent(e);
-}
-
-void ThiDlg_Frame::mouseMoveEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    OnMouseMove(pt.x(), pt.y());
-    QDialog::mouseMoveEvent(e);
-}
-
-void ThiDlg_Frame::mouseReleaseEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton)
-        OnLButtonUp(pt.x(), pt.y());
-    QDialog::mouseReleaseEvent(e);
 }

@@ -1,8 +1,7 @@
 #pragma once
-#include <QDialog>
 #include <QImage>
 
-#include "MoveDlg.h"
+#include "DragStripDlg.h"
 
 class ImgButton;
 
@@ -11,7 +10,7 @@ class ImgButton;
 // painted background, a 22-pixel title strip with the title, a close button
 // at its right end and dragging by the strip. Closing only hides it. The
 // title is also the window's X11 name.
-class ThiDlg_Frame : public QDialog, public MoveDlg {
+class ThiDlg_Frame : public DragStripDlg {
     Q_OBJECT
 public:
     // Template size in dialog units; without a background picture the
@@ -33,9 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool InDragStrip(QPoint pt) const override { return DragArea().contains(pt); }
 
 private:
     void PlaceCloseButton();

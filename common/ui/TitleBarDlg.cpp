@@ -1,13 +1,12 @@
 #include "TitleBarDlg.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "A_Dlg.h"
 
 TitleBarDlg::TitleBarDlg(QString title, Qt::WindowFlags flags)
-    : QDialog(nullptr), FrameDlg(this), MoveDlg(this), title_(std::move(title))
+    : DragStripDlg(nullptr), FrameDlg(this), title_(std::move(title))
 {
     setWindowFlags(flags);
     setWindowTitle(title_);
@@ -37,27 +36,4 @@ void TitleBarDlg::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void TitleBarDlg::mousePressEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && InTitleBar(pt.y()) && pt.x() >= 0 && pt.x() < width())
-        OnLButtonDown(pt.x(), pt.y());
-    QDialog::mousePressEvent(e);
-}
-
-void TitleBarDlg::mouseMoveEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    OnMouseMove(pt.x(), pt.y());
-    QDialog::mouseMoveEvent(e);
-}
-
-void TitleBarDlg::mouseReleaseEvent(QMouseEvent* e)
-{
-    const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton)
-        OnLButtonUp(pt.x(), pt.y());
-    QDialog::mouseReleaseEvent(e);
 }

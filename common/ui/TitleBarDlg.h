@@ -1,14 +1,13 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 
+#include "DragStripDlg.h"
 #include "FrameDlg.h"
-#include "MoveDlg.h"
 
 // A frameless dialog with a painted title bar: a light client area in a
 // light-grey frame, a dark strip along the top with the title, dragging by
 // the strip. Esc and Enter do not end it.
-class TitleBarDlg : public QDialog, public FrameDlg, public MoveDlg {
+class TitleBarDlg : public DragStripDlg, public FrameDlg {
     Q_OBJECT
 public:
     TitleBarDlg(QString title, Qt::WindowFlags flags);
@@ -20,9 +19,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool InDragStrip(QPoint pt) const override { return InTitleBar(pt.y()) && pt.x() >= 0 && pt.x() < width(); }
 
     QString title_;
 };
