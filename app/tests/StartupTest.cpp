@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "process/Process.h"
+#include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -29,16 +30,7 @@ std::string ReadFile(const fs::path& p)
     return s.str();
 }
 
-bool WaitFor(const std::function<bool()>& cond, milliseconds limit)
-{
-    const auto end = steady_clock::now() + limit;
-    while (steady_clock::now() < end) {
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    return cond();
-}
+using test_support::WaitFor;
 
 // Starts the program, waits until its start-up has ended, ends it with
 // SIGTERM the way a session logout does, and returns its exit code.

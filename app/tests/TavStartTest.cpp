@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "process/Process.h"
+#include "tests/support/Wait.h"
 
 // The program binds all nine modules at start-up and releases them in load
 // order when the session ends it with SIGTERM; ExModule logs each step.
@@ -41,16 +42,7 @@ bool CatchesTerm(pid_t pid)
     return false;
 }
 
-template <class Pred> bool WaitFor(Pred pred, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return pred();
-}
+using test_support::WaitFor;
 
 // Positions of the lines in the log, in the order given; npos when one is missing
 // or out of order.
@@ -100,10 +92,11 @@ TEST(TavStart, BindsAllModulesAndReleasesThemOnSigterm)
             ended = waitpid(child.pid, &status, WNOHANG);
             return ended == child.pid || (InOrder(ReadFile(logPath), loads) && CatchesTerm(child.pid));
         },
-        30);
+        std::chrono::seconds(30));
     if (ended != child.pid) {
         kill(child.pid, started ? SIGTERM : SIGKILL);
-        const bool done = WaitFor([&] { return waitpid(child.pid, &status, WNOHANG) == child.pid; }, 30);
+        const bool done =
+            WaitFor([&] { return waitpid(child.pid, &status, WNOHANG) == child.pid; }, std::chrono::seconds(30));
         if (!done) {
             kill(child.pid, SIGKILL);
             waitpid(child.pid, &status, 0);

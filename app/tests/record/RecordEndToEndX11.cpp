@@ -2,7 +2,6 @@
 // engine under X11 and the PulseAudio null sink; the saved file is probed.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
@@ -10,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/DisplayApp.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 
 #include <X11/Xlib.h>
@@ -32,22 +33,8 @@
 
 namespace {
 
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-template <class F> bool WaitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test_support::ServeFor;
+using test_support::WaitUntil;
 
 QString Probe(const QString& file, const QStringList& args)
 {
@@ -73,14 +60,7 @@ protected:
     {
         if (!std::getenv("DISPLAY") || !std::getenv("TAV_TEST_SOUND"))
             GTEST_SKIP() << "needs an X display and the test sound server (TAV_TEST_SOUND)";
-        static QApplication* app = [] {
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            static int argc = 1;
-            static char name[] = "record_e2e_app_tests";
-            static char* argv[] = {name, nullptr};
-            return new QApplication(argc, argv);
-        }();
-        (void)app;
+        test_support::AppOnDisplay<QApplication>("record_e2e_app_tests");
         LogFileName = QStringLiteral("record_e2e.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         other = fake_input::OpenClient();
@@ -177,7 +157,7 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     Press(XK_F9);
     ASSERT_TRUE(WaitUntil([&] { return dlg.State().RecordState == 0; }, 5000))
         << boxes.join(QStringLiteral(" / ")).toStdString();
-    Spin(3000);
+    ServeFor(3000);
     Press(XK_F10);
     ASSERT_TRUE(WaitUntil(
         [&] { return dlg.State().RecordState == 4 && !dlg.Control().record.RecordBusy() && saveSeen; }, 60000));

@@ -18,6 +18,7 @@
 #include "ini/Profile.h"
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
+#include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -34,13 +35,7 @@ std::string ReadFile(const fs::path& p)
     return s.str();
 }
 
-template <class F> bool WaitFor(F cond, milliseconds limit)
-{
-    const auto end = steady_clock::now() + limit;
-    while (!cond() && steady_clock::now() < end)
-        std::this_thread::sleep_for(milliseconds(50));
-    return cond();
-}
+using test_support::WaitFor;
 
 std::string RunTool(const std::vector<std::string>& argv)
 {

@@ -8,7 +8,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
@@ -31,6 +30,7 @@
 #include "VerDlg.h"
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
+#include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
 
@@ -40,16 +40,7 @@ const std::string kDir = TAV_E2E_DIR;
 constexpr int kW = 1920, kH = 1080;
 constexpr unsigned long kTeal = 0x208080;
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return pred();
-}
+using test_support::WaitFor;
 
 std::string LastLine(const std::string& path)
 {
@@ -156,31 +147,11 @@ protected:
     }
     void Click(QPoint p)
     {
-        XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
-        XTestFakeButtonEvent(d, 1, True, 0);
-        XTestFakeButtonEvent(d, 1, False, 20);
-        XSync(d, False);
+        fake_input::Click(d, p.x(), p.y());
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    void Drag(int y, int x0 = 320, int x1 = 880)
-    {
-        XTestFakeMotionEvent(d, -1, x0, y, 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        XTestFakeButtonEvent(d, 1, True, 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (int x = x0; x <= x1; x += 20) {
-            XTestFakeMotionEvent(d, -1, x, y, 0);
-            XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        XTestFakeButtonEvent(d, 1, False, 0);
-        XSync(d, False);
-        // The board holds the pointer until it has handled the release.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    // A stroke along the row y, in steps of 20 pixels.
+    void Drag(int y, int x0 = 320, int x1 = 880) { DragPath(QPoint(x0, y), QPoint(x1, y), (x1 - x0) / 20); }
     QPoint ButtonCentre(int id) const
     {
         const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
@@ -201,7 +172,7 @@ protected:
         return QPoint(r.left, r.top);
     }
     // A press at one point, moves in steps to the other, the release.
-    void DragPath(QPoint from, QPoint to, int steps = 20)
+    void DragPath(QPoint from, QPoint to, int steps = 20, int stepMs = 5)
     {
         XTestFakeMotionEvent(d, -1, from.x(), from.y(), 0);
         XSync(d, False);
@@ -213,7 +184,7 @@ protected:
             const QPoint p = from + (to - from) * i / steps;
             XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
             XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         XTestFakeButtonEvent(d, 1, False, 0);
@@ -286,64 +257,8 @@ protected:
         return found;
     }
     // Types ASCII text as key presses, with shift where the character needs it.
-    void Type(const std::string& text)
-    {
-        for (char ch : text) {
-            KeySym sym = 0;
-            switch (ch) {
-            case '/':
-                sym = XK_slash;
-                break;
-            case '.':
-                sym = XK_period;
-                break;
-            case '-':
-                sym = XK_minus;
-                break;
-            case '_':
-                sym = XK_underscore;
-                break;
-            case ' ':
-                sym = XK_space;
-                break;
-            case '\n':
-                sym = XK_Return;
-                break;
-            default:
-                sym = static_cast<KeySym>(static_cast<unsigned char>(ch));
-                break;
-            }
-            const KeyCode code = XKeysymToKeycode(d, sym);
-            if (!code)
-                continue;
-            const bool shift = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
-            const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
-            if (shift)
-                XTestFakeKeyEvent(d, shiftCode, True, 0);
-            XTestFakeKeyEvent(d, code, True, 0);
-            XTestFakeKeyEvent(d, code, False, 0);
-            if (shift)
-                XTestFakeKeyEvent(d, shiftCode, False, 0);
-            XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-    }
-    void DragBox(QPoint from, QPoint to)
-    {
-        XTestFakeMotionEvent(d, -1, from.x(), from.y(), 0);
-        XTestFakeButtonEvent(d, 1, True, 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (int i = 1; i <= 10; ++i) {
-            XTestFakeMotionEvent(d, -1, from.x() + (to.x() - from.x()) * i / 10,
-                                 from.y() + (to.y() - from.y()) * i / 10, 0);
-            XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        XTestFakeButtonEvent(d, 1, False, 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    void Type(const std::string& text) { fake_input::TypeText(d, text, 15); }
+    void DragBox(QPoint from, QPoint to) { DragPath(from, to, 10, 10); }
     // Pixels of a colour inside a rectangle of the screen.
     int Count(QRect r, const std::function<bool(int, int, int)>& is)
     {

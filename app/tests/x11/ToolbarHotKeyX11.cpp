@@ -1,13 +1,14 @@
 // The toolbar under a real X server: its hot keys are grabbed on the root
 // window and an XTest key press reaches its handler.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/DisplayApp.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 #include <X11/keysym.h>
 
@@ -36,14 +37,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
-        static QApplication* app = [] {
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            static int argc = 1;
-            static char name[] = "toolbar_x11_tests";
-            static char* argv[] = {name, nullptr};
-            return new QApplication(argc, argv);
-        }();
-        (void)app;
+        test_support::AppOnDisplay<QApplication>("toolbar_x11_tests");
         LogFileName = QStringLiteral("toolbar_x11.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         other = fake_input::OpenClient();
@@ -69,11 +63,7 @@ protected:
     }
     bool WaitFor(int count)
     {
-        QElapsedTimer t;
-        t.start();
-        while (static_cast<int>(keys.size()) < count && t.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return static_cast<int>(keys.size()) >= count;
+        return test_support::WaitUntil([&] { return static_cast<int>(keys.size()) >= count; }, 3000);
     }
     std::vector<int> keys;
     Display* other = nullptr;
@@ -111,10 +101,7 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
     dlg.EndProgram();
     EXPECT_EQ(dlg.HotKeysGrabbed(), 0);
     Press(XK_F9);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test_support::ServeFor(300);
     EXPECT_EQ(keys.size(), 3u) << "released with the end of the main loop";
 }
 

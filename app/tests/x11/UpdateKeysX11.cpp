@@ -26,6 +26,7 @@
 #include "ini/Profile.h"
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
+#include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
 
@@ -37,16 +38,7 @@ const std::string kDir = TAV_E2E_DIR;
 // has just gone is no failure of the test.
 constexpr int kW = 1920, kH = 1080;
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return pred();
-}
+using test_support::WaitFor;
 
 int FilesIn(const fs::path& dir)
 {
@@ -112,13 +104,7 @@ protected:
             XFree(kids);
         return found;
     }
-    void Click(int x, int y)
-    {
-        XTestFakeMotionEvent(d, -1, x, y, 0);
-        XTestFakeButtonEvent(d, 1, True, 0);
-        XTestFakeButtonEvent(d, 1, False, 20);
-        XSync(d, False);
-    }
+    void Click(int x, int y) { fake_input::Click(d, x, y); }
     void Shot(const char* name)
     {
         if (access("/usr/bin/import", X_OK) != 0)

@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/DisplayApp.h"
 #include "tests/support/FakeInput.h"
 
 namespace {
@@ -45,14 +46,7 @@ public:
 
 QApplication* App()
 {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "draw_teach_x11_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
+    return test_support::AppOnDisplay<QApplication>("draw_teach_x11_tests");
 }
 
 class TeachX11 : public ::testing::Test {

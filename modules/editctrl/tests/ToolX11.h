@@ -3,7 +3,6 @@
 // shared X display, while a second client (Hands) does what the teacher does.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,16 +15,9 @@
 #include "PathUtil.h"
 #include "Skin.h"
 #include "X11Hands.h"
+#include "tests/support/EventWait.h"
 
-// Handles the program's events until done() or ms have passed.
-template <class F> bool WaitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test_support::WaitUntil;
 
 // Qt on the display for the test program `program`, its log in `log`, the
 // program's skins; null without a display.

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -14,6 +13,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
+
 #include "tests/support/FakeInput.h"
 
 class Hands {
@@ -91,10 +92,7 @@ public:
     }
     void Click(QPoint p)
     {
-        XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
-        XTestFakeButtonEvent(d_, 1, True, 0);
-        XTestFakeButtonEvent(d_, 1, False, 20);
-        XSync(d_, False);
+        fake_input::Click(d_, p.x(), p.y());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     void Focus(Window w)
@@ -105,26 +103,11 @@ public:
     }
     void Key(KeySym sym, bool shift = false)
     {
-        const KeyCode code = XKeysymToKeycode(d_, sym);
-        const KeyCode shiftCode = XKeysymToKeycode(d_, XK_Shift_L);
-        if (shift)
-            XTestFakeKeyEvent(d_, shiftCode, True, 0);
-        XTestFakeKeyEvent(d_, code, True, 0);
-        XTestFakeKeyEvent(d_, code, False, 0);
-        if (shift)
-            XTestFakeKeyEvent(d_, shiftCode, False, 0);
-        XSync(d_, False);
+        fake_input::PressKey(d_, sym, shift ? std::vector<KeySym>{XK_Shift_L} : std::vector<KeySym>{});
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Types printable ASCII text.
-    void Type(const std::string& text)
-    {
-        for (char c : text) {
-            const KeySym sym = static_cast<unsigned char>(c);
-            const KeyCode code = XKeysymToKeycode(d_, sym);
-            Key(sym, XkbKeycodeToKeysym(d_, code, 0, 0) != sym);
-        }
-    }
+    void Type(const std::string& text) { fake_input::TypeText(d_, text, 5); }
     // Answers the box titled "提示" with its default button.
     bool AcceptBox(int ms = 120000)
     {

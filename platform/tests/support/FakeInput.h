@@ -4,7 +4,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace fake_input {
@@ -46,6 +52,31 @@ inline void PressKey(Display* d, KeySym key, const std::vector<KeySym>& mods = {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it)
         XTestFakeKeyEvent(d, XKeysymToKeycode(d, *it), False, 0);
     XSync(d, False);
+}
+
+// A left click at a point of the screen, the button held for 20 ms.
+inline void Click(Display* d, int x, int y)
+{
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 20);
+    XSync(d, False);
+}
+
+// Types ASCII text ('\n' as Return) with shift wherever the keyboard needs it
+// for a character, pausing pauseMs after each; a character no key makes is
+// left out.
+inline void TypeText(Display* d, const std::string& text, int pauseMs)
+{
+    for (char ch : text) {
+        const KeySym sym = ch == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(ch));
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (!code)
+            continue;
+        const bool shift = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+        PressKey(d, sym, shift ? std::vector<KeySym>{XK_Shift_L} : std::vector<KeySym>{});
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
 }
 
 } // namespace fake_input

@@ -38,21 +38,13 @@
 #include "ThiDlg_Timer.h"
 #include "ToolWindows.h"
 #include "WindowNotice.h"
+#include "tests/support/DisplayApp.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test_support::WaitUntil;
 
 class ScreenTools : public ::testing::Test {
 protected:
@@ -60,14 +52,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
-        static QApplication* app = [] {
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            static int argc = 1;
-            static char name[] = "windows_x11_tests";
-            static char* argv[] = {name, nullptr};
-            return new QApplication(argc, argv);
-        }();
-        (void)app;
+        test_support::AppOnDisplay<QApplication>("windows_x11_tests");
         LogFileName = QStringLiteral("windows_x11.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         saved = SetIniPath;

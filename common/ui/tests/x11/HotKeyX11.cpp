@@ -1,12 +1,13 @@
 // Global hot keys under a real X server: grabbed on the root window, reached
 // by XTest key presses, refused when another client holds the key.
 #include <QGuiApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/DisplayApp.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 #include <X11/keysym.h>
 
@@ -19,14 +20,7 @@ namespace {
 
 QGuiApplication* App()
 {
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "hotkey_x11_tests";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    return app;
+    return test_support::AppOnDisplay<QGuiApplication>("hotkey_x11_tests");
 }
 
 class Sink : public plat::MsgTarget {
@@ -62,11 +56,7 @@ protected:
     void Press(KeySym key, std::vector<KeySym> mods = {}) { fake_input::PressKey(other, key, mods); }
     bool WaitFor(Sink& sink, std::size_t count, int ms = 3000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (sink.keys.size() < count && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return sink.keys.size() >= count;
+        return test_support::WaitUntil([&] { return sink.keys.size() >= count; }, ms);
     }
     Display* other = nullptr;
 };
@@ -89,19 +79,14 @@ TEST_F(HotKeyX11, GrabbedKeysReachTheirWindow)
 
     Press(XK_y); // without the modifiers: not the hot key
     Press(XK_F11, {XK_Shift_L});
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test_support::ServeFor(300);
     EXPECT_EQ(sink.keys.size(), 2u);
 
     EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 7));
     EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 8));
     EXPECT_FALSE(plat::UnregisterHotKey(sink.Hwnd(), 8));
     Press(XK_F11);
-    t.restart();
-    while (t.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test_support::ServeFor(300);
     EXPECT_EQ(sink.keys.size(), 2u);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "messages/Messages.h"
+#include "tests/support/EventWait.h"
 
 // One QApplication per test program; offscreen unless a display is chosen.
 inline QApplication* TestApp()
@@ -27,10 +27,7 @@ inline QApplication* TestApp()
 // Handles events until done() holds or the time passes.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 20000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return test_support::WaitUntil(done, ms);
 }
 
 // Records every box, browser opening and file dialog; answers them.
