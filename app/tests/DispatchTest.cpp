@@ -396,8 +396,9 @@ TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
         dlg->Button(2)->click();
         EXPECT_EQ(dlg->State().ToolbarMode, c.mode) << c.value;
         dlg->Button(50)->click();
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(dlg->State().ToolbarMode, 0);
+        }
     }
     TavSection.WriteString(QStringLiteral("tray"), QString());
 }
@@ -447,8 +448,9 @@ TEST_F(DispatchTest, AnnotationPageOnlyWhenTheBoardWasHidden)
     calls.clear();
     dlg->ShowBoard();
     EXPECT_EQ(calls, open);
-    if (!first.isEmpty())
+    if (!first.isEmpty()) {
         EXPECT_NE(dlg->State().LastDesktopPicture, first);
+    }
     EXPECT_TRUE(dlg->isVisible());
 }
 
@@ -499,8 +501,9 @@ TEST_F(DispatchTest, DeskButtonStates)
         dlg->Button(23)->click();
         EXPECT_EQ(calls, c.want);
         EXPECT_EQ(dlg->Button(23)->state, c.newState);
-        if (c.state == 2 && c.fromShow)
+        if (c.state == 2 && c.fromShow) {
             EXPECT_FALSE(dlg->State().WhiteboardFromShow);
+        }
     }
 }
 

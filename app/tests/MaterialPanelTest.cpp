@@ -211,8 +211,9 @@ TEST_F(MaterialPanelTest, BrowserRowsScrollHitsAndFrame)
         EXPECT_EQ(b->pictures.size(), c.count);
         EXPECT_EQ(b->maxScroll, c.maxScroll);
         EXPECT_EQ(b->scrollBar->isVisibleTo(b), c.bar);
-        if (c.bar)
+        if (c.bar) {
             EXPECT_EQ(b->scrollBar->maximum(), 1);
+        }
     }
     b->scrollBar->setValue(1);
     EXPECT_EQ(b->scrollPos, 1);

@@ -188,8 +188,9 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
             dlg->Control().board.BackToSlideShow();
             break;
         }
-        if (s.what == Step::Poll || s.what == Step::Message)
+        if (s.what == Step::Poll || s.what == Step::Message) {
             EXPECT_EQ(m.calls, s.want);
+        }
         EXPECT_EQ(dlg->State().SlideShowLayout, s.layout);
         EXPECT_EQ(dlg->State().SlideShowKind, s.showKind);
     }

@@ -352,8 +352,9 @@ TEST_F(UpdateTest, OfferByUpdateSettingNewerVersionAndChoice)
         const bool newer = c.file != same;
         EXPECT_EQ(dlg->Control().update.UpdateAvailable, newer ? 1 : 0);
         EXPECT_EQ(dlg->Control().update.UpdateUrl.isEmpty(), !c.dialog);
-        if (c.dialog && c.download && !c.opened)
+        if (c.dialog && c.download && !c.opened) {
             EXPECT_EQ(boxes.size(), 1u);
+        }
     }
     // What the offer showed.
     QFile::remove(GetExeDir() + QStringLiteral("set.ini"));

@@ -84,8 +84,9 @@ TEST_F(IniUserTest, TokenNeverLandsInTheFile)
     user.SetAccessToken(QStringLiteral("secret-token"));
     EXPECT_NE(RawToken().find("secret"), 0u);
     QFile f(user.Path());
-    if (f.open(QIODevice::ReadOnly))
+    if (f.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(f.readAll().contains("secret-token"));
+    }
     if (!HaveSecretService())
         GTEST_SKIP() << "no Secret Service: the token is not kept at all";
     EXPECT_EQ(user.GetAccessToken(), QStringLiteral("secret-token"));

@@ -90,13 +90,15 @@ std::vector<Reports> Jobs(const ProgressWindow& w)
 void ExpectJobReports(const Reports& job, bool startsAtZero, LPARAM result)
 {
     ASSERT_GE(job.size(), 2u);
-    if (startsAtZero)
+    if (startsAtZero) {
         EXPECT_EQ(job.front(), std::make_pair(WPARAM(0), LPARAM(0)));
+    }
     for (size_t i = 0; i + 1 < job.size(); ++i) {
         EXPECT_EQ(job[i].first, 0u);
         EXPECT_LE(job[i].second, 100);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(job[i].second, job[i - 1].second);
+        }
     }
     EXPECT_EQ(job[job.size() - 2].second, 100);
     EXPECT_EQ(job.back(), std::make_pair(WPARAM(1), result));
@@ -216,8 +218,9 @@ TEST_F(EngineTest, FailedJobsSayTheyFailed)
     ProgressWindow w;
     for (const auto& c : cases) {
         EXPECT_EQ(Volume(w, c.src, 100, c.dst), 1) << c.name;
-        if (c.dst != dir + "/earlier.mp4")
+        if (c.dst != dir + "/earlier.mp4") {
             EXPECT_FALSE(Exists(c.dst)) << c.name;
+        }
     }
     EXPECT_EQ(ReadFile(dir + "/earlier.mp4"), "earlier result");
     for (const auto& name : ListDir(dir))

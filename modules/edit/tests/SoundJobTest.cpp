@@ -239,13 +239,16 @@ TEST_F(SoundJobTest, MusicUnderSilenceAtTwentyPercent)
         const auto after = Samples(mixed);
         const double musicTo = c.musicTo;
         EXPECT_LT(Rms(after, 0, 0.9), 30);
-        if (musicTo > 1)
+        if (musicTo > 1) {
             EXPECT_NEAR(Db(Rms(after, 1.1, musicTo - 0.1) / level), Db(0.2), 0.5) << c.loop << " " << c.endMs;
-        if (musicTo < 3.9)
+        }
+        if (musicTo < 3.9) {
             EXPECT_LT(Rms(after, std::max(musicTo, 1.0) + 0.1, 4), 30) << c.loop << " " << c.endMs;
+        }
         const auto encoded = Samples(dst);
-        if (musicTo > 1)
+        if (musicTo > 1) {
             EXPECT_NEAR(Db(Rms(encoded, 1.2, musicTo - 0.2) / level), Db(0.2), 0.5) << c.loop << " " << c.endMs;
+        }
     }
     EXPECT_TRUE(TempNames().empty());
 }

@@ -98,7 +98,8 @@ TEST(SoundPlan, BlockOverlap)
     for (const auto& c : cases) {
         const SampleSpan s = Overlap(c.block, c.count, c.begin, c.end);
         EXPECT_EQ(s.count, c.n) << c.block << " " << c.begin;
-        if (c.n)
+        if (c.n) {
             EXPECT_EQ(s.first, c.first) << c.block << " " << c.begin;
+        }
     }
 }

@@ -100,10 +100,12 @@ TEST_F(EditDlgTest, InputCheckAsksOrRefusesByExtensionAndCodec)
             EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(" / ").toStdString();
         else
             ASSERT_FALSE(prompts.boxes.isEmpty());
-        if (!c.box.isEmpty())
+        if (!c.box.isEmpty()) {
             EXPECT_TRUE(prompts.boxes[0].contains(c.box)) << prompts.boxes[0].toStdString();
-        if (!transcodes && !c.box.isEmpty())
+        }
+        if (!transcodes && !c.box.isEmpty()) {
             EXPECT_EQ(prompts.boxes.size(), 1);
+        }
     }
     // Without the engine's reference clip the installation is broken.
     SetReferenceClip(false);
@@ -242,13 +244,15 @@ TEST_F(EditDlgTest, EngineReportsReachProgressCompletionAndErrors)
         dlg.Start();
         dlg.ProgressBar()->setValue(0);
         plat::SendMessage(dlg.Hwnd(), WM_EDIT_PROGRESS, c.wp, c.lp);
-        if (c.progress >= 0)
+        if (c.progress >= 0) {
             EXPECT_EQ(dlg.ProgressBar()->value(), c.progress);
+        }
         EXPECT_EQ(dlg.IsBusy(), c.wp == 0 || c.wp == 7);
         EXPECT_EQ(dlg.HasError(), c.error);
         EXPECT_EQ(prompts.boxes.size(), c.box.isEmpty() ? 0 : 1);
-        if (!c.box.isEmpty() && !prompts.boxes.isEmpty())
+        if (!c.box.isEmpty() && !prompts.boxes.isEmpty()) {
             EXPECT_TRUE(prompts.boxes[0].startsWith(c.box)) << prompts.boxes[0].toStdString();
+        }
         dlg.Finished();
     }
 }

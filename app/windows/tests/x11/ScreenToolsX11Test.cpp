@@ -205,8 +205,9 @@ TEST_F(ScreenTools, SpotlightOverAKnownScreenIsMovedAndResized)
     EXPECT_EQ(s.pixel(40, 40), qRgb(0x18, 0x30, 0x60));                 // outside, half
     EXPECT_TRUE(Near(s.pixel(w / 2 + 150, h / 2), qRgb(255, 255, 150))) << std::hex << s.pixel(w / 2 + 150, h / 2);
     // The toolbar is not in the frozen picture: the window below it is.
-    if (!bar.intersects(QRect(w / 2 - 170, h / 2 - 170, 340, 340)))
+    if (!bar.intersects(QRect(w / 2 - 170, h / 2 - 170, 340, 340))) {
         EXPECT_EQ(s.pixel(bar.center()), qRgb(0x10, 0x50, 0x20));
+    }
     EXPECT_TRUE(QFile::exists(ThiDlg_SpotLight::CachePath()));
 
     // A click elsewhere moves the spot there.

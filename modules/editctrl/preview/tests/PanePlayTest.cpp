@@ -106,8 +106,9 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
     pclips::App();
     const bool sound = std::getenv("TAV_TEST_SOUND") != nullptr;
     pclips::Monitor monitor;
-    if (sound)
+    if (sound) {
         ASSERT_TRUE(monitor.Open());
+    }
     ToolWindow tool;
     tool.show();
     ASSERT_TRUE(WaitFor([&] { return tool.isVisible() && tool.pane->isVisible(); }, 5000));
@@ -148,8 +149,9 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
     const int held = pane.player->position.load();
     pclips::Spin(300);
     EXPECT_EQ(pane.player->position.load(), held);
-    if (sound)
+    if (sound) {
         EXPECT_GT(monitor.Settled(), 44100 / 2) << "the clip's tone reached the sink";
+    }
 
     // Frame steps.
     pane.StepForward();
