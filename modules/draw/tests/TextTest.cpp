@@ -73,6 +73,16 @@ protected:
         Drag(from, to);
         return dynamic_cast<Node_Text*>(core.Current());
     }
+    // A text box from (100, 100) to (400, 200) reading "box", committed and
+    // then selected by a press inside it.
+    Node_Text* SelectedBox()
+    {
+        Node_Text* t = Open({100, 100}, {400, 200});
+        QTest::keyClicks(Editor(), "box");
+        Click({700, 500});
+        Click({150, 150});
+        return t;
+    }
     TxtEdit* Editor() { return Node_Text::Editor(); }
     CTextSetDlg* Bar() { return Node_Text::Bar(); }
     BoardPage& Page() { return *core.CurPage(); }
@@ -209,10 +219,7 @@ TEST_F(TextTest, TextBeingEditedIsNeverLost)
 
 TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
 {
-    Node_Text* t = Open({100, 100}, {400, 200});
-    QTest::keyClicks(Editor(), "box");
-    Click({700, 500});
-    Click({150, 150});
+    Node_Text* t = SelectedBox();
     ASSERT_EQ(SelectedNode, t);
     auto box = [t] { return std::make_tuple(t->x1, t->y1, t->x2, t->y2); };
     const size_t steps = Page().undoOps.size();
@@ -241,10 +248,7 @@ TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
 
 TEST_F(TextTest, EachCornerHandleMovesItsOwnTwoEdges)
 {
-    Node_Text* t = Open({100, 100}, {400, 200});
-    QTest::keyClicks(Editor(), "box");
-    Click({700, 500});
-    Click({150, 150});
+    Node_Text* t = SelectedBox();
     ASSERT_EQ(SelectedNode, t);
     auto box = [t] { return std::make_tuple(t->x1, t->y1, t->x2, t->y2); };
     const struct {
