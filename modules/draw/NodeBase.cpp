@@ -1,6 +1,7 @@
 #include "NodeBase.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QPolygon>
 
 #include <algorithm>
@@ -23,6 +24,25 @@ QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join)
 {
     QPen pen(ToQColor(c), static_cast<qreal>(std::max(width, 0)), Qt::SolidLine, Qt::RoundCap, join);
     return pen;
+}
+
+void DrawSpanned(QPainter& p, const QPen& pen, QPoint a, QPoint b, bool ellipse)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF box(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    if (box.width() == 0 && box.height() == 0)
+        p.drawPoint(box.topLeft());
+    else if (box.isEmpty())
+        p.drawLine(box.topLeft(), box.bottomRight());
+    else if (ellipse)
+        p.drawEllipse(box);
+    else
+        p.drawRect(box);
+    p.restore();
 }
 
 QRect SpanBounds(QPoint a, QPoint b, int width)

@@ -129,6 +129,10 @@ public:
 QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join = Qt::MiterJoin);
 // The rectangle spanned by two points, grown by half a pen and a margin.
 QRect SpanBounds(QPoint a, QPoint b, int width);
+// Outlines the rectangle (or its inscribed ellipse) spanned by two points with
+// the pen, antialiased and unfilled: a point while they are one, a line while
+// the rectangle has no area.
+void DrawSpanned(QPainter& p, const QPen& pen, QPoint a, QPoint b, bool ellipse);
 
 // The node whose mouse operation ran last; the board drops it as selection.
 extern NodeBase* SelectedNode;

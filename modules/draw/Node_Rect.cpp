@@ -6,20 +6,8 @@
 
 void Node_Rect::Draw(QPainter& p, const DrawContext&)
 {
-    if (hidden)
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(ShapePen(color, width, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF box(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
-    if (box.width() == 0 && box.height() == 0)
-        p.drawPoint(box.topLeft());
-    else if (box.isEmpty())
-        p.drawLine(box.topLeft(), box.bottomRight());
-    else
-        p.drawRect(box);
-    p.restore();
+    if (!hidden)
+        DrawSpanned(p, ShapePen(color, width, Qt::RoundJoin), QPoint(x1, y1), QPoint(x2, y2), false);
 }
 
 void Node_Rect::UpdateGeometry()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardCore.h"
@@ -138,6 +139,28 @@ TEST(Shapes, ArcRunsClockwiseOnTheScreenAndNoSweepDrawsNothing)
     arc.arcSweep = 0;
     img = Render(arc);
     EXPECT_EQ(Ink(img, img.rect()), 0);
+}
+
+TEST(Shapes, RectangleAndEllipseOutlineTheirDraggedBox)
+{
+    TestApp();
+    const struct {
+        int style;
+        bool corner; // ink at the box's corner
+    } cases[] = {{kRect, true}, {kEllipse, false}};
+    for (const auto& c : cases) {
+        // Dragged up and to the left: the same box.
+        for (auto [a, b] :
+             {std::pair{QPoint(100, 100), QPoint(300, 250)}, std::pair{QPoint(300, 250), QPoint(100, 100)}}) {
+            auto n = Drag(c.style, 3, a, b);
+            const QImage img = Render(*n);
+            SCOPED_TRACE(c.style);
+            EXPECT_GT(Ink(img, QRect(97, 172, 7, 7)), 0) << "the left edge's middle";
+            EXPECT_GT(Ink(img, QRect(197, 247, 7, 7)), 0) << "the bottom edge's middle";
+            EXPECT_EQ(Ink(img, QRect(97, 97, 5, 5)) > 0, c.corner);
+            EXPECT_EQ(Ink(img, QRect(150, 140, 100, 70)), 0) << "no fill";
+        }
+    }
 }
 
 TEST(Shapes, ZeroSizeDragsInEveryDirectionDrawSafely)
