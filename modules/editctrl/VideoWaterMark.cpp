@@ -86,6 +86,8 @@ void VideoWaterMark::CreateControls()
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line a path, its middle left out: the file names stay in sight.
+    list_->setWordWrap(false);
     list_->setTextElideMode(Qt::ElideMiddle);
     connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { SelectRow(row); });
 
@@ -540,6 +542,8 @@ void VideoWaterMark::KeepMarks(std::vector<WaterMarkItem> marks)
 {
     kept_.clear();
     for (const WaterMarkItem& m : marks) {
+        // A kept place is the teacher's own, no longer a corner.
+        (m.text.empty() ? picturePlace_ : textPlace_)->setCurrentIndex(4);
         if (!m.text.empty()) {
             Box(5015)->setText(QString::number(m.x));
             Box(5017)->setText(QString::number(m.y));

@@ -95,6 +95,29 @@ public:
         fake_input::Click(d_, p.x(), p.y());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    // Presses the left button at from, moves to to in steps, releases.
+    void Drag(QPoint from, QPoint to, int steps = 10)
+    {
+        XTestFakeMotionEvent(d_, -1, from.x(), from.y(), 0);
+        XTestFakeButtonEvent(d_, 1, True, 20);
+        XSync(d_, False);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = from + (to - from) * i / steps;
+            XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 20);
+            XSync(d_, False);
+        }
+        XTestFakeButtonEvent(d_, 1, False, 20);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    void RightClick(QPoint p)
+    {
+        XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
+        XTestFakeButtonEvent(d_, 3, True, 0);
+        XTestFakeButtonEvent(d_, 3, False, 20);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     void Focus(Window w)
     {
         XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
@@ -108,6 +131,45 @@ public:
     }
     // Types printable ASCII text.
     void Type(const std::string& text) { fake_input::TypeText(d_, text, 5); }
+    // Types any text: characters without a key of their own (Chinese) are
+    // put for a moment on a key that has no symbol, as input tools do.
+    void TypeText(const QString& text)
+    {
+        int low = 0, high = 0, per = 0;
+        XDisplayKeycodes(d_, &low, &high);
+        KeySym* map = XGetKeyboardMapping(d_, low, high - low + 1, &per);
+        KeyCode spare = 0;
+        for (int k = high; k >= low && !spare && map; --k) {
+            bool empty = true;
+            for (int j = 0; j < per; ++j)
+                empty = empty && map[(k - low) * per + j] == NoSymbol;
+            if (empty)
+                spare = static_cast<KeyCode>(k);
+        }
+        if (map)
+            XFree(map);
+        for (const uint c : text.toUcs4()) {
+            if (c >= 0x20 && c < 0x7f) {
+                Type(std::string(1, static_cast<char>(c)));
+                continue;
+            }
+            if (!spare)
+                continue;
+            KeySym sym[2] = {static_cast<KeySym>(0x01000000 + c), static_cast<KeySym>(0x01000000 + c)};
+            XChangeKeyboardMapping(d_, spare, 2, sym, 1);
+            XSync(d_, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            XTestFakeKeyEvent(d_, spare, True, 0);
+            XTestFakeKeyEvent(d_, spare, False, 0);
+            XSync(d_, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (spare) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(d_, spare, 2, none, 1);
+            XSync(d_, False);
+        }
+    }
     // Answers the box titled "提示" with its default button.
     bool AcceptBox(int ms = 120000)
     {
@@ -130,6 +192,11 @@ public:
         return WaitGone(title);
     }
     void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
+    // A picture of one top-level window.
+    void Shot(Window w, const QString& path)
+    {
+        QProcess::execute(QStringLiteral("import"), {"-window", QString::number(w), path});
+    }
 
 private:
     Display* d_;
