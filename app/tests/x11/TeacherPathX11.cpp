@@ -29,6 +29,7 @@
 #include "ToolbarLayout.h"
 #include "VerDlg.h"
 #include "process/Process.h"
+#include "ProgramOnDisplay.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/Wait.h"
 
@@ -72,13 +73,8 @@ protected:
     }
     void TearDown() override
     {
-        if (child > 0) {
-            kill(child, SIGTERM);
-            if (!WaitFor([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 15000)) {
-                kill(child, SIGKILL);
-                waitpid(child, nullptr, 0);
-            }
-        }
+        if (child > 0)
+            program_x11::EndProgram(child);
         if (d) {
             if (desktop)
                 XDestroyWindow(d, desktop);
@@ -112,22 +108,21 @@ protected:
     // Red pixels on the row band y-4..y+4 between x0 and x1.
     int RedOnRow(int y, int x0 = 300, int x1 = 900) { return RedIn(QRect(x0, y - 4, x1 - x0, 9)); }
     bool Viewable(int w, int h) { return WindowOf(w, h).has_value(); }
-    // The top-left corner of the viewable window of that size, if there is one.
+    // The program's viewable top-level windows, the bottom of the stack first.
+    std::vector<program_x11::TopLevel> Windows()
+    {
+        std::vector<program_x11::TopLevel> all = program_x11::ViewableTopLevels(d);
+        std::erase_if(all, [this](const program_x11::TopLevel& t) { return t.id == desktop; });
+        return all;
+    }
+    // The top-left corner of the uppermost viewable window of that size, if
+    // there is one.
     std::optional<QPoint> WindowOf(int w, int h)
     {
-        Window r, parent, *kids = nullptr;
-        unsigned n = 0;
         std::optional<QPoint> at;
-        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
-            return at;
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (kids[i] != desktop && XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
-                a.width == w && a.height == h)
+        for (const auto& [id, a] : Windows())
+            if (a.width == w && a.height == h)
                 at = QPoint(a.x, a.y);
-        }
-        if (kids)
-            XFree(kids);
         return at;
     }
     // The first point of a rectangle of the screen that shows the pixel, or (-1, -1).
@@ -194,19 +189,7 @@ protected:
     // Red pixels in a rectangle of the screen.
     int RedIn(QRect r)
     {
-        XImage* img = XGetImage(d, root, r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
-        if (!img)
-            return 0;
-        int n = 0;
-        for (int yy = 0; yy < r.height(); ++yy)
-            for (int xx = 0; xx < r.width(); ++xx) {
-                const unsigned long p = XGetPixel(img, xx, yy);
-                const int red = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-                if (red > 120 && red - g > 70 && red - b > 70)
-                    ++n;
-            }
-        XDestroyImage(img);
-        return n;
+        return Count(r, [](int red, int g, int b) { return red > 120 && red - g > 70 && red - b > 70; });
     }
     // Starts the program and waits for its toolbar.
     void StartProgram()
@@ -220,40 +203,23 @@ protected:
             << "the toolbar did not appear";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    // The top-level window of that size, or 0.
+    // The lowest viewable top-level window of that size, or 0.
     Window FindWindow(int w, int h)
     {
-        Window r, parent, *kids = nullptr, found = 0;
-        unsigned n = 0;
-        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
-            return 0;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            XWindowAttributes a;
-            if (kids[i] != desktop && XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
-                a.width == w && a.height == h)
-                found = kids[i];
-        }
-        if (kids)
-            XFree(kids);
-        return found;
+        for (const auto& [id, a] : Windows())
+            if (a.width == w && a.height == h)
+                return id;
+        return 0;
     }
-    // A viewable top-level window of none of the known sizes (a dialog), or 0.
+    // The uppermost viewable top-level window of none of the known sizes (a
+    // dialog), or 0.
     Window FindDialog(const std::vector<std::pair<int, int>>& known)
     {
-        Window r, parent, *kids = nullptr, found = 0;
-        unsigned n = 0;
-        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
-            return 0;
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (kids[i] == desktop || !XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable)
-                continue;
+        Window found = 0;
+        for (const auto& [id, a] : Windows())
             if (std::find(known.begin(), known.end(), std::make_pair(a.width, a.height)) == known.end() &&
                 a.width > 200 && a.height > 150)
-                found = kids[i];
-        }
-        if (kids)
-            XFree(kids);
+                found = id;
         return found;
     }
     // Types ASCII text as key presses, with shift where the character needs it.
@@ -275,14 +241,7 @@ protected:
         XDestroyImage(img);
         return n;
     }
-    void Shot(const char* name)
-    {
-        if (access("/usr/bin/import", X_OK) != 0)
-            return;
-        plat::ChildProcess c;
-        if (plat::SpawnProcess({"/usr/bin/import", "-window", "root", (shots / name).string()}, false, &c))
-            plat::WaitProcess(c.pid);
-    }
+    void Shot(const char* name) { program_x11::Shot((shots / name).string()); }
     std::string Targets() { return LastLine(kDir + "/record_targets.txt"); }
 
     Display* d = nullptr;

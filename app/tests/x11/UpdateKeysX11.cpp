@@ -25,6 +25,7 @@
 #include "ToolbarLayout.h"
 #include "ini/Profile.h"
 #include "process/Process.h"
+#include "ProgramOnDisplay.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/Wait.h"
 
@@ -70,13 +71,8 @@ protected:
     }
     void TearDown() override
     {
-        if (child > 0) {
-            kill(child, SIGTERM);
-            if (!WaitFor([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 15000)) {
-                kill(child, SIGKILL);
-                waitpid(child, nullptr, 0);
-            }
-        }
+        if (child > 0)
+            program_x11::EndProgram(child);
         fs::remove(kDir + "/set.ini");
         if (d) {
             XTestFakeButtonEvent(d, 1, False, 0);
@@ -90,29 +86,13 @@ protected:
     }
     bool Viewable(int w, int h)
     {
-        Window r, parent, *kids = nullptr;
-        unsigned n = 0;
-        bool found = false;
-        if (!XQueryTree(d, root, &r, &parent, &kids, &n))
-            return false;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable && a.width == w && a.height == h)
-                found = true;
-        }
-        if (kids)
-            XFree(kids);
-        return found;
+        for (const auto& [id, a] : program_x11::ViewableTopLevels(d))
+            if (a.width == w && a.height == h)
+                return true;
+        return false;
     }
     void Click(int x, int y) { fake_input::Click(d, x, y); }
-    void Shot(const char* name)
-    {
-        if (access("/usr/bin/import", X_OK) != 0)
-            return;
-        plat::ChildProcess c;
-        if (plat::SpawnProcess({"/usr/bin/import", "-window", "root", (shots / name).string()}, false, &c))
-            plat::WaitProcess(c.pid);
-    }
+    void Shot(const char* name) { program_x11::Shot((shots / name).string()); }
     bool SendKey(int code)
     {
         QProcess p;
