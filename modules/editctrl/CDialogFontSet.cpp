@@ -9,6 +9,7 @@
 
 #include "ColorButton.h"
 #include "EditSkins.h"
+#include "FontFaces.h"
 #include "FontMapping.h"
 #include "ImgButton.h"
 
@@ -19,6 +20,20 @@ QString Face(const LOGFONTW& f)
     while (len < 32 && f.lfFaceName[len])
         ++len;
     return QString::fromUtf16(f.lfFaceName, len);
+}
+
+// The entry of the face list for a caller's face. A face the list leaves out
+// but an installed font answers to (a Windows name the program maps, such as
+// "仿宋") is added at the end, so that saving keeps it; otherwise the first
+// entry, or none when the list is empty.
+int FaceEntry(QComboBox* faces, const QString& face)
+{
+    int i = faces->findText(face, Qt::MatchExactly);
+    if (i < 0 && !face.isEmpty() && !InstalledFamilyOf(face).isEmpty()) {
+        faces->addItem(face);
+        i = faces->count() - 1;
+    }
+    return i >= 0 ? i : (faces->count() > 0 ? 0 : -1);
 }
 } // namespace
 
@@ -74,8 +89,7 @@ void CDialogFontSet::SetFont(LOGFONTW* font, COLORREF* colour)
         ColourTable()[0].colour = *colour;
     if (faces_ && font) {
         // A dialog run again shows the new values.
-        const int face = faces_->findText(Face(*font), Qt::MatchExactly);
-        faces_->setCurrentIndex(face >= 0 ? face : (faces_->count() > 0 ? 0 : -1));
+        faces_->setCurrentIndex(FaceEntry(faces_, Face(*font)));
         sizes_->setCurrentIndex(SizeIndex(font->lfHeight));
         ShowStyles();
         ShowSwatches();
@@ -142,9 +156,7 @@ void CDialogFontSet::CreateControls()
     connect(cancel_, &QPushButton::clicked, this, [this] { done(2); });
 
     if (font_) {
-        const int face = faces_->findText(Face(*font_), Qt::MatchExactly);
-        if (face >= 0)
-            faces_->setCurrentIndex(face);
+        faces_->setCurrentIndex(FaceEntry(faces_, Face(*font_)));
         sizes_->setCurrentIndex(SizeIndex(font_->lfHeight));
     }
     ShowSwatches();

@@ -202,6 +202,24 @@ TEST_F(WaterMarkTest, FontDialogMapsTheCallersFontAndWritesOnSaveOnly)
     EXPECT_EQ(CDialogFontSet::ColourTable()[0].colour, 0x00AA00u);
 }
 
+TEST_F(WaterMarkTest, FontDialogKeepsAMappedFaceTheListLeavesOut)
+{
+    // "仿宋" is drawn by the family it is mapped to, which the list shows by
+    // its own name: saving without a change keeps the caller's face.
+    ASSERT_FALSE(LocalFontNames().contains(QStringLiteral("仿宋")));
+    LOGFONTW f = Font(-24, QStringLiteral("仿宋"));
+    COLORREF colour = 0x0000FF;
+    for (int run = 0; run < 2; ++run) {
+        CDialogFontSet dlg;
+        dlg.SetFont(&f, &colour);
+        dlg.Initialise();
+        EXPECT_EQ(dlg.FaceList()->currentText(), QStringLiteral("仿宋"));
+        EXPECT_EQ(dlg.FaceList()->findText(QStringLiteral("仿宋")), dlg.FaceList()->count() - 1);
+        dlg.SaveButton()->click();
+        EXPECT_EQ(Face(f), QStringLiteral("仿宋"));
+    }
+}
+
 TEST_F(WaterMarkTest, CornersAndCoordinates)
 {
     int x = 0;
