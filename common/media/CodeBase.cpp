@@ -184,6 +184,9 @@ int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height,
         ctx->codec_id = id;
         ctx->pix_fmt = AV_PIX_FMT_YUV420P;
         av_opt_set(ctx->priv_data, "preset", "veryfast", 0);
+        // A picture handed over as type I starts a closed group (IDR): the
+        // stream can be split there.
+        av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
         ctx->gop_size = 250;
         ctx->keyint_min = 20;
         ctx->thread_count = 0;

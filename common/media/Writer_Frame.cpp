@@ -42,12 +42,30 @@ int Writer_Frame::OpenEncoders(int, double fps, int width, int height, int, int 
     streams[0]->time_base = encoders[0].GetTimeBase();
     nextPts[0] = 0;
 
-    const uint64_t layout = static_cast<uint32_t>(channelLayout);
-    r = encoders[1].Open(streams[1]->codecpar->codec_id, kAudioBitRate, layout, 0, sampleRate);
+    return OpenSound(sampleRate, channelLayout);
+}
+
+int Writer_Frame::OpenSoundEncoder(Encoder& video, int sampleRate, int channelLayout)
+{
+    if (!streams[0] || !streams[1] || !video.IsOpen())
+        return AVERROR(EINVAL);
+    encoders[0].Close();
+    const int r = video.CopyParamsTo(streams[0]);
     if (r < 0)
         return r;
-    if ((r = encoders[1].CopyParamsTo(streams[1])) < 0)
+    streams[0]->time_base = video.GetTimeBase();
+    nextPts[0] = 0;
+    return OpenSound(sampleRate, channelLayout);
+}
+
+int Writer_Frame::OpenSound(int sampleRate, int channelLayout)
+{
+    const uint64_t layout = static_cast<uint32_t>(channelLayout);
+    const int r = encoders[1].Open(streams[1]->codecpar->codec_id, kAudioBitRate, layout, 0, sampleRate);
+    if (r < 0)
         return r;
+    if (const int c = encoders[1].CopyParamsTo(streams[1]); c < 0)
+        return c;
     streams[1]->time_base = encoders[1].GetTimeBase();
     nextPts[1] = 0;
     return 0;
@@ -60,13 +78,30 @@ bool Writer_Frame::NeedVideo()
 
 int Writer_Frame::WriteEncoded(int kind)
 {
-    Encoder& enc = encoders[kind];
+    return WriteEncoded(kind, encoders[kind].GetTimeBase());
+}
+
+int Writer_Frame::WriteVideoPacket(AVPacket* p, Encoder& video, int64_t start)
+{
+    if (!streams[0])
+        return AVERROR(EINVAL);
+    if (p != packet)
+        av_packet_move_ref(packet, p);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= start;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= start;
+    return WriteEncoded(0, video.GetTimeBase());
+}
+
+int Writer_Frame::WriteEncoded(int kind, AVRational timeBase)
+{
     // A picture lasts one tick of the encoder's time base; without it the
     // container would end the track before the last picture.
     if (kind == 0 && packet->duration <= 0)
         packet->duration = 1;
     packet->stream_index = streams[kind]->index;
-    av_packet_rescale_ts(packet, enc.GetTimeBase(), streams[kind]->time_base);
+    av_packet_rescale_ts(packet, timeBase, streams[kind]->time_base);
     const int w = WritePacket(packet);
     av_packet_unref(packet);
     return w;

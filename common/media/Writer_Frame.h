@@ -23,6 +23,14 @@ public:
     // 0 or the library's negative code.
     virtual int OpenEncoders(int videoBitRate, double fps, int width, int height, int audioBitRate, int sampleRate,
                              int channelLayout);
+    // Opens the sound encoder only: the video stream takes the parameters
+    // of `video`, an open encoder that the caller runs (one encoder can
+    // feed several files in turn) and whose packets it hands to
+    // WriteVideoPacket. 0 or the library's negative code.
+    int OpenSoundEncoder(Encoder& video, int sampleRate, int channelLayout);
+    // Writes a packet of that encoder with `start` (in the encoder's time
+    // base) taken off its timestamps. 0 or the library's negative code.
+    int WriteVideoPacket(AVPacket* packet, Encoder& video, int64_t start);
     // True when the next video frame is due no later than the next sound frame.
     bool NeedVideo();
     // Stamps the frame with its stream's next timestamp, encodes it and
@@ -43,4 +51,6 @@ private:
     int WritePackets(int kind);
     // Stamps the packet for its stream and writes it.
     int WriteEncoded(int kind);
+    int WriteEncoded(int kind, AVRational timeBase);
+    int OpenSound(int sampleRate, int channelLayout);
 };

@@ -43,24 +43,25 @@ bool Cut_Frame::Split(std::deque<std::pair<int, AVFrame*>>& ahead)
 {
     const std::vector<int> points = Normalise(ms_);
     const StreamInfo info = reader.info;
-    std::unique_ptr<FrameOutput> piece;
+    // One output for all the pieces: each piece starts with a key frame
+    // in a file of its own.
+    FrameOutput out;
     auto writeAhead = [&](int upTo) {
         while (!ahead.empty() && ahead.front().first <= upTo) {
             AVFrame* s = ahead.front().second;
             ahead.pop_front();
-            const bool written = piece->Write(s);
+            const bool written = out.Write(s);
             av_frame_free(&s);
             if (!written)
                 return false;
         }
         return true;
     };
-    auto startPiece = [&] {
+    auto nextPath = [&] {
         pieces.push_back(std::make_unique<PendingOutput>(names_(static_cast<int>(pieces.size()))));
-        piece = std::make_unique<FrameOutput>();
-        return piece->Open(pieces.back()->TempPath(), info);
+        return pieces.back()->TempPath();
     };
-    if (!startPiece())
+    if (!out.Open(nextPath(), info))
         return false;
     std::size_t k = 1;
     int boundary = points[1];
@@ -79,20 +80,18 @@ bool Cut_Frame::Split(std::deque<std::pair<int, AVFrame*>>& ahead)
         } else {
             PictureRead(t);
             if (t > boundary && k + 1 < points.size()) {
-                if (!piece->Finish())
-                    return false;
                 ++k;
                 boundary = points[k];
-                if (!startPiece())
+                if (!out.Next(nextPath()))
                     return false;
             }
             if (!writeAhead(boundary))
                 return false;
         }
-        if (!piece->Write(f))
+        if (!out.Write(f))
             return false;
     }
-    return !Stopped() && writeAhead(INT_MAX) && piece->Finish() && piece->Pictures() > 0;
+    return !Stopped() && writeAhead(INT_MAX) && out.Finish() && out.Pictures() > 0;
 }
 
 std::string Cut::PieceName(const std::string& src, const std::string& folder, int k)

@@ -7,9 +7,13 @@
 #include "Reader_Frame.h"
 #include "VideoFrame.h"
 
-FrameOutput::FrameOutput() = default;
+FrameOutput::FrameOutput() : packet_(av_packet_alloc()) {}
 
-FrameOutput::~FrameOutput() = default;
+FrameOutput::~FrameOutput()
+{
+    files_.clear();
+    av_packet_free(&packet_);
+}
 
 int FrameOutput::ChannelMask(const StreamInfo& info)
 {
@@ -24,67 +28,140 @@ int FrameOutput::ChannelMask(const StreamInfo& info)
 
 bool FrameOutput::Open(const std::string& path, const StreamInfo& info)
 {
-    if (info.width <= 0 || info.height <= 0 || info.fps <= 0 || info.sampleRate <= 0 || info.channels <= 0)
+    if (info.width <= 0 || info.height <= 0 || info.fps <= 0 || info.sampleRate <= 0 || info.channels <= 0 ||
+        !packet_ || !files_.empty())
         return false;
-    if (writer_.Open(path) < 0 ||
-        writer_.OpenEncoders(Writer_Frame::kVideoBitRate, info.fps, info.width, info.height,
-                             Writer_Frame::kAudioBitRate, info.sampleRate, ChannelMask(info)) < 0 ||
-        writer_.WriteHeader(nullptr) < 0)
+    info_ = info;
+    auto writer = std::make_unique<Writer_Frame>();
+    if (writer->Open(path) < 0 || video_.Open(writer->streams[0]->codecpar->codec_id, Writer_Frame::kVideoBitRate,
+                                              static_cast<uint64_t>(info.width), info.height, info.fps) < 0)
         return false;
-    const AVCodecContext* audio = writer_.encoders[1].ctx;
-    return sound_.Open(audio->sample_fmt, audio->ch_layout, audio->sample_rate, audio->frame_size,
-                       (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ||
-                           (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
+    files_.push_back(File{std::move(writer), 0});
+    return OpenFile(path);
+}
+
+bool FrameOutput::OpenFile(const std::string& path)
+{
+    Writer_Frame& w = *files_.back().writer;
+    if ((!w.outFmt && w.Open(path) < 0) || w.streams[0]->codecpar->codec_id != video_.ctx->codec_id ||
+        w.OpenSoundEncoder(video_, info_.sampleRate, ChannelMask(info_)) < 0 || w.WriteHeader(nullptr) < 0)
+        return false;
+    const AVCodecContext* audio = w.encoders[1].ctx;
+    sound_ = std::make_unique<SoundQueue>();
+    return sound_->Open(audio->sample_fmt, audio->ch_layout, audio->sample_rate, audio->frame_size,
+                        (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ||
+                            (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
+}
+
+bool FrameOutput::Next(const std::string& path)
+{
+    if (files_.empty() || !EndSound())
+        return false;
+    files_.push_back(File{std::make_unique<Writer_Frame>(), pictures_});
+    keyNext_ = true;
+    return OpenFile(path);
 }
 
 bool FrameOutput::Write(AVFrame* f)
 {
     if (!f)
         return true;
+    if (files_.empty() || !sound_)
+        return false;
     if (f->width <= 0)
-        return sound_.Add(f) && WriteSound(SoundLimit());
-    const AVCodecContext* video = writer_.encoders[0].ctx;
-    if (f->width != video->width || f->height != video->height)
+        return sound_->Add(f) && WriteSound(SoundLimit());
+    if (f->width != video_.ctx->width || f->height != video_.ctx->height)
         return false;
     AVFrame* picture = f;
-    if (f->format != video->pix_fmt) {
+    if (f->format != video_.ctx->pix_fmt) {
         if (!convert_ || convert_->InputFrame()->format != f->format)
-            convert_ = std::make_unique<VideoFrame>(static_cast<AVPixelFormat>(f->format), video->pix_fmt, f->width,
-                                                    f->height, 32);
+            convert_ = std::make_unique<VideoFrame>(static_cast<AVPixelFormat>(f->format), video_.ctx->pix_fmt,
+                                                    f->width, f->height, 32);
         picture = convert_->IsValid() ? convert_->Convert(f) : nullptr;
         if (!picture)
             return false;
     }
-    // The encoder chooses its own picture types.
-    picture->pict_type = AV_PICTURE_TYPE_NONE;
-    if (writer_.WriteFrame(picture) < 0)
+    // The encoder chooses its own picture types but a file's first.
+    picture->pict_type = keyNext_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    picture->pts = pictures_;
+    if (!Encode(picture))
         return false;
+    keyNext_ = false;
     ++pictures_;
     return WriteSound(SoundLimit());
 }
 
+bool FrameOutput::Encode(AVFrame* picture)
+{
+    int r = video_.Encode(picture, packet_);
+    while (r == CODE_FRAME) {
+        if (!Route())
+            return false;
+        r = video_.Receive(packet_);
+    }
+    if (picture)
+        return r == CODE_MORE;
+    return r == CODE_END && video_.LastError() >= 0;
+}
+
+bool FrameOutput::Route()
+{
+    // Packets come in decoding order, and a file's first picture opens a
+    // closed group: every packet of a file comes before the next file's.
+    const int64_t pts = packet_->pts;
+    if (pts == AV_NOPTS_VALUE || pts < files_.front().start) {
+        av_packet_unref(packet_);
+        return false;
+    }
+    while (files_.size() > 1 && pts >= files_[1].start)
+        if (!CloseFront()) {
+            av_packet_unref(packet_);
+            return false;
+        }
+    return files_.front().writer->WriteVideoPacket(packet_, video_, files_.front().start) >= 0;
+}
+
+bool FrameOutput::CloseFront()
+{
+    const bool ok = files_.front().writer->WriteTrailer() >= 0;
+    files_.pop_front();
+    return ok;
+}
+
 long long FrameOutput::SoundLimit()
 {
-    return av_rescale_q(pictures_, av_inv_q(writer_.encoders[0].ctx->framerate),
-                        AVRational{1, writer_.encoders[1].ctx->sample_rate});
+    const AVCodecContext* audio = files_.back().writer->encoders[1].ctx;
+    return av_rescale_q(pictures_ - files_.back().start, av_inv_q(video_.ctx->framerate),
+                        AVRational{1, audio->sample_rate});
 }
 
 bool FrameOutput::WriteSound(long long limit)
 {
-    while (AVFrame* s = sound_.Next(limit))
-        if (writer_.WriteFrame(s) < 0)
+    Writer_Frame& w = *files_.back().writer;
+    while (AVFrame* s = sound_->Next(limit))
+        if (w.WriteFrame(s) < 0)
             return false;
     return true;
 }
 
+bool FrameOutput::EndSound()
+{
+    const long long limit = SoundLimit();
+    bool ok = sound_->Align(limit) && WriteSound(limit);
+    while (AVFrame* s = sound_->Rest())
+        ok = files_.back().writer->WriteFrame(s) >= 0 && ok;
+    return ok;
+}
+
 bool FrameOutput::Finish()
 {
-    // The sound ends with the last picture.
-    const long long limit = SoundLimit();
-    bool ok = sound_.Align(limit) && WriteSound(limit);
-    while (AVFrame* s = sound_.Rest())
-        ok = writer_.WriteFrame(s) >= 0 && ok;
-    return writer_.WriteTrailer() >= 0 && ok;
+    if (files_.empty() || !sound_)
+        return false;
+    bool ok = EndSound();
+    ok = Encode(nullptr) && ok;
+    while (!files_.empty())
+        ok = CloseFront() && ok;
+    return ok;
 }
 
 int FrameTimeMs(const AVFrame* f, AVRational tb, int previous)

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -9,11 +10,13 @@
 class VideoFrame;
 class Reader_Frame;
 
-// One MP4 file written from decoded frames with the encoders of a source's
+// MP4 files written from decoded frames with the encoders of a source's
 // stream info: pictures are converted to the encoder's pixel format, sound
 // is handed to the encoder in frames of its own size, whatever the source's
 // sample format and frame size; sound is held back until its pictures are
-// written. Timestamps start at 0 and follow each other.
+// written. Timestamps start at 0 in each file and follow each other. One
+// picture encoder runs through all the files; each file has its own sound
+// encoder.
 class FrameOutput {
 public:
     FrameOutput();
@@ -21,29 +24,53 @@ public:
     FrameOutput(const FrameOutput&) = delete;
     FrameOutput& operator=(const FrameOutput&) = delete;
 
-    // Opens the file, its encoders and writes the header; false on failure.
+    // Opens the first file, the encoders and writes the header; false on
+    // failure.
     bool Open(const std::string& path, const StreamInfo& info);
     // A decoded picture (positive width) or sound frame; false on failure.
     bool Write(AVFrame* frame);
+    // Goes on in a new file at path: the sound of the current one ends with
+    // its last picture (as in Finish), the next picture is a key frame that
+    // opens a closed group and the first of the new file. The current file
+    // is complete once the encoder has given out its last picture. False on
+    // failure.
+    bool Next(const std::string& path);
     // Makes the sound end with the last picture (silence added or the last
-    // samples dropped), drains the encoders and writes the trailer; false
+    // samples dropped), drains the encoders and writes the trailers; false
     // on failure.
     bool Finish();
 
+    // Pictures written into all the files.
     long long Pictures() const { return pictures_; }
-    Writer_Frame& Writer() { return writer_; }
     // The encoder's channel mask for a source's stream info.
     static int ChannelMask(const StreamInfo& info);
 
 private:
-    // Samples that belong to the pictures written so far.
+    struct File {
+        std::unique_ptr<Writer_Frame> writer;
+        int64_t start = 0; // its first picture's timestamp in the picture encoder
+    };
+    bool OpenFile(const std::string& path);
+    // Ends the current file's sound with its last picture.
+    bool EndSound();
+    // Hands a picture (null: drains) to the encoder and writes what it gives.
+    bool Encode(AVFrame* picture);
+    // Writes the encoded picture into its file; the files before it are
+    // then complete and closed.
+    bool Route();
+    bool CloseFront();
+    // Samples that belong to the pictures written so far into the current file.
     long long SoundLimit();
     bool WriteSound(long long limit);
 
-    Writer_Frame writer_;
-    SoundQueue sound_;
+    StreamInfo info_;
+    Encoder video_;
+    AVPacket* packet_ = nullptr;
+    std::deque<File> files_; // the last one is current
+    std::unique_ptr<SoundQueue> sound_;
     std::unique_ptr<VideoFrame> convert_;
     long long pictures_ = 0;
+    bool keyNext_ = false;
 };
 
 // Millisecond time of a decoded frame from its best-effort timestamp,

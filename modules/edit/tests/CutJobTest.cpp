@@ -240,6 +240,60 @@ TEST_F(JobTest, CutReplacesAPieceOnlyWithACompleteOne)
     EXPECT_EQ(WorkFiles(dir), 0);
 }
 
+// All pieces come from one picture encoder: each must still stand alone.
+TEST_F(JobTest, CutPiecesStandAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> points;
+        std::vector<long> frames; // per piece
+    } cases[] = {
+        {"two points", {5000, 10000}, {126, 125, 249}},
+        // pieces of one and two pictures, several open at once
+        {"short pieces", {40, 80, 120}, {2, 1, 1, 496}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = MakeTempDir();
+        ProgressWindow w;
+        ASSERT_EQ(Run(w, [&] { F().engine.VideoCut(F().clip, c.points, dir); }), 0);
+        long first = 0;
+        double seconds = 0;
+        for (size_t k = 0; k < c.frames.size(); ++k) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%03zu", k);
+            const std::string piece = dir + "/lesson_切分_" + number + ".mp4";
+            SCOPED_TRACE(piece);
+            ASSERT_EQ(Frames(piece), c.frames[k]);
+            // Decodes without a fault from its own first picture, a key frame at 0.
+            std::string errors;
+            EXPECT_EQ(Tool({"-v", "error", "-xerror", "-i", "file:" + piece, "-f", "null", "-"}, &errors), 0);
+            EXPECT_EQ(errors, "");
+            std::string info;
+            ASSERT_EQ(
+                Tool({"-i", "file:" + piece, "-an", "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"}, &info), 0);
+            EXPECT_NE(info.find("iskey:1 type:I"), std::string::npos);
+            EXPECT_EQ(Probe(piece, "v", "start_time"), "start_time=0.000000");
+            // The first picture is the source's picture where the piece starts.
+            const QImage start = FrameAt(piece, 0);
+            const double same = MeanDifference(start, FrameAt(F().clip, first));
+            EXPECT_LT(same, 3.0);
+            if (first > 0) {
+                const double before = MeanDifference(start, FrameAt(F().clip, first - 1));
+                EXPECT_LT(same, before);
+            }
+            // Sound of the piece's length, and not silence.
+            const double v = Seconds(piece, "v");
+            EXPECT_NEAR(Seconds(piece, "a"), v, 0.1);
+            EXPECT_GT(SoundRms(piece), 1000.0);
+            first += c.frames[k];
+            seconds += v;
+        }
+        EXPECT_EQ(first, 500);
+        EXPECT_NEAR(seconds, 20.0, 0.01);
+    }
+}
+
 TEST_F(JobTest, DeleteKeepsTheRangesWithTheirBounds)
 {
     struct Case {
