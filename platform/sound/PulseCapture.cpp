@@ -17,6 +17,25 @@ struct PulseCapture::Impl {
     mutable std::mutex textMutex;
     std::string failureText;
 
+    // When the oldest sound not yet read was recorded. The stream's latency
+    // says how long ago that was, the server's and the device's buffers
+    // included, so sound that was held up (a busy client thread, a source
+    // that hands over what it has gathered in one go) keeps its own time.
+    // A monitor's latency can be negative: the sound plays only later.
+    // Until the server's first timing answer, what is readable ends now.
+    static std::chrono::steady_clock::time_point FirstFrameTime(pa_stream* s, std::size_t readable,
+                                                                const pa_sample_spec& spec)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        pa_usec_t usec = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(s, &usec, &negative) == 0 && usec < kMaxLatencyUsec)
+            return negative ? now + std::chrono::microseconds(usec) : now - std::chrono::microseconds(usec);
+        return now - std::chrono::microseconds(pa_bytes_to_usec(readable, &spec));
+    }
+    // Longer than any buffer of the server: not a latency to believe.
+    static constexpr pa_usec_t kMaxLatencyUsec = 30 * PA_USEC_PER_SEC;
+
     static void OnState(pa_stream* s, void* self)
     {
         auto* impl = static_cast<Impl*>(self);
@@ -32,13 +51,10 @@ struct PulseCapture::Impl {
     static void OnRead(pa_stream* s, size_t, void* self)
     {
         auto* impl = static_cast<Impl*>(self);
-        // Everything readable now ends about now; a late callback finds
-        // several pieces, the first of which started that much earlier.
         const std::size_t readable = pa_stream_readable_size(s);
         if (readable == static_cast<std::size_t>(-1) || readable == 0)
             return;
-        auto first =
-            std::chrono::steady_clock::now() - std::chrono::microseconds(pa_bytes_to_usec(readable, &impl->spec));
+        auto first = FirstFrameTime(s, readable, impl->spec);
         const void* data = nullptr;
         size_t bytes = 0;
         while (pa_stream_readable_size(s) > 0) {
@@ -83,7 +99,10 @@ bool PulseCapture::Open(Device device, unsigned rate, unsigned channels, DataFn 
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20000, &impl_->spec));
         const char* dev = device == Device::Microphone ? nullptr : "@DEFAULT_MONITOR@";
-        ok = pa_stream_connect_record(impl_->stream, dev, &attr, PA_STREAM_ADJUST_LATENCY) >= 0;
+        // Timing updates: the latency dates every piece that is read.
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                          PA_STREAM_AUTO_TIMING_UPDATE);
+        ok = pa_stream_connect_record(impl_->stream, dev, &attr, flags) >= 0;
     }
     ok = ok && PulseLoop::Get().WaitStreamReady(impl_->stream, std::chrono::steady_clock::now() +
                                                                    std::chrono::milliseconds(timeoutMs));

@@ -18,7 +18,8 @@ class PLAT_API PulseCapture {
 public:
     enum class Device { Microphone, SystemSound };
     // Called on the server's client thread for each piece of data; `first`
-    // is the steady time of its first frame. Keep it short.
+    // is the steady time at which its first frame was recorded (for system
+    // sound: played), however late the piece arrives. Keep it short.
     using DataFn =
         std::function<void(const void* data, std::size_t bytes, std::chrono::steady_clock::time_point first)>;
 

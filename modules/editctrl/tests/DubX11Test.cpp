@@ -91,6 +91,19 @@ std::vector<std::int16_t> Samples(const std::string& path)
     return s;
 }
 
+// The raw 16-bit samples in the file hold sound, not only silence.
+bool Loud(const std::string& path)
+{
+    const std::string data = edittest::ReadFile(path);
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        std::int16_t v = 0;
+        std::memcpy(&v, data.data() + i, 2);
+        if (std::abs(v) > 2000)
+            return true;
+    }
+    return false;
+}
+
 // Sign changes per second over 50 ms from t: twice the frequency of a tone.
 double Crossings(const std::vector<std::int16_t>& s, double t)
 {
@@ -135,6 +148,11 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     // as a microphone has, keeps it rendering in small steps. The tone plays
     // from a client of its own with the server's default buffer, so a busy
     // test process cannot starve it.
+    // A sink that was idle has rendered up to seconds of silence ahead
+    // before the reader came, and a lower latency does not take that back:
+    // the tone becomes sound only once the sink has played that silence out.
+    // Until then no monitor stream hears it, so the recording starts only
+    // after the reader has heard the tone.
     auto count = [](const char* what) {
         const QString list = Pactl({"list", "short", QString::fromLatin1(what)});
         return list.isEmpty() ? 0 : list.count('\n') + 1;
@@ -148,8 +166,10 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
         }
     } reader, tone;
     const int outputs = count("source-outputs");
-    reader.p.setStandardOutputFile(QProcess::nullDevice());
-    reader.p.start(QStringLiteral("parec"), {"--raw", "--latency-msec=20", "-d", sink + ".monitor"});
+    const std::string heard = dir + "/monitor.raw";
+    reader.p.setStandardOutputFile(QString::fromStdString(heard));
+    reader.p.start(QStringLiteral("parec"), {"--raw", "--latency-msec=20", "--format=s16le", "--rate=8000",
+                                             "--channels=1", "-d", sink + ".monitor"});
     ASSERT_TRUE(WaitUntil([&] { return count("source-outputs") > outputs; }, 10000)) << "the monitor is read";
     const std::string toneFile = dir + "/tone.wav";
     ASSERT_EQ(edittest::Tool({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=60", "-ac", "2",
@@ -158,6 +178,7 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     const int inputs = count("sink-inputs");
     tone.p.start(QStringLiteral("paplay"), {QString::fromStdString(toneFile)});
     ASSERT_TRUE(WaitUntil([&] { return count("sink-inputs") > inputs; }, 10000)) << "the tone plays";
+    ASSERT_TRUE(WaitUntil([&] { return Loud(heard); }, 10000)) << "the monitor hears the tone";
 
     Prompts prompts;
     VideoDub dlg;
