@@ -74,14 +74,18 @@ int Tool(const std::vector<std::string>& args, std::string* output)
 bool MakeClip(const std::string& path, const ClipSpec& s)
 {
     std::ostringstream video;
-    video << "testsrc=size=" << s.width << "x" << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
+    video << s.picture << (s.picture.find('=') == std::string::npos ? "=" : ":") << "size=" << s.width << "x"
+          << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
     std::ostringstream sound;
-    sound << "sine=frequency=440:sample_rate=" << s.sampleRate << ":duration=" << s.seconds;
+    sound << "sine=frequency=440:sample_rate=" << s.sampleRate
+          << ":duration=" << (s.soundSeconds > 0 ? s.soundSeconds : s.seconds);
     std::vector<std::string> a{"-loglevel", "error", "-f", "lavfi", "-i", video.str()};
     if (!s.acodec.empty())
         a.insert(a.end(), {"-f", "lavfi", "-i", sound.str()});
-    a.insert(a.end(), {"-map", "0:v", "-c:v", s.vcodec, "-pix_fmt", "yuv420p"});
-    if (s.vcodec == "libx264")
+    a.insert(a.end(), {"-map", "0:v", "-c:v", s.vcodec, "-pix_fmt", s.pixFmt});
+    if (s.lossless)
+        a.insert(a.end(), {"-qp", "0"});
+    else if (s.vcodec == "libx264")
         a.insert(a.end(), {"-preset", "ultrafast"});
     if (!s.acodec.empty())
         a.insert(a.end(), {"-map", "1:a", "-c:a", s.acodec, "-ac", std::to_string(s.channels), "-ar",

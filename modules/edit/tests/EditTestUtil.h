@@ -25,6 +25,11 @@ struct ClipSpec {
     std::string acodec = "aac"; // empty: no sound
     int channels = 2;
     int sampleRate = 22050;
+    // Fields set by name; those above are also given in order.
+    std::string picture = "testsrc"; // the lavfi source, with its own options ("color=c=0x808080")
+    std::string pixFmt = "yuv420p";
+    bool lossless = false;   // libx264 at quantiser 0
+    double soundSeconds = 0; // 0: as long as the pictures
 };
 // Makes a clip with a test picture and a 440 Hz tone; false on failure.
 bool MakeClip(const std::string& path, const ClipSpec& spec = {});

@@ -48,58 +48,13 @@ Clips& C()
         rate.sampleRate = 44100;
         ClipSpec mkv;
         mkv.acodec = "pcm_s16le";
+        ClipSpec yuv444;
+        yuv444.pixFmt = "yuv444p";
+        ClipSpec shortSnd;
+        shortSnd.soundSeconds = 1.5;
         c->ok = c->engine.Load() && MakeClip(c->a) && MakeClip(c->b, b) && MakeClip(c->big, big) &&
-                MakeClip(c->rate, rate) && MakeClip(c->mkv, mkv) &&
-                Tool({"-loglevel",
-                      "error",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "testsrc=size=160x120:rate=10:duration=2",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "sine=frequency=440:sample_rate=22050:duration=2",
-                      "-map",
-                      "0:v",
-                      "-map",
-                      "1:a",
-                      "-c:v",
-                      "libx264",
-                      "-preset",
-                      "ultrafast",
-                      "-pix_fmt",
-                      "yuv444p",
-                      "-c:a",
-                      "aac",
-                      "-ac",
-                      "2",
-                      "file:" + c->yuv444}) == 0 &&
-                Tool({"-loglevel",
-                      "error",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "testsrc=size=160x120:rate=10:duration=2",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "sine=frequency=440:sample_rate=22050:duration=1.5",
-                      "-map",
-                      "0:v",
-                      "-map",
-                      "1:a",
-                      "-c:v",
-                      "libx264",
-                      "-preset",
-                      "ultrafast",
-                      "-pix_fmt",
-                      "yuv420p",
-                      "-c:a",
-                      "aac",
-                      "-ac",
-                      "2",
-                      "file:" + c->shortSnd}) == 0;
+                MakeClip(c->rate, rate) && MakeClip(c->mkv, mkv) && MakeClip(c->yuv444, yuv444) &&
+                MakeClip(c->shortSnd, shortSnd);
         std::error_code ec;
         c->ok = c->ok && fs::copy_file(c->a, c->odd, ec);
         if (c->ok)

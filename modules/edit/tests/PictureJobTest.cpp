@@ -77,32 +77,12 @@ Exports& X()
         x->WaterMark = reinterpret_cast<tavEdit_VideoWaterMark_t*>(x->engine.lib.Symbol("tavEdit_VideoWaterMark"));
         x->Subtitle = reinterpret_cast<tavEdit_VideoSubtitle_t*>(x->engine.lib.Symbol("tavEdit_VideoSubtitle"));
         x->engine.Init(tav_token::kEdit);
-        x->ok = x->Scale && x->Transcode && x->WaterMark && x->Subtitle &&
-                Tool({"-loglevel",
-                      "error",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "color=c=0x808080:size=320x240:rate=10:duration=2",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "sine=frequency=440:sample_rate=22050:duration=2",
-                      "-map",
-                      "0:v",
-                      "-map",
-                      "1:a",
-                      "-c:v",
-                      "libx264",
-                      "-qp",
-                      "0",
-                      "-pix_fmt",
-                      "yuv420p",
-                      "-c:a",
-                      "aac",
-                      "-ac",
-                      "2",
-                      "file:" + x->gray}) == 0;
+        ClipSpec gray;
+        gray.width = 320;
+        gray.height = 240;
+        gray.picture = "color=c=0x808080";
+        gray.lossless = true;
+        x->ok = x->Scale && x->Transcode && x->WaterMark && x->Subtitle && MakeClip(x->gray, gray);
         return x;
     }();
     return *x;
