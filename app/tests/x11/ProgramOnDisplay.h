@@ -2,6 +2,7 @@
 // What the tests that run the whole program on the X display share: its
 // top-level windows as a second client sees them, screenshots, its end.
 #include <X11/Xlib.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolbarLayout.h"
 #include "process/Process.h"
 #include "tests/support/Wait.h"
 
@@ -35,6 +37,29 @@ inline std::vector<TopLevel> ViewableTopLevels(Display* d)
     if (kids)
         XFree(kids);
     return out;
+}
+
+// Whether a viewable top-level window has that size.
+inline bool ViewableOfSize(Display* d, int w, int h)
+{
+    for (const TopLevel& t : ViewableTopLevels(d))
+        if (t.attributes.width == w && t.attributes.height == h)
+            return true;
+    return false;
+}
+
+// Starts the program of the folder dir (it dies with the test) and waits up
+// to 30 s for its toolbar on a screen of w x h; a fatal failure otherwise.
+inline void StartProgram(Display* d, const std::string& dir, int w, int h, pid_t& child)
+{
+    plat::ChildProcess c;
+    std::string error;
+    ASSERT_TRUE(plat::SpawnProcess({dir + "/tav"}, false, &c, &error, true)) << error;
+    child = c.pid;
+    const toolbar::DockRects rects = toolbar::CalcDockRects(w, h);
+    ASSERT_TRUE(test_support::WaitFor(
+        [&] { return ViewableOfSize(d, rects.expanded.Width(), rects.expanded.Height()); }, 30000))
+        << "the toolbar did not appear";
 }
 
 // Asks the program to end with SIGTERM, as a session logout does, and kills

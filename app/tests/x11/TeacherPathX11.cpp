@@ -194,13 +194,7 @@ protected:
     // Starts the program and waits for its toolbar.
     void StartProgram()
     {
-        plat::ChildProcess c;
-        std::string error;
-        ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
-        child = c.pid;
-        const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
-        ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
-            << "the toolbar did not appear";
+        ASSERT_NO_FATAL_FAILURE(program_x11::StartProgram(d, kDir, kW, kH, child));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     // The lowest viewable top-level window of that size, or 0.
@@ -259,14 +253,7 @@ TEST_F(TeacherPath, DrawOnDesktopAndWhiteboardThenBackToTheDesk)
     const QPoint panel = PenPanelOrigin();
     const unsigned long underPanel = Pixel(panel.x() + 100, panel.y() + 180);
 
-    plat::ChildProcess c;
-    std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
-    child = c.pid;
-    const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
-        << "the toolbar did not appear";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     // The pen button opens the panel and the annotation board over a fresh
     // picture of the desktop.
@@ -322,7 +309,7 @@ TEST_F(TeacherPath, DrawOnDesktopAndWhiteboardThenBackToTheDesk)
 // The shape panel's shapes and the eraser panel's erasers on the whiteboard.
 TEST_F(TeacherPath, ShapesAndErasersOnTheWhiteboard)
 {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     Click(ButtonCentre(22));
     ASSERT_TRUE(WaitFor([&] { return Viewable(kW, kH) && Pixel(960, 540) == 0xFFFFFF; })) << "no whiteboard";
     // Opens a panel from its button unless it is open already.
@@ -429,7 +416,7 @@ TEST_F(TeacherPath, PanelsFromTheirButtons)
     QImage pic(200, 150, QImage::Format_RGB32);
     pic.fill(QColor(200, 0, 200));
     ASSERT_TRUE(pic.save(QString::fromStdString(media + "/Lib/pic.png")));
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     const struct {
         int button;
@@ -486,14 +473,9 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
     auto isOrange = [](int r, int g, int b) { return r > 230 && g > 100 && g < 160 && b < 40; };
     auto isInk = [](int r, int g, int b) { return r < 90 && g < 90 && b < 90; };
 
-    plat::ChildProcess c;
-    std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
-    child = c.pid;
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
     const std::pair<int, int> toolbarSize{rects.expanded.Width(), rects.expanded.Height()};
-    ASSERT_TRUE(WaitFor([&] { return Viewable(toolbarSize.first, toolbarSize.second); }, 30000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Click(ButtonCentre(button::WhiteBoard));
     ASSERT_TRUE(WaitFor([&] { return Viewable(kW, kH); })) << "no whiteboard";
 

@@ -84,13 +84,7 @@ protected:
     {
         plat::WriteProfileString(kDir + "/set.ini", section, key, value);
     }
-    bool Viewable(int w, int h)
-    {
-        for (const auto& [id, a] : program_x11::ViewableTopLevels(d))
-            if (a.width == w && a.height == h)
-                return true;
-        return false;
-    }
+    bool Viewable(int w, int h) { return program_x11::ViewableOfSize(d, w, h); }
     void Click(int x, int y) { fake_input::Click(d, x, y); }
     void Shot(const char* name) { program_x11::Shot((shots / name).string()); }
     bool SendKey(int code)
@@ -122,13 +116,8 @@ TEST_F(UpdateKeys, OfferClosedThenTabletKeysThroughTheSocket)
     Ini("tav", "KeyMap", "6");
     Ini("tav", "CustomKey1", "截屏");
 
-    plat::ChildProcess c;
-    std::string error;
-    ASSERT_TRUE(plat::SpawnProcess({kDir + "/tav"}, false, &c, &error, true)) << error;
-    child = c.pid;
+    ASSERT_NO_FATAL_FAILURE(program_x11::StartProgram(d, kDir, kW, kH, child));
     const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(rects.expanded.Width(), rects.expanded.Height()); }, 30000))
-        << "the toolbar did not appear";
 
     // The offer: 400 x 250, centred across, a quarter of the free height down.
     ASSERT_TRUE(WaitFor([&] { return Viewable(400, 250); }, 30000)) << "no update offer";
