@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "process/Process.h"
+#include "tests/support/Files.h"
 #include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +23,7 @@ namespace {
 
 const fs::path kProgram = TAV_PROGRAM_DIR;
 
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 using test_support::WaitFor;
 

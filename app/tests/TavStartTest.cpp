@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "process/Process.h"
+#include "tests/support/Files.h"
 #include "tests/support/Wait.h"
 
 // The program binds all nine modules at start-up and releases them in load
@@ -23,13 +24,7 @@ const std::vector<std::string> kModules = {"libtavDraw.so",   "libtavPen.so",   
                                            "libtavEdit.so",   "libtavEditCtrl.so", "libtavWeb.so",
                                            "libtavCamera.so", "libtavPPT.so",      "libtavPlayer.so"};
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::ReadFile;
 
 // True when the process has a handler for SIGTERM.
 bool CatchesTerm(pid_t pid)

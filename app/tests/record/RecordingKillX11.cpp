@@ -18,6 +18,7 @@
 #include "ini/Profile.h"
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
+#include "tests/support/Files.h"
 #include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +28,7 @@ namespace {
 
 const fs::path kProgram = TAV_PROGRAM_DIR;
 
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 using test_support::WaitFor;
 
