@@ -8,6 +8,35 @@
 #include "RecordSettings.h"
 #include "SoundMath.h"
 
+void MergeSpans(std::vector<std::pair<long long, long long>>& spans)
+{
+    std::sort(spans.begin(), spans.end());
+    std::size_t n = 0;
+    for (const auto& span : spans) {
+        if (n > 0 && span.first <= spans[n - 1].second)
+            spans[n - 1].second = std::max(spans[n - 1].second, span.second);
+        else
+            spans[n++] = span;
+    }
+    spans.resize(n);
+}
+
+long long RunEnd(const std::vector<std::pair<long long, long long>>& spans, long long from, long long limit,
+                 bool* inside)
+{
+    *inside = false;
+    long long end = limit;
+    for (const auto& [a, b] : spans) {
+        if (a <= from && from < b) {
+            *inside = true;
+            end = std::min(end, b);
+        } else if (from < a) {
+            end = std::min(end, a);
+        }
+    }
+    return end;
+}
+
 AudioPick::AudioPick() = default;
 
 AudioPick::~AudioPick()
@@ -135,10 +164,11 @@ std::vector<std::pair<long long, long long>> AudioPick::Padding(long long from, 
     for (const auto& [a, b] : padding_)
         if (std::max(a, from) < std::min(b, to))
             out.emplace_back(std::max(a, from), std::min(b, to));
+    MergeSpans(out);
     return out;
 }
 
-void AudioPick::FillPadding(const std::uint8_t* src, long long frame, long long frames)
+void AudioPick::FillPadding(const std::uint8_t* src, long long frame, long long frames, bool keepOpen)
 {
     std::vector<std::pair<long long, long long>> left;
     for (const auto& [a, b] : padding_) {
@@ -150,6 +180,10 @@ void AudioPick::FillPadding(const std::uint8_t* src, long long frame, long long 
         }
         std::memcpy(buffer_.data() + (from - baseFrame_) * kFrameBytes, src + (from - frame) * kFrameBytes,
                     static_cast<std::size_t>((to - from) * kFrameBytes));
+        if (keepOpen) {
+            left.emplace_back(a, b);
+            continue;
+        }
         if (a < from)
             left.emplace_back(a, from);
         if (to < b)
@@ -210,6 +244,71 @@ void AudioPick::AppendAtFrame(const void* data, int bytes, long long frame)
     {
         std::lock_guard<std::mutex> lk(lock_);
         AppendLocked(data, bytes, frame);
+    }
+    Signal();
+}
+
+void AudioPick::AppendAtFrame(const void* data, int bytes, long long frame,
+                              const std::vector<std::pair<long long, long long>>& provisional)
+{
+    if (bytes <= 0 || paused.load() || !running.load())
+        return;
+    bytes -= bytes % kFrameBytes;
+    auto src = static_cast<const std::uint8_t*>(data);
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        // Frames already taken go to the late sound, the provisional ones
+        // marked so that a consumer keeps them open.
+        const long long floor = std::max(discardFrame_, baseFrame_);
+        long long f = frame;
+        const long long taken = std::min<long long>(floor, frame + bytes / kFrameBytes);
+        while (f < taken) {
+            bool open = false;
+            const long long until = RunEnd(provisional, f, taken, &open);
+            const std::size_t n = static_cast<std::size_t>((until - f) * kFrameBytes);
+            if (keepLate_ && enabled_ && lateBytes_ + n <= kBufferBytes / 2) {
+                const std::uint8_t* at = src + (f - frame) * kFrameBytes;
+                late_.push_back({f, std::vector<std::uint8_t>(at, at + n), open});
+                lateBytes_ += n;
+            }
+            f = until;
+        }
+        src += (f - frame) * kFrameBytes;
+        bytes -= static_cast<int>((f - frame) * kFrameBytes);
+        frame = f;
+        if (bytes > 0) {
+            const long long end = baseFrame_ + filled_ / kFrameBytes;
+            AppendLocked(src, bytes, frame);
+            // Only frames this data now holds in the buffer.
+            const long long from = std::max({frame, end, baseFrame_});
+            const long long to = std::min(frame + bytes / kFrameBytes, baseFrame_ + filled_ / kFrameBytes);
+            for (const auto& [a, b] : provisional)
+                if (std::max(a, from) < std::min(b, to))
+                    padding_.emplace_back(std::max(a, from), std::min(b, to));
+        }
+    }
+    Signal();
+}
+
+void AudioPick::Replace(const void* data, int bytes, long long frame, bool open)
+{
+    if (bytes <= 0 || !data)
+        return;
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        if (!enabled_)
+            return; // the sound is switched off: silence stays
+        const long long frames = bytes / kFrameBytes;
+        auto src = static_cast<const std::uint8_t*>(data);
+        const long long floor = std::max(discardFrame_, baseFrame_);
+        if (frame < floor) {
+            const long long n = std::min(floor - frame, frames);
+            if (keepLate_ && lateBytes_ + n * kFrameBytes <= kBufferBytes / 2) {
+                late_.push_back({frame, std::vector<std::uint8_t>(src, src + n * kFrameBytes), open});
+                lateBytes_ += static_cast<std::size_t>(n * kFrameBytes);
+            }
+        }
+        FillPadding(src, frame, frames, open);
     }
     Signal();
 }

@@ -13,6 +13,13 @@
 
 class RecordClock;
 
+// Sorts spans of line frames (first, after last) and joins those that meet.
+void MergeSpans(std::vector<std::pair<long long, long long>>& spans);
+// The end (at most `limit`) of the run of frames from `from` on that lies
+// wholly inside the spans or wholly outside them; `inside` says which.
+long long RunEnd(const std::vector<std::pair<long long, long long>>& spans, long long from, long long limit,
+                 bool* inside);
+
 // A sound source: captures on its own thread(s) and collects PCM (16-bit
 // stereo at 22050 Hz) in a buffer from which the recorder takes blocks of
 // 1024 frames. The buffer follows the recording's time line: a block with
@@ -43,6 +50,16 @@ public:
     virtual void Append(const void* data, int bytes, int volume, std::chrono::steady_clock::time_point at);
     // Appends data whose first frame has index `frame` on the time line.
     void AppendAtFrame(const void* data, int bytes, long long frame);
+    // The same, and the frames of `provisional` (line frames, first and
+    // after last) stand in for sound still to come: like padding, Replace
+    // and a consumer's late sound may put other sound in their place.
+    void AppendAtFrame(const void* data, int bytes, long long frame,
+                       const std::vector<std::pair<long long, long long>>& provisional);
+    // Sound for frames from `frame` on that takes the place of padding or
+    // provisional sound: in the buffer, or as late sound when the frames
+    // were taken already. Other frames are left as they are. `open`: the
+    // new sound is provisional too, and may itself be replaced.
+    void Replace(const void* data, int bytes, long long frame, bool open = false);
     void GetFormat(WAVEFORMATEX* out) const;
     int BlockSize() const { return kBlockBytes; }
 
@@ -63,6 +80,7 @@ public:
     struct LatePiece {
         long long frame = 0; // time-line index of its first frame
         std::vector<std::uint8_t> data;
+        bool open = false; // provisional: later sound may replace it again
     };
     // Copies the sound there is of the block offered next, which has not
     // all arrived (at most a block); the bytes copied.
@@ -70,7 +88,8 @@ public:
     void SetKeepLate(bool on);
     std::vector<LatePiece> TakeLate();
     // The spans (line frames, first and after last) within [from, to) that
-    // hold silence put in for a gap in the capture, not captured sound.
+    // hold silence put in for a gap in the capture, or provisional sound,
+    // not captured sound; in line order.
     std::vector<std::pair<long long, long long>> Padding(long long from, long long to);
 
     // Silence in place of the data (the sound is switched off).
@@ -105,7 +124,7 @@ protected:
 private:
     void AppendLocked(const void* data, int bytes, long long frame);
     // Puts captured frames over the padding still in the buffer.
-    void FillPadding(const std::uint8_t* src, long long frame, long long frames);
+    void FillPadding(const std::uint8_t* src, long long frame, long long frames, bool keepOpen = false);
     void PrunePadding();
 
     std::mutex lock_;

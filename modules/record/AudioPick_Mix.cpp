@@ -6,7 +6,7 @@
 
 #include "AudioPick_Capture.h"
 #include "RecordClock.h"
-#include "SoundMath.h"
+#include "SoundMixer.h"
 
 AudioPick_Mix::AudioPick_Mix() = default;
 
@@ -38,11 +38,12 @@ int AudioPick_Mix::Run()
             return 0;
         }
     }
-    std::vector<std::int16_t> silence(kBlockBytes / 2, 0), mixed(kBlockBytes / 2);
+    for (AudioPick* c : children)
+        c->SetKeepLate(true); // a late child's sound is mixed in afterwards
+    SoundMixer mixer(*system_, *microphone_, *this);
     if (ReportReadyAndWaitGo()) {
         for (AudioPick* c : children)
             c->Go();
-        long long next = 0; // the block mixed next
         while (!stopRequested.load()) {
             const std::uint64_t seen = events_.Seen();
             const bool p = paused.load();
@@ -55,31 +56,15 @@ int AudioPick_Mix::Run()
                 events_.WaitFor(seen, std::chrono::milliseconds(100)); // until resumed or stopped
                 continue;
             }
-            for (AudioPick* c : children)
-                c->DiscardBefore(next);
-            const bool haveSys = system_->TryTake();
-            const bool haveMic = microphone_->TryTake();
-            const double late =
-                clock_ && clock_->Started() ? clock_->Now() - double(next + 1) * kBlockFrames / kRate : 0.0;
-            if (!(haveSys && haveMic) && !((haveSys || haveMic) && late > kWaitSeconds)) {
-                // Until a child's block arrives, or until the one there is
-                // long enough overdue to be mixed with silence.
+            // Without a clock no block is ever overdue: both sides are waited for.
+            const bool timed = clock_ && clock_->Started();
+            if (mixer.Pump(timed ? clock_->Now() : 0.0) == SoundMixer::Step::Wait) {
+                // Until a child's sound arrives, or the block waited for is due.
                 auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-                if ((haveSys || haveMic) && clock_ && clock_->Started())
-                    until = std::min(until, clock_->FromLine(double(next + 1) * kBlockFrames / kRate + kWaitSeconds));
+                if (timed)
+                    until = std::min(until, clock_->FromLine(mixer.DueAt()));
                 events_.WaitUntil(seen, until);
-                continue;
             }
-            auto block = [&](AudioPick* c, bool have) {
-                return have ? reinterpret_cast<const std::int16_t*>(c->CurrentBlock()) : silence.data();
-            };
-            MixSamples16(block(system_.get(), haveSys), block(microphone_.get(), haveMic), mixed.data(), mixed.size());
-            AppendAtFrame(mixed.data(), kBlockBytes, next * kBlockFrames);
-            if (haveSys)
-                system_->Release();
-            if (haveMic)
-                microphone_->Release();
-            ++next;
         }
     }
     system_->Stop();

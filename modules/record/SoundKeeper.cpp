@@ -50,7 +50,7 @@ void SoundKeeper::AddSilent(long long from, long long to)
 SoundKeeper::Step SoundKeeper::Pump(AudioPick& source, double now)
 {
     for (const AudioPick::LatePiece& piece : source.TakeLate())
-        PutLate(piece.frame, piece.data.data(), piece.data.size());
+        PutLate(piece.frame, piece.data.data(), piece.data.size(), piece.open);
     // Silence older than the window stays silence.
     const long long oldest = std::llround(now * AudioPick::kRate) - windowFrames_;
     while (!silent_.empty() && silent_.begin()->second <= oldest)
@@ -82,7 +82,7 @@ SoundKeeper::Step SoundKeeper::Pump(AudioPick& source, double now)
 void SoundKeeper::Drain(AudioPick& source)
 {
     for (const AudioPick::LatePiece& piece : source.TakeLate())
-        PutLate(piece.frame, piece.data.data(), piece.data.size());
+        PutLate(piece.frame, piece.data.data(), piece.data.size(), piece.open);
     source.DiscardBefore(next_);
     while (keeping_ && !full_ && source.TryTake()) {
         const long long from = next_ * kBlockFrames;
@@ -92,7 +92,7 @@ void SoundKeeper::Drain(AudioPick& source)
     }
 }
 
-void SoundKeeper::PutLate(long long frame, const std::uint8_t* data, std::size_t bytes)
+void SoundKeeper::PutLate(long long frame, const std::uint8_t* data, std::size_t bytes, bool open)
 {
     const long long end = frame + static_cast<long long>(bytes) / kFrameBytes;
     auto it = silent_.upper_bound(frame);
@@ -109,6 +109,10 @@ void SoundKeeper::PutLate(long long frame, const std::uint8_t* data, std::size_t
         const std::size_t n = static_cast<std::size_t>((to - from) * kFrameBytes);
         if (at + n <= data_.Length())
             data_.Overwrite(at, data + (from - frame) * kFrameBytes, n);
+        if (open) {
+            ++it;
+            continue;
+        }
         // What is left of the span on either side stays open.
         const long long spanFrom = it->first, spanTo = it->second;
         it = silent_.erase(it);

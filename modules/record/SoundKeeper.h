@@ -38,8 +38,9 @@ public:
     void Drain(AudioPick& source);
 
     // Late sound for the line frames from `frame` on: fills the parts that
-    // were kept as silence within the window, nothing else.
-    void PutLate(long long frame, const std::uint8_t* data, std::size_t bytes);
+    // were kept as silence within the window, nothing else. Provisional
+    // (`open`) sound leaves them open for the sound that follows it.
+    void PutLate(long long frame, const std::uint8_t* data, std::size_t bytes, bool open = false);
     // Frames kept as silence that late sound may still replace.
     long long OpenFrames() const;
 
