@@ -120,50 +120,41 @@ void MoveCorners(NodeBase& n, const NodeOp& op, int sign)
 }
 } // namespace
 
-void NodeBase::Undo()
+void NodeBase::ApplyStep(const NodeOp& op, bool undo)
 {
-    if (undoOps.empty())
-        return;
-    const NodeOp& op = undoOps.back();
     switch (op.kind) {
-    case 0:
-        hidden = true;
+    case 0: // drawn
+        hidden = undo;
         break;
-    case 1:
-        MoveCorners(*this, op, 1);
+    case 1: // moved
+        MoveCorners(*this, op, undo ? 1 : -1);
         break;
-    case 3:
-        hidden = false;
+    case 3: // removed
+        hidden = !undo;
         break;
     default:
         break;
     }
+}
+
+void NodeBase::Replay(std::vector<NodeOp>& from, std::vector<NodeOp>& to, bool undo)
+{
+    if (from.empty())
+        return;
+    ApplyStep(from.back(), undo);
     UpdateGeometry();
-    redoOps.push_back(std::move(undoOps.back()));
-    undoOps.pop_back();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+}
+
+void NodeBase::Undo()
+{
+    Replay(undoOps, redoOps, true);
 }
 
 void NodeBase::Redo()
 {
-    if (redoOps.empty())
-        return;
-    const NodeOp& op = redoOps.back();
-    switch (op.kind) {
-    case 0:
-        hidden = false;
-        break;
-    case 1:
-        MoveCorners(*this, op, -1);
-        break;
-    case 3:
-        hidden = true;
-        break;
-    default:
-        break;
-    }
-    UpdateGeometry();
-    undoOps.push_back(std::move(redoOps.back()));
-    redoOps.pop_back();
+    Replay(redoOps, undoOps, false);
 }
 
 void NodeBase::Delete()
@@ -195,18 +186,12 @@ int NodeBase_Graph::MouseStart(int x, int y)
     return NodeBase::MouseStart(x, y);
 }
 
-void NodeBase_Graph::Undo()
+void NodeBase_Graph::ApplyStep(const NodeOp& op, bool undo)
 {
-    if (!undoOps.empty() && undoOps.back().kind == 4 && !undoOps.back().before.empty())
-        angle = undoOps.back().before[0];
-    NodeBase::Undo();
-}
-
-void NodeBase_Graph::Redo()
-{
-    if (!redoOps.empty() && redoOps.back().kind == 4 && !redoOps.back().after.empty())
-        angle = redoOps.back().after[0];
-    NodeBase::Redo();
+    const std::vector<int>& turned = undo ? op.before : op.after;
+    if (op.kind == 4 && !turned.empty())
+        angle = turned[0];
+    NodeBase::ApplyStep(op, undo);
 }
 
 QRegion NodeBase_Graph::LineBand(int ax, int ay, int bx, int by, int w)

@@ -75,6 +75,8 @@ public:
     virtual int MouseEnd(int x, int y);
     virtual int DblClick(int x, int y) { return 0; }
 
+    // Takes back the last step, or does the last step taken back again
+    // (through ApplyStep).
     virtual void Undo();
     virtual void Redo();
     virtual void ClearRedo() { redoOps.clear(); }
@@ -100,6 +102,15 @@ public:
     QPoint dragLast;
     std::vector<NodeOp> undoOps;
     std::vector<NodeOp> redoOps;
+
+protected:
+    // Puts the node as it was before the step (undo) or after it. A subclass
+    // applies what its own records hold, then calls its base.
+    virtual void ApplyStep(const NodeOp& op, bool undo);
+
+private:
+    // Applies the last step of `from` and moves it onto `to`.
+    void Replay(std::vector<NodeOp>& from, std::vector<NodeOp>& to, bool undo);
 };
 
 // Shapes picked by their hit region: a hit grabs the shape for moving.
@@ -108,8 +119,6 @@ class NodeBase_Graph : public NodeBase {
 public:
     int MouseStart(int x, int y) override;
     int HitTest(int x, int y) override;
-    void Undo() override;
-    void Redo() override;
 
     // Hit-region builders; each replaces `region`.
     void LineRegion(int ax, int ay, int bx, int by, int w);
@@ -123,6 +132,9 @@ public:
     int angle = 0;
     int startAngle = 0;
     std::optional<QRegion> region;
+
+protected:
+    void ApplyStep(const NodeOp& op, bool undo) override;
 };
 
 // The shapes' pen: opaque, `width` pixels, round caps.

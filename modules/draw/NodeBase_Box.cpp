@@ -80,26 +80,13 @@ void NodeBase_Box::RecordStretch()
         undoOps.emplace_back(2, std::vector<int>(saved.begin(), saved.end()), std::vector<int>(now.begin(), now.end()));
 }
 
-void NodeBase_Box::Undo()
+void NodeBase_Box::ApplyStep(const NodeOp& op, bool undo)
 {
-    if (!undoOps.empty()) {
-        const NodeOp& op = undoOps.back();
-        if (op.kind == 2)
-            SetBox(op.before);
-        else if (op.kind == 0 && SelectedNode == this)
-            SelectedNode = nullptr;
-    }
-    NodeBase_Graph::Undo();
-}
-
-void NodeBase_Box::Redo()
-{
-    if (!redoOps.empty()) {
-        const NodeOp& op = redoOps.back();
-        if (op.kind == 2)
-            SetBox(op.after);
-    }
-    NodeBase_Graph::Redo();
+    if (op.kind == 2)
+        SetBox(undo ? op.before : op.after);
+    else if (undo && op.kind == 0 && SelectedNode == this)
+        SelectedNode = nullptr;
+    NodeBase_Graph::ApplyStep(op, undo);
 }
 
 void NodeBase_Box::DrawFrame(QPainter& p, const QPoint* frame, Qt::PenStyle style, std::span<const QRect> corners)

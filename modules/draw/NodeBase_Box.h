@@ -19,13 +19,12 @@ public:
     enum Corner { kTopLeft, kTopRight, kBottomRight, kBottomLeft, kCorners };
 
     int MouseStart(int x, int y) override;
-    void Undo() override;
-    void Redo() override;
 
     int activeHandle = 0;
     std::array<int, 4> saved{}; // x1, y1, x2, y2 when a handle drag starts
 
 protected:
+    void ApplyStep(const NodeOp& op, bool undo) override;
     // `body` inside the hit region, else, while selected, kHitClose on the
     // handle `close` and kHitTransform on another (it becomes the active
     // handle), else kHitNone. The answer becomes the state.

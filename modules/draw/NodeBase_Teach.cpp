@@ -59,22 +59,14 @@ int NodeBase_Teach::MouseEnd(int x, int y)
     return NodeBase::MouseEnd(x, y);
 }
 
-void NodeBase_Teach::Undo()
+void NodeBase_Teach::ApplyStep(const NodeOp& op, bool undo)
 {
-    if (!undoOps.empty() && undoOps.back().kind == 2 && undoOps.back().before.size() >= 2) {
-        x2 = undoOps.back().before[0];
-        y2 = undoOps.back().before[1];
+    const std::vector<int>& end = undo ? op.before : op.after;
+    if (op.kind == 2 && end.size() >= 2) {
+        x2 = end[0];
+        y2 = end[1];
     }
-    NodeBase::Undo();
-}
-
-void NodeBase_Teach::Redo()
-{
-    if (!redoOps.empty() && redoOps.back().kind == 2 && redoOps.back().after.size() >= 2) {
-        x2 = redoOps.back().after[0];
-        y2 = redoOps.back().after[1];
-    }
-    NodeBase::Redo();
+    NodeBase::ApplyStep(op, undo);
 }
 
 int NodeBase_Teach::HitTest(int x, int y)

@@ -25,8 +25,6 @@ public:
     int MouseStart(int x, int y) override;
     int MouseMove(int x, int y) override;
     int MouseEnd(int x, int y) override;
-    void Undo() override;
-    void Redo() override;
     // 3 on the close icon, else 2 on the rotate handle, else 1 on the body;
     // a hidden tool answers 0. The answer becomes the state.
     int HitTest(int x, int y) override;
@@ -47,6 +45,7 @@ public:
     QRect rotateRect;
 
 protected:
+    void ApplyStep(const NodeOp& op, bool undo) override;
     // The body region and the icon rectangles and regions; an empty tool
     // loses its body region and keeps the other two.
     void SetRegions(bool empty, const QPolygon& body, const QRect& close, const QRect& rotate);

@@ -62,24 +62,13 @@ int Node_Polygon::MouseEnd(int x, int y)
     return NodeBase_Graph::MouseEnd(x, y);
 }
 
-void Node_Polygon::Undo()
+void Node_Polygon::ApplyStep(const NodeOp& op, bool undo)
 {
-    if (!undoOps.empty()) {
-        const NodeOp& op = undoOps.back();
-        if (op.kind == 1 && op.before.size() >= 2 && op.after.size() >= 2)
-            MoveVertices(op.before[0] - op.after[0], op.before[1] - op.after[1]);
+    if (op.kind == 1 && op.before.size() >= 2 && op.after.size() >= 2) {
+        const int sign = undo ? 1 : -1;
+        MoveVertices(sign * (op.before[0] - op.after[0]), sign * (op.before[1] - op.after[1]));
     }
-    NodeBase_Graph::Undo();
-}
-
-void Node_Polygon::Redo()
-{
-    if (!redoOps.empty()) {
-        const NodeOp& op = redoOps.back();
-        if (op.kind == 1 && op.before.size() >= 2 && op.after.size() >= 2)
-            MoveVertices(op.after[0] - op.before[0], op.after[1] - op.before[1]);
-    }
-    NodeBase_Graph::Redo();
+    NodeBase_Graph::ApplyStep(op, undo);
 }
 
 void Node_Polygon::Offset(int dx, int dy, bool update)

@@ -14,8 +14,6 @@ public:
     int MouseStart(int x, int y) override;
     int MouseMove(int x, int y) override;
     int MouseEnd(int x, int y) override;
-    void Undo() override;
-    void Redo() override;
     void Offset(int dx, int dy, bool update) override;
     void Draw(QPainter& p, const DrawContext& ctx) override;
     void UpdateGeometry() override;
@@ -23,6 +21,9 @@ public:
     bool DrawsConcurrently() const override { return !pressed && state != -999; }
 
     std::vector<PenPoint> points; // the vertices
+
+protected:
+    void ApplyStep(const NodeOp& op, bool undo) override;
 
 private:
     void MoveVertices(int dx, int dy);

@@ -199,22 +199,13 @@ int Node_Text::DblClick(int, int)
     return 1;
 }
 
-void Node_Text::Undo()
+void Node_Text::ApplyStep(const NodeOp& op, bool undo)
 {
-    if (!undoOps.empty() && undoOps.back().kind == 7) {
-        text = undoOps.back().text1;
+    if (op.kind == 7) {
+        text = undo ? op.text1 : op.text2;
         empty_ = text.isEmpty();
     }
-    NodeBase_Box::Undo();
-}
-
-void Node_Text::Redo()
-{
-    if (!redoOps.empty() && redoOps.back().kind == 7) {
-        text = redoOps.back().text2;
-        empty_ = text.isEmpty();
-    }
-    NodeBase_Box::Redo();
+    NodeBase_Box::ApplyStep(op, undo);
 }
 
 void Node_Text::Deselect()

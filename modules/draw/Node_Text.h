@@ -33,8 +33,6 @@ public:
     int MouseMove(int x, int y) override;
     int MouseEnd(int x, int y) override;
     int DblClick(int x, int y) override;
-    void Undo() override;
-    void Redo() override;
     void Deselect() override;
     int HitTest(int x, int y) override;
     void UpdateGeometry() override;
@@ -61,6 +59,8 @@ public:
     std::array<QPoint, 5> framePoints; // frame corners, then the middle of its top
     int reEdit = 0;
     QString oldText;
+
+    void ApplyStep(const NodeOp& op, bool undo) override;
 
 private:
     QRect Box() const;

@@ -240,6 +240,10 @@ TEST_F(PolygonTest, ClosesFromTheFourthPressWithinFiftyPixels)
     core.BoardFunc(kUndo);
     EXPECT_EQ(poly->points[1].x, 300);
     EXPECT_EQ(poly->HitTest(340, 105), kHitNone);
+    core.BoardFunc(kRedo);
+    EXPECT_EQ(poly->points[1].x, 350) << "the move done again";
+    core.BoardFunc(kUndo);
+    EXPECT_EQ(poly->points[1].x, 300);
     core.BoardFunc(kUndo);
     EXPECT_TRUE(poly->hidden);
     core.SetHost(nullptr);
