@@ -75,8 +75,9 @@ TEST(SubtitleTimeline, CutsTheTimelineIntoConsecutivePieces)
     for (const auto& m : marks) {
         const QString r = m.head ? line.MarkHead(m.c, m.t) : line.MarkTail(m.c, m.t, 6000);
         EXPECT_EQ(r.isEmpty(), m.ok) << m.head << " " << m.c << " " << m.t;
-        if (!m.ok)
+        if (!m.ok) {
             EXPECT_EQ(r, SubtitleTimeline::kBadMark);
+        }
     }
     EXPECT_EQ(Times(items), (std::vector<std::pair<int, int>>{{5, 2990}, {3000, 5995}}));
 }

@@ -448,7 +448,8 @@ TEST_F(WaterMarkTest, PreviewKeepsPositionsOnYesOnly)
         }
         EXPECT_EQ(prompts.Count(QStringLiteral("是否保留水印位置信息？")), answer == QMessageBox::No ? 1 : 2);
         EXPECT_EQ(calls, answer == QMessageBox::Yes ? 1 : 0);
-        if (calls)
+        if (calls) {
             EXPECT_EQ(got[0].text, "预览");
+        }
     }
 }
