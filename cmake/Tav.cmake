@@ -30,6 +30,17 @@ set_target_properties(tav_test_support PROPERTIES AUTOMOC OFF)
 target_link_libraries(tav_test_support PRIVATE GTest::gtest)
 target_compile_options(tav_test_support PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
 
+# tav_test_helpers(NAME sources... LIBS libs...): helpers shared by several
+# test programs, compiled once into a static library that they link; its
+# folder is on their include path.
+function(tav_test_helpers name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest)
+  target_compile_options(${name} PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
+endfunction()
+
 # tav_test(NAME sources... LIBS libs...): a GoogleTest program registered with CTest.
 # Tests run with the Qt offscreen platform unless they set QT_QPA_PLATFORM themselves.
 # Under scripts/test.sh a skipped test counts as failed (platform/tests/support/SkipIsFailure.cpp).

@@ -1,37 +1,58 @@
 #!/usr/bin/env bash
-# Builds the tests of the threaded core (message layer, sound and picture
-# capture, recorder handshakes, banded repaint, media reading) once with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and once with
-# ThreadSanitizer (build-tsan/), and runs them in the test environment of
-# scripts/test-env.sh. A finding fails the run. Extra arguments go to ctest.
-# ASAN_TESTS and TSAN_TESTS override the lists of test programs (all unit
-# tests: ASAN_TESTS=unit_tests). Resident-memory bounds are not checked here:
-# the sanitizers' own memory makes them meaningless.
+# Builds the unit tests of platform/, common/ and modules/ (ctest label
+# "unit", target unit_tests) once with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/) and once with ThreadSanitizer
+# (build-tsan/), and runs them in the test environment of
+# scripts/test-env.sh. Extra arguments go to ctest.
+#
+# A finding fails the run even when the test passes on its second try: every
+# report is written to <tree>/sanitizer-reports/ and printed at the end.
+# Leak checking is off (Qt, fontconfig and the sound server's client keep
+# their caches until exit).
+#
+# Not run here:
+#   draw_memory_tests  bounds resident memory, which the sanitizers' shadow
+#                      memory and quarantine make meaningless.
+#
+# ASAN_TESTS and TSAN_TESTS name other test programs instead (for example
+# ASAN_TESTS="platform_tests draw_tests"); BUILD_JOBS limits the compile jobs
+# and TEST_JOBS the tests run at once (default: one per core each).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
+excluded="draw_memory_tests"
+
+# mold links the sanitizer trees' many test programs in a fraction of the time.
+linker=()
+if command -v mold >/dev/null; then
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold
+    -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=mold)
+fi
 
 rc=0
 for kind in asan tsan; do
+  dir="$root/build-$kind"
+  reports="$dir/sanitizer-reports"
   case "$kind" in
     asan)
       sanitize="address,undefined"
-      tests="${ASAN_TESTS:-platform_tests media_tests record_unit_tests record_x11_tests draw_tests}"
+      tests="${ASAN_TESTS:-unit_tests}"
+      export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:log_path=$reports/asan"
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
+      unset TSAN_OPTIONS
       ;;
     tsan)
       sanitize="thread"
       tests="${TSAN_TESTS:-platform_tests record_unit_tests record_x11_tests draw_tests}"
+      export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan"
+      unset ASAN_OPTIONS UBSAN_OPTIONS
       ;;
   esac
-  dir="$root/build-$kind"
   echo "== $kind: building $tests in $dir"
   # -O1 with line tables only: quicker to build, and the reports still name lines.
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" >/dev/null || exit 1
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" "${linker[@]}" >/dev/null || exit 1
   # shellcheck disable=SC2086
   cmake --build "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
   echo "== $kind: running them"
@@ -40,7 +61,25 @@ for kind in asan tsan; do
   else
     select=(-R "^($(echo $tests | tr ' ' '|'))\$")
   fi
-  "$root/scripts/test-env.sh" ctest --test-dir "$dir" "${select[@]}" -E draw_memory_tests --output-on-failure \
-    -j "$(nproc)" --timeout 900 --repeat until-pass:2 "$@" || rc=1
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  "$root/scripts/test-env.sh" ctest --test-dir "$dir" "${select[@]}" -E "^($excluded)\$" --output-on-failure \
+    -j "${TEST_JOBS:-$(nproc)}" --timeout 900 --repeat until-pass:2 "$@" || rc=1
+  # Warnings about the environment (no finding) are shown but do not fail.
+  found=0
+  for report in "$reports"/*; do
+    [ -f "$report" ] || continue
+    if grep -qE 'ERROR: (Address|Thread)Sanitizer|WARNING: ThreadSanitizer:|runtime error:' "$report"; then
+      found=$((found + 1))
+      echo "== $kind: finding in $report" >&2
+    else
+      echo "== $kind: note in $report" >&2
+    fi
+    sed 's/^/  | /' "$report" | head -n 80 >&2
+  done
+  if [ "$found" -gt 0 ]; then
+    echo "== $kind: $found sanitizer report(s); the full texts are in $reports" >&2
+    rc=1
+  fi
 done
 exit "$rc"

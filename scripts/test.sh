@@ -3,8 +3,9 @@
 # test environment of its own (scripts/test-env.sh: virtual X display, sound
 # server with a null sink, session bus with a keyring), which it stops again.
 # A full run (no arguments) then checks the formatting of the tree
-# (scripts/format-check.sh) and runs the threaded core's tests under the
-# address, undefined-behaviour and thread sanitizers (scripts/sanitize.sh).
+# (scripts/format-check.sh) and runs the unit tests of platform/, common/ and
+# modules/ under the address, undefined-behaviour and thread sanitizers
+# (scripts/sanitize.sh).
 # Arguments go to ctest and make it a run of those tests only.
 # Exits non-zero when anything fails.
 set -uo pipefail
