@@ -36,7 +36,7 @@ bool FrameOutput::Open(const std::string& path, const StreamInfo& info)
     if (writer->Open(path) < 0 || video_.Open(writer->streams[0]->codecpar->codec_id, Writer_Frame::kVideoBitRate,
                                               static_cast<uint64_t>(info.width), info.height, info.fps) < 0)
         return false;
-    files_.push_back(File{std::move(writer), 0});
+    files_.push_back(File{std::move(writer), 0, false});
     return OpenFile(path);
 }
 
@@ -57,7 +57,7 @@ bool FrameOutput::Next(const std::string& path)
 {
     if (files_.empty() || !EndSound())
         return false;
-    files_.push_back(File{std::make_unique<Writer_Frame>(), pictures_});
+    files_.push_back(File{std::make_unique<Writer_Frame>(), pictures_, false});
     keyNext_ = true;
     return OpenFile(path);
 }
@@ -107,18 +107,19 @@ bool FrameOutput::Encode(AVFrame* picture)
 bool FrameOutput::Route()
 {
     // Packets come in decoding order, and a file's first picture opens a
-    // closed group: every packet of a file comes before the next file's.
+    // closed group: every packet of a file comes before the next file's,
+    // and the first of each file is a key frame.
     const int64_t pts = packet_->pts;
-    if (pts == AV_NOPTS_VALUE || pts < files_.front().start) {
+    bool ok = pts != AV_NOPTS_VALUE && pts >= files_.front().start;
+    while (ok && files_.size() > 1 && pts >= files_[1].start)
+        ok = CloseFront();
+    File& file = files_.front();
+    if (!ok || (!file.started && !(packet_->flags & AV_PKT_FLAG_KEY))) {
         av_packet_unref(packet_);
         return false;
     }
-    while (files_.size() > 1 && pts >= files_[1].start)
-        if (!CloseFront()) {
-            av_packet_unref(packet_);
-            return false;
-        }
-    return files_.front().writer->WriteVideoPacket(packet_, video_, files_.front().start) >= 0;
+    file.started = true;
+    return file.writer->WriteVideoPacket(packet_, video_, file.start) >= 0;
 }
 
 bool FrameOutput::CloseFront()

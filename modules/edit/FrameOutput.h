@@ -48,7 +48,8 @@ public:
 private:
     struct File {
         std::unique_ptr<Writer_Frame> writer;
-        int64_t start = 0; // its first picture's timestamp in the picture encoder
+        int64_t start = 0;    // its first picture's timestamp in the picture encoder
+        bool started = false; // a packet was written
     };
     bool OpenFile(const std::string& path);
     // Ends the current file's sound with its last picture.
