@@ -17,6 +17,7 @@
 # ASAN_TESTS and TSAN_TESTS name other test programs instead (for example
 # ASAN_TESTS="platform_tests draw_tests"); BUILD_JOBS limits the compile jobs
 # and TEST_JOBS the tests run at once (default: one per core each).
+# SANITIZERS="asan" or "tsan" builds and runs one tree only.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -31,7 +32,7 @@ if command -v mold >/dev/null; then
 fi
 
 rc=0
-for kind in asan tsan; do
+for kind in ${SANITIZERS:-asan tsan}; do
   dir="$root/build-$kind"
   reports="$dir/sanitizer-reports"
   case "$kind" in
@@ -44,8 +45,10 @@ for kind in asan tsan; do
       ;;
     tsan)
       sanitize="thread"
-      tests="${TSAN_TESTS:-platform_tests record_unit_tests record_x11_tests draw_tests}"
-      export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan"
+      tests="${TSAN_TESTS:-unit_tests}"
+      # die_after_fork=0: ThreadSanitizer would end a child forked from a test
+      # program with threads (QProcess's) as soon as a thread starts in it.
+      export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan"
       unset ASAN_OPTIONS UBSAN_OPTIONS
       ;;
   esac

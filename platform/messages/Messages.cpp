@@ -16,8 +16,39 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace plat {
 namespace {
+
+// Qt's posted-event queue hands an event to the receiving thread under a lock
+// that ThreadSanitizer does not see (Qt is not built with it); these tell it
+// that everything the poster wrote before posting happens before the delivery.
+inline void HandOver(QEvent* e)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(e);
+#else
+    (void)e;
+#endif
+}
+inline void TakeOver(QEvent* e)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(e);
+#else
+    (void)e;
+#endif
+}
+
+// Posts e to receiver's thread, with the hand-over noted.
+void Post(QObject* receiver, QEvent* e)
+{
+    HandOver(e);
+    QCoreApplication::postEvent(receiver, e);
+}
 
 struct ThreadState;
 
@@ -149,6 +180,7 @@ void ServeQueue(ThreadState& st)
 
 bool ThreadPump::event(QEvent* e)
 {
+    TakeOver(e);
     if (e->type() == kPostedEvent) {
         auto* p = static_cast<PostedEvent*>(e);
         Deliver(p->hwnd, p->msg, p->wp, p->lp);
@@ -229,7 +261,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         e.state->cv.notify_all();
         if (!e.state->wakePending && e.state->pump) {
             e.state->wakePending = true;
-            QCoreApplication::postEvent(e.state->pump, new QEvent(kWakeEvent));
+            Post(e.state->pump, new QEvent(kWakeEvent));
         }
     }
     std::unique_lock<std::mutex> lk(me->m);
@@ -253,7 +285,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     std::lock_guard<std::mutex> lk(e.state->m);
     if (e.state->dead || !e.state->pump)
         return false;
-    QCoreApplication::postEvent(e.state->pump, new PostedEvent(hwnd, msg, wp, lp));
+    Post(e.state->pump, new PostedEvent(hwnd, msg, wp, lp));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -450,10 +451,11 @@ TEST_F(EngineTest, WorkFilesLeftByAKilledProgramAreRemovedAtStart)
     const std::string dir = MakeTempDir();
     const std::string notes = GetExeDirA() + "Temp/tavEdit-work-";
     fs::create_directories(GetExeDirA() + "Temp");
-    // A process that has ended.
-    pid_t dead = fork();
-    if (dead == 0)
-        _exit(0);
+    // A process that has ended (started afresh, not forked from this one with
+    // its threads).
+    pid_t dead = -1;
+    char* const trueArgs[] = {const_cast<char*>("/bin/true"), nullptr};
+    ASSERT_EQ(posix_spawn(&dead, "/bin/true", nullptr, nullptr, trueArgs, environ), 0);
     waitpid(dead, nullptr, 0);
     struct Case {
         const char* name;

@@ -51,7 +51,7 @@ bool VideoPlayer::OpenFile(const QString& path)
         Reader_Frame::Close();
         return false;
     }
-    opened = true;
+    opened.store(true);
     seekTarget.store(0);
     seekMode.store(0);
     position.store(0);
@@ -69,9 +69,10 @@ bool VideoPlayer::OpenFile(const QString& path)
 void VideoPlayer::CloseFile()
 {
     Stop();
+    // Not open for the window's thread before the streams go.
+    opened.store(false);
     if (IsOpen())
         Reader_Frame::Close();
-    opened = false;
     std::lock_guard<std::mutex> lk(pictureMutex_);
     picture_ = QImage();
     av_frame_unref(shown_);

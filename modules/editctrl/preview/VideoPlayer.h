@@ -57,7 +57,8 @@ public:
 
     int Run() override;
 
-    bool opened = false;
+    // Set by the loading thread once the file is open, read by the window's.
+    std::atomic<bool> opened{false};
     std::atomic<int> seekMode{0}; // 0 none, 1 to a time, 2 one forward, 3 one back
     std::atomic<int> seekTarget{0};
     std::atomic<int> position{0};
