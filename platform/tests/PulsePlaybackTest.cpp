@@ -85,11 +85,17 @@ public:
     std::size_t Pull(void* buf, std::size_t bytes)
     {
         std::lock_guard<std::mutex> lk(mutex_);
-        const std::size_t left = samples_.size() * 2 - offset_;
+        const std::size_t left = stopped_ ? 0 : samples_.size() * 2 - offset_;
         const std::size_t n = std::min(left, bytes) & ~std::size_t(3);
         std::memcpy(buf, reinterpret_cast<const uint8_t*>(samples_.data()) + offset_, n);
         offset_ += n;
         return n;
+    }
+    // Gives nothing more, as a source that has ended.
+    void Stop()
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        stopped_ = true;
     }
     bool Done()
     {
@@ -101,6 +107,7 @@ private:
     std::mutex mutex_;
     std::vector<int16_t> samples_;
     std::size_t offset_ = 0;
+    bool stopped_ = false;
 };
 
 bool SoundPromised()
@@ -174,6 +181,9 @@ TEST(PulsePlayback, FlushDropsWhatTheServerHolds)
     out.Kick();
     ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000));
     out.SetCorked(true);
+    // The server asks for sound again after a flush: with a source that has
+    // ended nothing refills it, so what is left is exactly what the flush kept.
+    tone.Stop();
     out.Flush();
     EXPECT_EQ(out.WrittenUsec(), 0);
     EXPECT_LE(out.PlayedUsec(), 0);
