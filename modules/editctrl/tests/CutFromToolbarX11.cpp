@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CtavDlg.h"
+#include "EditTestUtil.h"
 #include "ExModule.h"
 #include "ImgButton.h"
 #include "LogWriter.h"
@@ -51,16 +52,6 @@ bool Run(const QStringList& args)
     QProcess p;
     p.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + args);
     return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
-bool MakeClip(const QString& path)
-{
-    return Run({"-f",       "lavfi",   "-i",      "testsrc2=size=320x240:rate=25:duration=4",
-                "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=22050:duration=4",
-                "-map",     "0:v",     "-map",    "1:a",
-                "-c:v",     "libx264", "-preset", "ultrafast",
-                "-pix_fmt", "yuv420p", "-c:a",    "aac",
-                "-ac",      "2",       path});
 }
 
 // Picture n of a video (n < 0: from the end), its middle pixel.
@@ -155,8 +146,9 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
     ASSERT_FALSE(dir.isEmpty());
     const QString cutSrc = dir + "cutme.mp4", delSrc = dir + "shorten.mp4", a = dir + "first.mp4",
                   b = dir + "second.mp4", head = dir + "head.png", tail = dir + "tail.png";
+    const edittest::ClipSpec spec{.width = 320, .height = 240, .rate = 25, .seconds = 4, .picture = "testsrc2"};
     for (const QString& clip : {cutSrc, delSrc, a, b})
-        ASSERT_TRUE(MakeClip(clip));
+        ASSERT_TRUE(edittest::MakeClip(clip.toStdString(), spec));
     for (auto [path, colour] : {std::pair{head, QColor(230, 20, 20)}, std::pair{tail, QColor(20, 20, 230)}}) {
         QImage img(160, 90, QImage::Format_RGB32);
         img.fill(colour);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "CWaterPerviewDlg.h"
+#include "EditTestUtil.h"
 #include "ExModule.h"
 #include "FontMapping.h"
 #include "ToolX11.h"
@@ -56,18 +57,6 @@ std::map<QString, QString> Probe(const QString& file, const QString& stream)
             v[line.left(eq)] = line.mid(eq + 1).trimmed();
     }
     return v;
-}
-
-// A recording of a flat colour with a tone, in the system's standard form.
-bool MakeRecording(const QString& path, const char* colour)
-{
-    return Tool(
-        {"-f",       "lavfi",   "-i",      QStringLiteral("color=c=%1:size=640x360:rate=25:duration=3").arg(colour),
-         "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=22050:duration=3",
-         "-map",     "0:v",     "-map",    "1:a",
-         "-c:v",     "libx264", "-preset", "ultrafast",
-         "-pix_fmt", "yuv420p", "-c:a",    "aac",
-         "-ac",      "2",       path});
 }
 
 QImage FrameAt(const QString& video, double t)
@@ -273,8 +262,11 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
     QFile::remove(GetExeDir() + QStringLiteral("set.ini"));
     const QString first = dir + "lesson 1.mp4";
     const QString second = dir + "lesson 2.mp4";
-    ASSERT_TRUE(MakeRecording(first, "0x808080"));
-    ASSERT_TRUE(MakeRecording(second, "0x606060"));
+    // Recordings of a flat colour with a tone, in the system's standard form.
+    edittest::ClipSpec recording{.width = 640, .height = 360, .rate = 25, .seconds = 3, .picture = "color=c=0x808080"};
+    ASSERT_TRUE(edittest::MakeClip(first.toStdString(), recording));
+    recording.picture = "color=c=0x606060";
+    ASSERT_TRUE(edittest::MakeClip(second.toStdString(), recording));
     // A blue picture with a white border, named with a pattern sign and a space.
     const QString picture = dir + "logo %d 1.png";
     {
