@@ -18,9 +18,12 @@ int Scale::Start(std::string src, int width, int height, std::string dst)
 std::vector<std::string> Scale::Args(const std::string& src, const pictures::FitPad& fit, const std::string& dst)
 {
     std::vector<std::string> a;
-    tool::AddInput(a, src);
-    a.insert(a.end(), {"-map", "0:v:0", "-map", "0:a:0?", "-vf", fit.Filter(), "-vcodec", "libx264", "-pix_fmt",
-                       "yuv420p", "-acodec", "copy", tool::Output(dst)});
+    pictures::AddVideoInput(a, src);
+    a.insert(a.end(),
+             {"-map", "0:v:0", "-map", "0:a:0?", "-vf", fit.Filter(), "-vcodec", "libx264", "-pix_fmt", "yuv420p"});
+    const std::vector<std::string> threads = pictures::EncoderThreads();
+    a.insert(a.end(), threads.begin(), threads.end());
+    a.insert(a.end(), {"-acodec", "copy", tool::Output(dst)});
     return a;
 }
 

@@ -52,7 +52,7 @@ std::vector<std::string> SubTitle::Args(const std::string& src, const std::vecto
                                         const std::string& graphFile, const std::string& dst)
 {
     std::vector<std::string> a;
-    tool::AddInput(a, src);
+    pictures::AddVideoInput(a, src);
     for (const SheetInput& s : sheets)
         pictures::AddPictureInput(a, s.path);
     if (sheets.empty()) {

@@ -1,9 +1,11 @@
 #include "ToolPictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -55,8 +57,36 @@ std::optional<FitPad> FitAndPad(double sw, double sh, int width, int height)
 
 std::vector<std::string> StandardVideoCodec()
 {
-    return {"-vcodec", "libx264", "-preset",     "veryfast", "-b:v",     "600000",
-            "-g",      "250",     "-keyint_min", "20",       "-pix_fmt", "yuv420p"};
+    std::vector<std::string> a{"-vcodec", "libx264", "-preset",     "veryfast", "-b:v",     "600000",
+                               "-g",      "250",     "-keyint_min", "20",       "-pix_fmt", "yuv420p"};
+    const std::vector<std::string> threads = EncoderThreads();
+    a.insert(a.end(), threads.begin(), threads.end());
+    return a;
+}
+
+VideoThreads ThreadsFor(unsigned cores)
+{
+    const int n = static_cast<int>(std::clamp(cores, 1u, 16u));
+    return {std::clamp((n + 3) / 4, 1, 4), n};
+}
+
+namespace {
+const VideoThreads& MachineThreads()
+{
+    static const VideoThreads t = ThreadsFor(std::thread::hardware_concurrency());
+    return t;
+}
+} // namespace
+
+void AddVideoInput(std::vector<std::string>& args, const std::string& path)
+{
+    args.insert(args.end(), {"-threads", std::to_string(MachineThreads().decoder)});
+    tool::AddInput(args, path);
+}
+
+std::vector<std::string> EncoderThreads()
+{
+    return {"-threads", std::to_string(MachineThreads().encoder)};
 }
 
 void AddPictureInput(std::vector<std::string>& args, const std::string& path)

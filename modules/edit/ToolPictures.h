@@ -23,8 +23,25 @@ struct FitPad {
 std::optional<FitPad> FitAndPad(double sourceWidth, double sourceHeight, int width, int height);
 
 // The picture encoder of the system's standard form, as the engine's own
-// writer sets it: libx264 at 600000 bit/s, its preset and key-frame interval.
+// writer sets it: libx264 at 600000 bit/s, its preset and key-frame interval;
+// with the encoder's threads (see VideoThreads).
 std::vector<std::string> StandardVideoCodec();
+
+// Threads of a run that decodes a video, filters it and encodes it with
+// libx264. The tool's defaults give the decoder one frame thread per core
+// and the encoder one and a half per core: on top of the filters that is
+// two to three times the cores, and the frames wait on each other rather than
+// run (measured about 15 % slower at 960x540 and 1280x720). The encoder gets
+// one thread per core, the decoder a quarter of them.
+struct VideoThreads {
+    int decoder = 1;
+    int encoder = 1;
+};
+VideoThreads ThreadsFor(unsigned cores);
+// "-threads N" for the video input's decoder, then the input itself.
+void AddVideoInput(std::vector<std::string>& args, const std::string& path);
+// "-threads N" for the output's encoders.
+std::vector<std::string> EncoderThreads();
 
 // A still picture input: read by the image reader, its name never a pattern.
 void AddPictureInput(std::vector<std::string>& args, const std::string& path);

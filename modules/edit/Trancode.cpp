@@ -41,7 +41,7 @@ std::vector<std::string> Trancode::Args(const std::string& src, const Source& s,
     if (!(s.width > 0 && s.height > 0))
         return {};
     std::vector<std::string> a;
-    tool::AddInput(a, src);
+    pictures::AddVideoInput(a, src);
     const int sampleRate = p.sampleRate > 0 ? p.sampleRate : 22050;
     const int channels = p.channels > 0 ? p.channels : 2;
     if (!s.hasAudio)
@@ -91,7 +91,7 @@ int Trancode::Run()
     {
         Reader r;
         if (r.Open(src_) == 0 && r.videoStream) {
-            const VideoInfo info = ReadVideoInfo(src_);
+            const VideoInfo info = ReadVideoInfo(r);
             s.width = info.width;
             s.height = info.height;
             s.fps = info.fps;

@@ -17,10 +17,15 @@ int CheckCodec(const std::string& video, const std::string& reference, bool stri
 
 VideoInfo ReadVideoInfo(const std::string& path)
 {
-    VideoInfo info;
     Reader r;
     if (r.Open(path) != 0)
-        return info;
+        return VideoInfo{};
+    return ReadVideoInfo(r);
+}
+
+VideoInfo ReadVideoInfo(Reader& r)
+{
+    VideoInfo info;
     if (const AVStream* v = r.videoStream) {
         info.width = v->codecpar->width;
         info.height = v->codecpar->height;

@@ -14,3 +14,6 @@ int CheckCodec(const std::string& video, const std::string& reference, bool stri
 // zeros when it cannot be opened). A container that declares no frame count
 // gets the count its frame rate and length give.
 VideoInfo ReadVideoInfo(const std::string& path);
+// The same of a file already open.
+class Reader;
+VideoInfo ReadVideoInfo(Reader& file);

@@ -50,7 +50,7 @@ std::vector<std::string> WaterMark::Args(const std::string& src, const std::vect
                                          const std::string& dst)
 {
     std::vector<std::string> a;
-    tool::AddInput(a, src);
+    pictures::AddVideoInput(a, src);
     for (const WaterMarkItem& m : marks)
         pictures::AddPictureInput(a, m.image);
     if (marks.empty()) {

@@ -207,6 +207,31 @@ TEST(PictureArgs, NumbersAndPictureInputs)
                                            "file:/p/a %d 'q\" b.png"}));
 }
 
+TEST(PictureArgs, ThreadsStayWithinTheMachine)
+{
+    struct Case {
+        unsigned cores; // 0: the machine could not tell
+        int decoder;
+        int encoder;
+    };
+    for (const Case c :
+         {Case{0, 1, 1}, Case{1, 1, 1}, Case{2, 1, 2}, Case{8, 2, 8}, Case{12, 3, 12}, Case{64, 4, 16}}) {
+        const pictures::VideoThreads t = pictures::ThreadsFor(c.cores);
+        EXPECT_EQ(t.decoder, c.decoder) << c.cores;
+        EXPECT_EQ(t.encoder, c.encoder) << c.cores;
+    }
+    // The decoder's count goes before its input, the encoder's after the codec.
+    const auto fit = pictures::FitAndPad(1280, 720, 640, 640);
+    ASSERT_TRUE(fit);
+    const std::vector<std::string> a = Scale::Args("/s.mp4", *fit, "/d.mp4");
+    const auto input = std::find(a.begin(), a.end(), "-i");
+    const auto codec = std::find(a.begin(), a.end(), "libx264");
+    ASSERT_NE(input, a.end());
+    ASSERT_NE(codec, a.end());
+    EXPECT_NE(std::find(a.begin(), input, "-threads"), input);
+    EXPECT_NE(std::find(codec, a.end(), "-threads"), a.end());
+}
+
 TEST(PictureArgs, WatermarkGraphsForAnyNumberOfMarks)
 {
     WaterMarkItem a;
