@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <deque>
 #include <thread>
 
@@ -51,6 +52,8 @@ bool VideoPlayer::OpenFile(const QString& path)
         Reader_Frame::Close();
         return false;
     }
+    size_.store(static_cast<std::uint64_t>(std::max(info.width, 0)) << 32 |
+                static_cast<std::uint32_t>(std::max(info.height, 0)));
     opened.store(true);
     seekTarget.store(0);
     seekMode.store(0);
@@ -71,6 +74,7 @@ void VideoPlayer::CloseFile()
     Stop();
     // Not open for the window's thread before the streams go.
     opened.store(false);
+    size_.store(0);
     if (IsOpen())
         Reader_Frame::Close();
     std::lock_guard<std::mutex> lk(pictureMutex_);
@@ -410,7 +414,7 @@ void VideoPlayer::paintEvent(QPaintEvent*)
     paintPending_.store(false);
     Nudge();
     if (subtitles && opened)
-        DrawSubtitle(p, QSize(info.width, info.height));
+        DrawSubtitle(p, QSize(VideoWidth(), VideoHeight()));
 }
 
 void VideoPlayer::DrawSubtitle(QPainter& p, const QSize& picture)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -45,8 +46,10 @@ public:
     int FrameMs() const { return f_; }
     int SoundFrameMs() const { return a_; }
     int DurationMs() const { return durationMs_; }
-    int VideoWidth() const { return info.width; }
-    int VideoHeight() const { return info.height; }
+    // The open file's picture size, 0 x 0 when none is open; safe on any
+    // thread while another opens or closes the file.
+    int VideoWidth() const { return static_cast<int>(size_.load() >> 32); }
+    int VideoHeight() const { return static_cast<int>(size_.load() & 0xffffffffu); }
     bool HasSoundOutput() const { return audio_.IsOpen(); }
     // Ms of sound handed to the sound server since the last seek.
     int SoundHandedMs() const { return audio_.HandedMs(); }
@@ -71,6 +74,8 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    // Width in the high half, height in the low: one load gives both.
+    std::atomic<std::uint64_t> size_{0};
     void RunSeek(int mode);
     int FrameTime(const AVFrame* f) const;
     bool Publish(const AVFrame* frame, bool waitForPaint, bool fresh = true);
