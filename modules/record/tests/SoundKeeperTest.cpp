@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FedPick.h"
+#include "LeftChannel.h"
 #include "SoundKeeper.h"
 #include "WaveBuffer.h"
 
@@ -81,10 +82,7 @@ std::vector<std::int16_t> Record(std::vector<Arrival> arrivals, double window, d
     }
     keeper.Drain(pick);
     pick.Stop();
-    std::vector<std::int16_t> left(data.Length() / 4);
-    for (std::size_t f = 0; f < left.size(); ++f)
-        std::memcpy(&left[f], data.Data() + f * 4, 2);
-    return left;
+    return LeftChannel(data);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FedPick.h"
+#include "LeftChannel.h"
 #include "SoundKeeper.h"
 #include "SoundMixer.h"
 #include "WaveBuffer.h"
@@ -93,10 +93,7 @@ std::vector<std::int16_t> Record(std::vector<Arrival> arrivals, double window, d
     keeper.Drain(out);
     for (FedPick* p : {&sides[0], &sides[1], &out})
         p->Stop();
-    std::vector<std::int16_t> left(data.Length() / 4);
-    for (std::size_t f = 0; f < left.size(); ++f)
-        std::memcpy(&left[f], data.Data() + f * 4, 2);
-    return left;
+    return LeftChannel(data);
 }
 
 } // namespace
