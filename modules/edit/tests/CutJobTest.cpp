@@ -174,21 +174,39 @@ TEST(CutRules, PieceNamesComeFromTheStem)
         EXPECT_EQ(Cut::PieceName(c.src, c.folder, c.k), c.name) << c.src;
 }
 
+namespace {
+
+// Cut points on the 20 s clip and the pictures of each piece.
+struct CutCase {
+    const char* name;
+    std::vector<int> points;
+    std::vector<long> frames; // per piece
+    bool sounded = true;      // every piece's span holds a sound frame of its own
+};
+const CutCase kCutCases[] = {
+    // 0..5000, 5040..10000, 10040..19960 ms
+    {"two points", {5000, 10000}, {126, 125, 249}},
+    // piece 001 holds the single frame at 1040 ms; its 10 ms span no sound frame
+    {"close points", {0, 1000, 1010}, {26, 1, 473}, false},
+    {"past the end", {5000, 30000, 40000}, {126, 374}},
+    {"none", {}, {500}},
+    // pieces of one and two pictures, several open at once
+    {"short pieces", {40, 80, 120}, {2, 1, 1, 496}},
+};
+
+// A piece's number in its name: "000", "001" ...
+std::string PieceNumber(size_t k)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, "%03zu", k);
+    return number;
+}
+
+} // namespace
+
 TEST_F(JobTest, CutPiecesFollowTheBoundaries)
 {
-    struct Case {
-        const char* name;
-        std::vector<int> points;
-        std::vector<long> frames; // per piece
-    } cases[] = {
-        // 0..5000, 5040..10000, 10040..19960 ms
-        {"two points", {5000, 10000}, {126, 125, 249}},
-        // piece 001 holds the single frame at 1040 ms
-        {"close points", {0, 1000, 1010}, {26, 1, 473}},
-        {"past the end", {5000, 30000, 40000}, {126, 374}},
-        {"none", {}, {500}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kCutCases) {
         SCOPED_TRACE(c.name);
         const std::string dir = MakeTempDir() + "/切分 v1.2/";
         fs::create_directories(dir);
@@ -200,9 +218,7 @@ TEST_F(JobTest, CutPiecesFollowTheBoundaries)
         EXPECT_EQ(w.reports[w.reports.size() - 2].lp, 100);
         long total = 0;
         for (size_t k = 0; k < c.frames.size(); ++k) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%03zu", k);
-            const std::string piece = dir + "课 \\lesson_切分_" + number + ".mp4";
+            const std::string piece = dir + "课 \\lesson_切分_" + PieceNumber(k) + ".mp4";
             ASSERT_TRUE(Exists(piece)) << piece;
             EXPECT_EQ(Frames(piece), c.frames[k]) << piece;
             EXPECT_NEAR(Seconds(piece, "a"), Seconds(piece, "v"), 0.2) << piece;
@@ -243,16 +259,7 @@ TEST_F(JobTest, CutReplacesAPieceOnlyWithACompleteOne)
 // All pieces come from one picture encoder: each must still stand alone.
 TEST_F(JobTest, CutPiecesStandAlone)
 {
-    struct Case {
-        const char* name;
-        std::vector<int> points;
-        std::vector<long> frames; // per piece
-    } cases[] = {
-        {"two points", {5000, 10000}, {126, 125, 249}},
-        // pieces of one and two pictures, several open at once
-        {"short pieces", {40, 80, 120}, {2, 1, 1, 496}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kCutCases) {
         SCOPED_TRACE(c.name);
         const std::string dir = MakeTempDir();
         ProgressWindow w;
@@ -260,9 +267,7 @@ TEST_F(JobTest, CutPiecesStandAlone)
         long first = 0;
         double seconds = 0;
         for (size_t k = 0; k < c.frames.size(); ++k) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%03zu", k);
-            const std::string piece = dir + "/lesson_切分_" + number + ".mp4";
+            const std::string piece = dir + "/lesson_切分_" + PieceNumber(k) + ".mp4";
             SCOPED_TRACE(piece);
             ASSERT_EQ(Frames(piece), c.frames[k]);
             // Decodes without a fault from its own first picture, a key frame at 0.
@@ -285,7 +290,9 @@ TEST_F(JobTest, CutPiecesStandAlone)
             // Sound of the piece's length, and not silence.
             const double v = Seconds(piece, "v");
             EXPECT_NEAR(Seconds(piece, "a"), v, 0.1);
-            EXPECT_GT(SoundRms(piece), 1000.0);
+            if (c.sounded) {
+                EXPECT_GT(SoundRms(piece), 1000.0);
+            }
             first += c.frames[k];
             seconds += v;
         }
