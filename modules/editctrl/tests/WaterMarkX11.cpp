@@ -227,6 +227,43 @@ void Retype(Hands& h, QPoint box, const QString& text)
     h.TypeText(text);
 }
 
+// The window titled `title` once its control `control` is in sight; 0 when
+// either does not come.
+Window WaitForTool(Hands& h, Seen& seen, const std::string& title, const std::string& control)
+{
+    const Window w = h.WaitFor(title);
+    return w && seen.Until([&] { return seen.places.count(control) > 0; }) ? w : 0;
+}
+
+// Adds `file` to the tool's list with its add button `button`: what went
+// wrong, empty once the list has a line more.
+std::string AddFile(Hands& h, Seen& seen, const std::string& button, const QString& file)
+{
+    int before = 0;
+    {
+        std::lock_guard<std::mutex> l(seen.m);
+        before = seen.rows;
+    }
+    h.Click(seen.At(button));
+    if (!h.ChooseFile("媒体文件:mp4", file.toStdString()))
+        return "no open dialog";
+    if (!seen.Until([&] { return seen.rows == before + 1; }))
+        return "not listed: " + file.toStdString();
+    return {};
+}
+
+// Starts the tool's job with `button` and answers the box that says it is
+// done, leaving a picture of the tool in `shot`: what went wrong, empty
+// when done.
+std::string FinishJob(Hands& h, QPoint button, Window tool, const QString& shot)
+{
+    h.Click(button);
+    if (!h.AcceptBox(240000))
+        return "no finished box";
+    h.Shot(tool, shot);
+    return {};
+}
+
 class ToolsX11 : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -300,25 +337,20 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
     const std::string kPreview = "水印预览界面，当前为非等比例缩放（右键可修改）";
     const std::string kProportional = "水印预览界面，当前为等比例缩放（右键可修改）";
     auto teacher = [&](Hands& h) -> std::string {
-        const Window tool = h.WaitFor("添加水印");
-        if (!tool || !seen.Until([&] { return seen.places.count("VideoWaterMark/c5004"); }))
+        const Window tool = WaitForTool(h, seen, "添加水印", "VideoWaterMark/c5004");
+        if (!tool)
             return "no watermark tool";
-        for (const QString& clip : {first, second}) {
-            const int before = seen.rows;
-            h.Click(seen.At("VideoWaterMark/c5004")); // 添加
-            if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
-                return "no open dialog";
-            if (!seen.Until([&] { return seen.rows == before + 1; }))
-                return "recording not added: " + clip.toStdString();
-        }
+        for (const QString& clip : {first, second})
+            if (std::string failure = AddFile(h, seen, "VideoWaterMark/c5004", clip); !failure.empty()) // 添加
+                return failure;
         h.Click(seen.At("VideoWaterMark/c5021"));
         h.TypeText(mark);
         if (!seen.Until([&] { return seen.texts["VideoWaterMark/c5021"] == mark; }, 10000))
             return "the text typed is not in its box: " + seen.TextOf("VideoWaterMark/c5021").toStdString();
 
         h.Click(seen.At("VideoWaterMark/c5024")); // 字体
-        const Window font = h.WaitFor("字体设置");
-        if (!font || !seen.Until([&] { return seen.places.count("CDialogFontSet/c5069"); }))
+        const Window font = WaitForTool(h, seen, "字体设置", "CDialogFontSet/c5069");
+        if (!font)
             return "no font dialog";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Pick(h, seen.At("CDialogFontSet/c5067"), 5); // 20 -> 40
@@ -408,11 +440,7 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
         if (!h.WaitGone(kProportional) || !seen.Until([&] { return seen.kept == 2; }, 5000))
             return "marks not kept";
 
-        h.Click(seen.At("VideoWaterMark/c5010")); // 生成
-        if (!h.AcceptBox(240000))
-            return "no finished box";
-        h.Shot(tool, dir + "shot_watermark_done.png");
-        return {};
+        return FinishJob(h, seen.At("VideoWaterMark/c5010"), tool, dir + "shot_watermark_done.png"); // 生成
     };
     const std::string failure = RunTeacher(teacher, 400000);
     grabber.stop();
@@ -480,14 +508,11 @@ TEST_F(ToolsX11, TeacherTranscodesAnAviToAChosenSizeAndRate)
     dlg.Initialise();
     dlg.show();
     auto teacher = [&](Hands& h) -> std::string {
-        const Window tool = h.WaitFor("转码");
-        if (!tool || !seen.Until([&] { return seen.places.count("VideoTrancode/c5034"); }))
+        const Window tool = WaitForTool(h, seen, "转码", "VideoTrancode/c5034");
+        if (!tool)
             return "no transcode tool";
-        h.Click(seen.At("VideoTrancode/c5034")); // 添加
-        if (!h.ChooseFile("媒体文件:mp4", avi.toStdString()))
-            return "no open dialog";
-        if (!seen.Until([&] { return seen.rows == 1; }))
-            return "the AVI is not listed";
+        if (std::string failure = AddFile(h, seen, "VideoTrancode/c5034", avi); !failure.empty()) // 添加
+            return failure;
         h.Click(seen.At("VideoTrancode/c5040")); // 自定义
         if (!seen.Until([&] { return seen.places.count("VideoTrancode/c5045"); }, 5000))
             return "no custom settings";
@@ -503,11 +528,7 @@ TEST_F(ToolsX11, TeacherTranscodesAnAviToAChosenSizeAndRate)
             return "settings not made";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         h.Shot(tool, dir + "shot_transcode.png");
-        h.Click(seen.At("VideoTrancode/c5037")); // 转码
-        if (!h.AcceptBox(240000))
-            return "no finished box";
-        h.Shot(tool, dir + "shot_transcode_done.png");
-        return {};
+        return FinishJob(h, seen.At("VideoTrancode/c5037"), tool, dir + "shot_transcode_done.png"); // 转码
     };
     const std::string failure = RunTeacher(teacher, 300000);
     ASSERT_TRUE(failure.empty()) << failure;
