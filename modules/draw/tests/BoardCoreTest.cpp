@@ -7,6 +7,7 @@
 
 #include "BoardCore.h"
 #include "BoardGlobals.h"
+#include "BoardTestUtil.h"
 #include "NodeBase_Pen.h"
 #include "NodeType.h"
 #include "SysMessages.h"
@@ -25,18 +26,6 @@ public:
     bool visible = true;
     int erases = 0;
     int composes = 0;
-};
-
-// The program's window that WM_BOARD_CLICKED goes to.
-class Toolbar : public plat::MsgTarget {
-public:
-    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override
-    {
-        if (msg == WM_BOARD_CLICKED)
-            ++clicks;
-        return 0;
-    }
-    int clicks = 0;
 };
 
 class BoardCoreTest : public ::testing::Test {

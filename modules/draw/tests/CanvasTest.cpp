@@ -8,6 +8,7 @@
 #include "BoardCanvas.h"
 #include "BoardCore.h"
 #include "BoardGlobals.h"
+#include "BoardTestUtil.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
 #include "Node_Background.h"
@@ -15,15 +16,6 @@
 #include "TestNodes.h"
 
 namespace {
-
-bool Ink(const QImage& img, QRect area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (img.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-    return false;
-}
 
 class CanvasTest : public ::testing::Test {
 protected:

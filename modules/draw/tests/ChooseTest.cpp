@@ -9,6 +9,7 @@
 
 #include "BoardCore.h"
 #include "BoardGlobals.h"
+#include "BoardTestUtil.h"
 #include "DrawBoard.h"
 #include "NodeType.h"
 #include "Node_Choose.h"
@@ -153,12 +154,6 @@ TEST(ChooseFolder, CutsGoToThePrivateTempFolder)
     EXPECT_EQ(Node_Choose::CutFolder(), GetTempDir());
     const QFile::Permissions p = QFile::permissions(GetTempDir());
     EXPECT_EQ(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
-}
-
-void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 void Drag(QWidget* w, QPoint from, QPoint to)

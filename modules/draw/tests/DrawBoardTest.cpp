@@ -4,26 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "BoardGlobals.h"
+#include "BoardTestUtil.h"
 #include "DrawBoard.h"
 #include "NodeType.h"
 #include "TestApp.h"
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-bool Ink(const QImage& img, QRect area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (img.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-    return false;
-}
 
 TEST(DrawBoard, CoversThePrimaryScreen)
 {

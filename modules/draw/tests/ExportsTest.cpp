@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CallerTokens.h"
+#include "BoardTestUtil.h"
 #include "SysMessages.h"
 #include "TestApp.h"
 #include "tavDrawApi.h"
@@ -22,17 +23,6 @@ struct DrawApi {
         EXPECT_NE(f, nullptr) << name;
         return f;
     }
-};
-
-class Toolbar : public plat::MsgTarget {
-public:
-    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override
-    {
-        if (msg == WM_BOARD_CLICKED)
-            ++clicks;
-        return 0;
-    }
-    int clicks = 0;
 };
 
 QWidget* BoardWidget()
@@ -53,14 +43,10 @@ int BoardWidgets()
 
 void Drag(QWidget* w, QPoint from, QPoint to)
 {
-    auto send = [w](QEvent::Type t, QPoint at, Qt::MouseButton b, Qt::MouseButtons bs) {
-        QMouseEvent e(t, QPointF(at), QPointF(w->mapToGlobal(at)), b, bs, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= 10; ++i)
-        send(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        Mouse(w, QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 QRgb Pixel(QWidget* w, QPoint at)
