@@ -112,13 +112,9 @@ class JobTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(F().ok); }
     // Starts a job on w and waits for its completion; its lParam.
-    template <class Call> LPARAM Run(ProgressWindow& w, Call call)
+    static LPARAM Run(ProgressWindow& w, const std::function<void()>& call)
     {
-        const int before = w.Completions();
-        F().engine.SetCurHwnd(w.Hwnd());
-        call();
-        EXPECT_TRUE(w.WaitCompletions(before + 1, 120000));
-        return w.reports.empty() ? -1 : w.reports.back().lp;
+        return F().engine.RunJob(w, call, 120000);
     }
     static void ExpectRising(const ProgressWindow& w)
     {

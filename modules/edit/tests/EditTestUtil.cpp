@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -179,6 +180,15 @@ bool Engine::Load()
            bind(VideoPreView, "tavEdit_VideoPreView") && bind(VideoExtractAudio, "tavEdit_VideoExtractAudio") &&
            bind(AudioZoom, "tavEdit_AudioZoom") && bind(CheckVideoCodec, "tavEdit_CheckVideoCodec") &&
            bind(GetVideoInfo, "tavEdit_GetVideoInfo");
+}
+
+LPARAM Engine::RunJob(ProgressWindow& w, const std::function<void()>& start, int timeoutMs)
+{
+    const int before = w.Completions();
+    SetCurHwnd(w.Hwnd());
+    start();
+    EXPECT_TRUE(w.WaitCompletions(before + 1, timeoutMs));
+    return w.reports.empty() ? -1 : w.reports.back().lp;
 }
 
 bool Exists(const std::string& path)

@@ -72,6 +72,9 @@ struct Engine {
     tavEdit_CheckVideoCodec_t* CheckVideoCodec = nullptr;
     tavEdit_GetVideoInfo_t* GetVideoInfo = nullptr;
     bool Load();
+    // Points the reports at w, starts a job with start and waits for its
+    // completion; the completion's lParam, -1 when none came.
+    LPARAM RunJob(ProgressWindow& w, const std::function<void()>& start, int timeoutMs = 60000);
 };
 
 bool Exists(const std::string& path);

@@ -45,11 +45,7 @@ protected:
     // Runs the volume job to its completion report on w; its lParam.
     LPARAM Volume(ProgressWindow& w, const std::string& src, int percent, const std::string& dst)
     {
-        const int before = w.Completions();
-        E().SetCurHwnd(w.Hwnd());
-        E().VideoAudioZoom(src, percent, dst);
-        EXPECT_TRUE(w.WaitCompletions(before + 1));
-        return w.reports.back().lp;
+        return E().RunJob(w, [&] { E().VideoAudioZoom(src, percent, dst); });
     }
 };
 

@@ -95,11 +95,8 @@ protected:
     // Runs the merge job to its completion on w; the completion's lParam.
     LPARAM Run(ProgressWindow& w, const std::vector<std::string>& inputs, const std::string& out)
     {
-        const int before = w.Completions();
-        C().engine.SetCurHwnd(w.Hwnd());
-        C().engine.VideoMerge(inputs, out);
-        EXPECT_TRUE(w.WaitCompletions(before + 1, 120000));
-        return w.reports.empty() ? -1 : w.reports.back().lp;
+        return C().engine.RunJob(
+            w, [&] { C().engine.VideoMerge(inputs, out); }, 120000);
     }
 };
 

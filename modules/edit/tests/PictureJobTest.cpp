@@ -127,11 +127,7 @@ Changes Compare(const QImage& a, const QImage& b, const QRect& r, int tolerance 
 
 LPARAM RunJob(const std::function<void()>& start, ProgressWindow& w)
 {
-    const int before = w.Completions();
-    X().engine.SetCurHwnd(w.Hwnd());
-    start();
-    EXPECT_TRUE(w.WaitCompletions(before + 1, 120000));
-    return w.reports.empty() ? -1 : w.reports.back().lp;
+    return X().engine.RunJob(w, start, 120000);
 }
 
 std::vector<std::string> PngsInTemp()

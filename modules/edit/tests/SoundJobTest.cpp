@@ -80,13 +80,7 @@ protected:
         F().engine.SetCurHwnd(w.Hwnd());
     }
     // The completion's lParam of a job started by start.
-    template <class StartJob> LPARAM RunJob(StartJob start)
-    {
-        const int before = w.Completions();
-        start();
-        EXPECT_TRUE(w.WaitCompletions(before + 1));
-        return w.reports.back().lp;
-    }
+    LPARAM RunJob(const std::function<void()>& start) { return F().engine.RunJob(w, start); }
     ProgressWindow w;
 };
 
