@@ -15,6 +15,7 @@
 #include "RecordingRecovery.h"
 #include "Writer_Packet.h"
 #include "process/Process.h"
+#include "tests/support/RunProgram.h"
 
 // Start-up recovery of recordings that were cut off, over a program folder of
 // the test's own.
@@ -22,24 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::RunProgram;
+
 std::string Tool()
 {
     return TAV_PROGRAM_DIR "/bin/FFmpeg";
-}
-
-int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr)
-{
-    plat::ChildProcess child;
-    if (!plat::SpawnProcess(argv, true, &child))
-        return -1;
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<std::size_t>(n));
-    close(child.outputFd);
-    if (out)
-        *out = text;
-    return plat::WaitProcess(child.pid);
 }
 
 // A recording as the recorder writes it: fragmented, picture and tone.
@@ -47,28 +35,28 @@ const std::vector<char>& Fragmented()
 {
     static const std::vector<char> data = [] {
         const std::string path = fs::temp_directory_path() / ("tav-recovery-" + std::to_string(getpid()) + ".mp4");
-        RunTool({Tool(),
-                 "-nostdin",
-                 "-y",
-                 "-v",
-                 "error",
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 "testsrc=size=160x120:rate=25:d=3",
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 "sine=frequency=440:sample_rate=22050:d=3",
-                 "-c:v",
-                 "libx264",
-                 "-c:a",
-                 "aac",
-                 "-movflags",
-                 "frag_keyframe+empty_moov+default_base_moof",
-                 "-frag_duration",
-                 "1000000",
-                 path});
+        RunProgram({Tool(),
+                    "-nostdin",
+                    "-y",
+                    "-v",
+                    "error",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "testsrc=size=160x120:rate=25:d=3",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "sine=frequency=440:sample_rate=22050:d=3",
+                    "-c:v",
+                    "libx264",
+                    "-c:a",
+                    "aac",
+                    "-movflags",
+                    "frag_keyframe+empty_moov+default_base_moof",
+                    "-frag_duration",
+                    "1000000",
+                    path});
         std::ifstream in(path, std::ios::binary);
         std::vector<char> d((std::istreambuf_iterator<char>(in)), {});
         fs::remove(path);
@@ -160,8 +148,8 @@ TEST(RecordingRecovery, FinishesCutOffRecordingsAndLeavesEverythingElse)
     for (const auto& name : inMedia) {
         EXPECT_EQ(name.rfind("未保存的录制_2", 0), 0u) << name;
         std::string out;
-        EXPECT_EQ(RunTool({Tool(), "-nostdin", "-v", "error", "-i", (media / name).string(), "-f", "null", "-"}, &out),
-                  0);
+        EXPECT_EQ(
+            RunProgram({Tool(), "-nostdin", "-v", "error", "-i", (media / name).string(), "-f", "null", "-"}, &out), 0);
         EXPECT_EQ(out, "") << name;
         // An ordinary file: its index before its data.
         std::ifstream in(media / name, std::ios::binary);

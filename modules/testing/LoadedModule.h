@@ -1,12 +1,11 @@
 #pragma once
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "process/Process.h"
+#include "tests/support/RunProgram.h"
 
 // A module of the program's bin folder, opened by its absolute path as the
 // program's loaders open it. For the modules' own tests.
@@ -32,15 +31,8 @@ public:
     std::set<std::string> ExportedWith(const std::string& prefix) const
     {
         std::set<std::string> names;
-        plat::ChildProcess child;
-        if (!plat::SpawnProcess({TAV_NM, "-D", "--defined-only", "--format=just-symbols", path_}, true, &child))
-            return names;
-        std::string text;
-        char buf[4096];
-        for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
-            text.append(buf, static_cast<size_t>(n));
-        close(child.outputFd);
-        plat::WaitProcess(child.pid);
+        const std::string text =
+            test_support::ProgramOutput({TAV_NM, "-D", "--defined-only", "--format=just-symbols", path_});
         size_t start = 0;
         for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
             std::string name = text.substr(start, end - start);

@@ -19,6 +19,7 @@
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/Files.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
@@ -30,21 +31,8 @@ const fs::path kProgram = TAV_PROGRAM_DIR;
 
 using test_support::ReadFile;
 
+using test_support::ProgramOutput;
 using test_support::WaitFor;
-
-std::string RunTool(const std::vector<std::string>& argv)
-{
-    plat::ChildProcess child;
-    if (!plat::SpawnProcess(argv, true, &child))
-        return {};
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<std::size_t>(n));
-    close(child.outputFd);
-    plat::WaitProcess(child.pid);
-    return out;
-}
 
 std::vector<fs::path> Matching(const fs::path& dir, const std::string& prefix, const std::string& suffix)
 {
@@ -80,8 +68,8 @@ TEST(RecordingKill, ProgramKilledWhileRecordingFindsTheRecordingAtTheNextStart)
     ASSERT_TRUE(plat::SpawnProcess({COLOR_WINDOW, "40", "60", "320", "240", "00C000"}, false, &window, nullptr, true));
     const std::string tone =
         (fs::temp_directory_path() / ("tav-kill-tone-" + std::to_string(getpid()) + ".wav")).string();
-    RunTool({(kProgram / "bin/FFmpeg").string(), "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-             "sine=frequency=440:duration=40", tone});
+    ProgramOutput({(kProgram / "bin/FFmpeg").string(), "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                   "sine=frequency=440:duration=40", tone});
     ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/paplay", tone}, false, &player, nullptr, true));
 
     fs::remove(kProgram / "tavMain.log");
@@ -122,11 +110,11 @@ TEST(RecordingKill, ProgramKilledWhileRecordingFindsTheRecordingAtTheNextStart)
     EXPECT_FALSE(fs::exists(file));
     const auto kept = Matching(kProgram / "media", kRecovered, ".mp4");
     ASSERT_EQ(kept.size(), 1u);
-    const std::string decode = RunTool(
+    const std::string decode = ProgramOutput(
         {(kProgram / "bin/FFmpeg").string(), "-nostdin", "-v", "error", "-i", kept[0].string(), "-f", "null", "-"});
     EXPECT_EQ(decode, "");
-    const std::string level = RunTool({(kProgram / "bin/FFmpeg").string(), "-nostdin", "-i", kept[0].string(), "-af",
-                                       "volumedetect", "-vn", "-f", "null", "-"});
+    const std::string level = ProgramOutput({(kProgram / "bin/FFmpeg").string(), "-nostdin", "-i", kept[0].string(),
+                                             "-af", "volumedetect", "-vn", "-f", "null", "-"});
     const std::size_t at = level.find("max_volume: ");
     ASSERT_NE(at, std::string::npos) << level;
     EXPECT_GT(std::stod(level.substr(at + 12)), -30.0) << "the recording holds the tone";

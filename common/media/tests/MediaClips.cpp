@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "process/Process.h"
+#include "tests/support/RunProgram.h"
 
 namespace clips {
 
@@ -44,22 +44,7 @@ const std::string& Dir()
 
 int Run(const std::vector<std::string>& argv, std::string* output)
 {
-    plat::ChildProcess child;
-    if (!plat::SpawnProcess(argv, true, &child))
-        return -1;
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(child.outputFd, buf, sizeof buf);
-        if (n > 0)
-            out.append(buf, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    close(child.outputFd);
-    if (output)
-        *output = out;
-    return plat::WaitProcess(child.pid);
+    return test_support::RunProgram(argv, output);
 }
 
 std::string Tool(const std::string& name)

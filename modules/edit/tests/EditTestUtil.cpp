@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,7 +12,7 @@
 #include <sstream>
 
 #include "SysMessages.h"
-#include "process/Process.h"
+#include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -55,21 +54,7 @@ int Tool(const std::vector<std::string>& args, std::string* output)
 {
     std::vector<std::string> argv{"/usr/bin/ffmpeg", "-nostdin", "-y"};
     argv.insert(argv.end(), args.begin(), args.end());
-    plat::ChildProcess child;
-    if (!plat::SpawnProcess(argv, true, &child))
-        return -1;
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = read(child.outputFd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    close(child.outputFd);
-    if (output)
-        *output = std::move(out);
-    return plat::WaitProcess(child.pid);
+    return test_support::RunProgram(argv, output);
 }
 
 bool MakeClip(const std::string& path, const ClipSpec& s)
@@ -118,15 +103,7 @@ std::string Probe(const std::string& path, const std::string& selector, const st
     std::vector<std::string> argv{
         "/usr/bin/ffprobe",  "-v",  "error",       "-select_streams", selector, "-show_entries",
         "stream=" + entries, "-of", "compact=p=0", "file:" + path};
-    plat::ChildProcess child;
-    if (!plat::SpawnProcess(argv, true, &child))
-        return {};
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<size_t>(n));
-    close(child.outputFd);
-    plat::WaitProcess(child.pid);
+    std::string out = test_support::ProgramOutput(argv);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;

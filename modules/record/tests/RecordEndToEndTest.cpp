@@ -28,10 +28,13 @@
 #include "messages/Messages.h"
 #include "process/Process.h"
 #include "tavRecordApi.h"
+#include "tests/support/RunProgram.h"
 
 // Whole recordings through the module's exports, checked with the ffmpeg
 // tool: an X display and a sound server whose default sink is a null sink.
 namespace {
+
+using test_support::ProgramOutput;
 
 struct Api {
     void* lib = nullptr;
@@ -82,30 +85,15 @@ public:
     }
 };
 
-// Runs the ffmpeg tool or ffprobe and returns what it printed.
-std::string RunTool(const std::vector<std::string>& argv)
-{
-    plat::ChildProcess child;
-    if (!plat::SpawnProcess(argv, true, &child))
-        return {};
-    std::string out;
-    char buf[65536];
-    for (ssize_t n; (n = read(child.outputFd, buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<std::size_t>(n));
-    close(child.outputFd);
-    plat::WaitProcess(child.pid);
-    return out;
-}
-
 // "key=value" lines of one ffprobe stream.
 std::map<std::string, std::string> Stream(const std::string& file, const char* which)
 {
     std::map<std::string, std::string> m;
     std::istringstream in(
-        RunTool({FFPROBE_PATH, "-v", "error", "-select_streams", which, "-count_packets", "-show_entries",
-                 "stream=codec_name,width,height,r_frame_rate,duration,nb_read_packets,sample_rate,"
-                 "channels",
-                 "-of", "default=nw=1", file}));
+        ProgramOutput({FFPROBE_PATH, "-v", "error", "-select_streams", which, "-count_packets", "-show_entries",
+                       "stream=codec_name,width,height,r_frame_rate,duration,nb_read_packets,sample_rate,"
+                       "channels",
+                       "-of", "default=nw=1", file}));
     for (std::string line; std::getline(in, line);)
         if (auto eq = line.find('='); eq != std::string::npos)
             m[line.substr(0, eq)] = line.substr(eq + 1);
@@ -279,8 +267,8 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out + ".recording")));
 
     // The picture: the window's colour in the middle of a frame.
-    const std::string rgb = RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-ss", "1", "-i", out, "-frames:v", "1",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const std::string rgb = ProgramOutput({FFMPEG_PATH, "-nostdin", "-v", "error", "-ss", "1", "-i", out, "-frames:v",
+                                           "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(rgb.size(), 320u * 240 * 3);
     const auto* px = reinterpret_cast<const unsigned char*>(rgb.data()) + (120 * 320 + 160) * 3;
     EXPECT_NEAR(px[0], 0x20, 12);
@@ -288,8 +276,8 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
     EXPECT_NEAR(px[2], 0x40, 12);
 
     // The sound: not silent, and the tone's frequency by zero crossings.
-    const std::string pcm =
-        RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
+    const std::string pcm = ProgramOutput(
+        {FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
     const auto* s = reinterpret_cast<const std::int16_t*>(pcm.data());
     const std::size_t n = pcm.size() / 2;
     ASSERT_GT(n, 22050u);
@@ -325,8 +313,8 @@ TEST_F(RecordEndToEnd, PauseAndResumeLeaveNoGap)
     EXPECT_NEAR(Num(v, "duration"), running, 0.25);           // the paused second is not in the file
     EXPECT_NEAR(Num(a, "duration"), Num(v, "duration"), 0.2); // the sound encoder's priming included
     // Picture times run on without a jump.
-    std::istringstream in(RunTool({FFPROBE_PATH, "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                   "packet=pts_time", "-of", "csv=p=0", out}));
+    std::istringstream in(ProgramOutput({FFPROBE_PATH, "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                         "packet=pts_time", "-of", "csv=p=0", out}));
     std::vector<double> pts;
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
@@ -508,21 +496,21 @@ TEST_F(RecordEndToEnd, RecorderKilledAfterTenSecondsLeavesAFileThatPlays)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(out + ".recording"))) << "the marker tells the next start";
 
     // The first eight seconds decode without a single error.
-    EXPECT_EQ(RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-t", "8", "-f", "null", "-"}), "");
+    EXPECT_EQ(ProgramOutput({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-t", "8", "-f", "null", "-"}), "");
     const auto v = Stream(out, "v:0");
     EXPECT_EQ(v.at("codec_name"), "h264");
     EXPECT_GE(Num(v, "nb_read_packets"), 8 * 15);
     // Picture: the window's colour at eight seconds.
-    const std::string rgb = RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ss", "7.9", "-frames:v", "1",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const std::string rgb = ProgramOutput({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ss", "7.9", "-frames:v",
+                                           "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(rgb.size(), 320u * 240 * 3);
     const auto* px = reinterpret_cast<const unsigned char*>(rgb.data()) + (120 * 320 + 160) * 3;
     EXPECT_NEAR(px[0], 0x20, 12);
     EXPECT_NEAR(px[1], 0x40, 12);
     EXPECT_NEAR(px[2], 0xC0, 12);
     // Sound: eight seconds of it, and the tone in its last second.
-    const std::string pcm =
-        RunTool({FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
+    const std::string pcm = ProgramOutput(
+        {FFMPEG_PATH, "-nostdin", "-v", "error", "-i", out, "-ac", "1", "-ar", "22050", "-f", "s16le", "-"});
     const auto* s = reinterpret_cast<const std::int16_t*>(pcm.data());
     ASSERT_GE(pcm.size() / 2, 8u * 22050);
     const auto heard = MeasureTone(s, 7 * 22050, 8 * 22050);
