@@ -19,13 +19,30 @@
 namespace plat::x11 {
 namespace {
 
-// xcb_connect reads the authority file through a static buffer of libXau:
-// threads that connect at the same time must take turns.
+// A connection to the display and its default screen's number; null when
+// none can be had. xcb_connect reads the authority file through a static
+// buffer of libXau: threads that connect at the same time take turns.
 xcb_connection_t* Connect(int* screenNum)
 {
     static std::mutex mutex;
-    std::lock_guard<std::mutex> lk(mutex);
-    return xcb_connect(nullptr, screenNum);
+    xcb_connection_t* conn = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(mutex);
+        conn = xcb_connect(nullptr, screenNum);
+    }
+    if (conn && xcb_connection_has_error(conn)) {
+        xcb_disconnect(conn);
+        return nullptr;
+    }
+    return conn;
+}
+
+xcb_screen_t* ScreenOf(xcb_connection_t* conn, int screenNum)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNum && it.rem; ++i)
+        xcb_screen_next(&it);
+    return it.data;
 }
 
 template <class T> struct Reply {
@@ -267,11 +284,7 @@ bool ScreenGrab::Open(std::string* error)
     // connection for a moment.
     for (int i = 0; i < 10; ++i) {
         impl_->conn = Connect(&screenNum);
-        if (!xcb_connection_has_error(impl_->conn))
-            break;
-        xcb_disconnect(impl_->conn);
-        impl_->conn = nullptr;
-        if (!std::getenv("DISPLAY"))
+        if (impl_->conn || !std::getenv("DISPLAY"))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -281,14 +294,11 @@ bool ScreenGrab::Open(std::string* error)
         impl_->Close();
         return false;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(impl_->conn));
-    for (int i = 0; i < screenNum && it.rem; ++i)
-        xcb_screen_next(&it);
-    impl_->screen = it.data;
-    impl_->root = it.data->root;
-    impl_->width = it.data->width_in_pixels;
-    impl_->height = it.data->height_in_pixels;
-    if (it.data->root_depth < 24) {
+    impl_->screen = ScreenOf(impl_->conn, screenNum);
+    impl_->root = impl_->screen->root;
+    impl_->width = impl_->screen->width_in_pixels;
+    impl_->height = impl_->screen->height_in_pixels;
+    if (impl_->screen->root_depth < 24) {
         if (error)
             *error = "the screen needs 24-bit colour";
         impl_->Close();
@@ -504,16 +514,11 @@ bool ScreenSize(int* width, int* height)
 {
     int screenNum = 0;
     xcb_connection_t* conn = Connect(&screenNum);
-    if (!conn || xcb_connection_has_error(conn)) {
-        if (conn)
-            xcb_disconnect(conn);
+    if (!conn)
         return false;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
-    for (int i = 0; i < screenNum && it.rem; ++i)
-        xcb_screen_next(&it);
-    *width = it.data->width_in_pixels;
-    *height = it.data->height_in_pixels;
+    const xcb_screen_t* screen = ScreenOf(conn, screenNum);
+    *width = screen->width_in_pixels;
+    *height = screen->height_in_pixels;
     xcb_disconnect(conn);
     return true;
 }
@@ -531,11 +536,8 @@ bool KeepWindowPictures()
         return true;
     int screenNum = 0;
     xcb_connection_t* conn = Connect(&screenNum);
-    if (!conn || xcb_connection_has_error(conn)) {
-        if (conn)
-            xcb_disconnect(conn);
+    if (!conn)
         return false;
-    }
     const xcb_query_extension_reply_t* comp = xcb_get_extension_data(conn, &xcb_composite_id);
     if (!comp || !comp->present) {
         xcb_disconnect(conn);
@@ -543,10 +545,7 @@ bool KeepWindowPictures()
     }
     Reply<xcb_composite_query_version_reply_t> v(
         xcb_composite_query_version_reply(conn, xcb_composite_query_version(conn, 0, 2), nullptr));
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
-    for (int i = 0; i < screenNum && it.rem; ++i)
-        xcb_screen_next(&it);
-    xcb_composite_redirect_subwindows(conn, it.data->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_composite_redirect_subwindows(conn, ScreenOf(conn, screenNum)->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     xcb_flush(conn);
     keeper = conn; // kept for the process's life: the redirection ends with it
     return true;
