@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Edit_Player.h"
-#include "Edit_Player_Wav.h"
 #include "ExModule.h"
 
 VideoCut::VideoCut(QWidget*)
@@ -43,29 +42,12 @@ void VideoCut::FollowMarks()
     Button(7)->setEnabled(any);
 }
 
-void VideoCut::OnMark()
-{
-    Pane()->strip->AddMark(-1);
-    FollowMarks();
-}
-
-void VideoCut::OnUndoMark()
-{
-    Pane()->strip->RemoveMark(true);
-    FollowMarks();
-}
-
 void VideoCut::Start()
 {
     std::vector<int> points;
     Pane()->GetMarks(&points);
     auto* cut = theExModule.tavEditLoad.tavEdit_VideoCut;
-    if (!cut) {
-        ShowError(QStringLiteral("视频编辑模块不可用"));
+    if (!BeginJob(cut != nullptr))
         return;
-    }
-    Edit_Dlg::Start();
-    for (int k = 1; k <= 7; ++k)
-        Button(k)->setEnabled(false);
     cut(Source().toStdString(), std::move(points), OutputFolder(Source()).toStdString());
 }

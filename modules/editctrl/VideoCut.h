@@ -10,8 +10,6 @@ public:
 
     void Start() override;
     void OnPlay() override;
-    void OnMark() override;
-    void OnUndoMark() override;
 
     // The folder the pieces of source go to, with its separator; empty when
     // the path names none.

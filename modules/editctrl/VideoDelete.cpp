@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Edit_Player.h"
-#include "Edit_Player_Wav.h"
 #include "ExModule.h"
 
 VideoDelete::VideoDelete(QWidget*)
@@ -44,29 +43,12 @@ void VideoDelete::FollowMarks()
     Button(7)->setEnabled(n >= 2);
 }
 
-void VideoDelete::OnMark()
-{
-    Pane()->strip->AddMark(-1);
-    FollowMarks();
-}
-
-void VideoDelete::OnUndoMark()
-{
-    Pane()->strip->RemoveMark(true);
-    FollowMarks();
-}
-
 void VideoDelete::Start()
 {
     std::vector<int> keep;
     Pane()->GetMarks(&keep);
     auto* erase = theExModule.tavEditLoad.tavEdit_VideoDelete;
-    if (!erase) {
-        ShowError(QStringLiteral("视频编辑模块不可用"));
+    if (!BeginJob(erase != nullptr))
         return;
-    }
-    Edit_Dlg::Start();
-    for (int k = 1; k <= 7; ++k)
-        Button(k)->setEnabled(false);
     erase(Source().toStdString(), std::move(keep), MakeOutputName(Source(), QStringLiteral("_删除")).toStdString());
 }

@@ -12,8 +12,6 @@ public:
     void Start() override;
     void OpenFile(QString path) override;
     void OnPlay() override;
-    void OnMark() override;
-    void OnUndoMark() override;
 
     static constexpr int kTemplateId = 5005;
 

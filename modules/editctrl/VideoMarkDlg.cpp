@@ -121,6 +121,29 @@ int VideoMarkDlg::MarkCount() const
     return static_cast<int>(pane_->strip->marks.marks.size());
 }
 
+void VideoMarkDlg::OnMark()
+{
+    pane_->strip->AddMark(-1);
+    FollowMarks();
+}
+
+void VideoMarkDlg::OnUndoMark()
+{
+    pane_->strip->RemoveMark(true);
+    FollowMarks();
+}
+
+bool VideoMarkDlg::BeginJob(bool engineHasJob)
+{
+    if (!engineHasJob) {
+        ShowError(QStringLiteral("视频编辑模块不可用"));
+        return false;
+    }
+    Edit_Dlg::Start();
+    SetButtons(false);
+    return true;
+}
+
 void VideoMarkDlg::OnStart()
 {
     Start();

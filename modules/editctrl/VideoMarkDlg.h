@@ -35,8 +35,9 @@ public:
 
     void OnOpen();
     virtual void OnPlay() = 0;
-    virtual void OnMark() = 0;
-    virtual void OnUndoMark() = 0;
+    // A mark at the player's position; the last mark taken back.
+    void OnMark();
+    void OnUndoMark();
     void OnStart();
 
     // Button with id k, 1 to 7.
@@ -49,6 +50,9 @@ protected:
     virtual void FollowMarks() = 0;
     void OnPlayerState(int state);
     int MarkCount() const;
+    // Before a job: false, said in a box, when the engine lacks it; else the
+    // progress starts and every button waits.
+    bool BeginJob(bool engineHasJob);
 
     QString source_;
 
