@@ -63,7 +63,7 @@ bool MakeClip(const std::string& path, const ClipSpec& s)
     video << s.picture << (s.picture.find('=') == std::string::npos ? "=" : ":") << "size=" << s.width << "x"
           << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
     std::ostringstream sound;
-    sound << "sine=frequency=440:sample_rate=" << s.sampleRate
+    sound << "sine=frequency=" << s.frequency << ":sample_rate=" << s.sampleRate
           << ":duration=" << (s.soundSeconds > 0 ? s.soundSeconds : s.seconds);
     std::vector<std::string> a{"-loglevel", "error", "-f", "lavfi", "-i", video.str()};
     if (!s.acodec.empty())

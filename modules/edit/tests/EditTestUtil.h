@@ -30,8 +30,9 @@ struct ClipSpec {
     std::string pixFmt = "yuv420p";
     bool lossless = false;   // libx264 at quantiser 0
     double soundSeconds = 0; // 0: as long as the pictures
+    int frequency = 440;     // of the tone
 };
-// Makes a clip with a test picture and a 440 Hz tone; false on failure.
+// Makes a clip with a test picture and a tone; false on failure.
 bool MakeClip(const std::string& path, const ClipSpec& spec = {});
 // RMS of the file's sound as 16-bit mono samples; -1 when it has none.
 double SoundRms(const std::string& path);

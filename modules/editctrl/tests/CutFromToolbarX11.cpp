@@ -35,6 +35,7 @@
 #include "Skin.h"
 #include "SysMessages.h"
 #include "ToolbarX11.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -125,15 +126,10 @@ bool Choose(Hands& h, const char* title, const QString& path)
     return gone;
 }
 
-bool Until(const std::function<bool()>& done, int ms = 30000)
+// Waits without serving events, for the teacher's thread.
+bool Until(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return test_support::WaitFor(done, std::chrono::seconds(30));
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 
 #include "A_Dlg.h"
 #include "CtavDlg.h"
+#include "EditTestUtil.h"
 #include "ExModule.h"
 #include "ImgButton.h"
 #include "LogWriter.h"
@@ -64,27 +65,6 @@ QString Probe(const QString& file, const QString& entries, const QString& stream
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-bool MakeClip(const QString& path, int seconds, int hz)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            {"-nostdin", "-v",
-             "error",    "-y",
-             "-f",       "lavfi",
-             "-i",       QStringLiteral("testsrc2=size=640x480:rate=25:duration=%1").arg(seconds),
-             "-f",       "lavfi",
-             "-i",       QStringLiteral("sine=frequency=%1:sample_rate=22050:duration=%2").arg(hz).arg(seconds),
-             "-map",     "0:v",
-             "-map",     "1:a",
-             "-c:v",     "libx264",
-             "-preset",  "ultrafast",
-             "-pix_fmt", "yuv420p",
-             "-c:a",     "aac",
-             "-ac",      "2",
-             path});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
 QWidget* TopLevel(const QString& title)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -103,8 +83,12 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
     const QString dir = FreshFolder(QStringLiteral("lesson"));
     ASSERT_FALSE(dir.isEmpty());
     const QString a = dir + "part1.mp4", b = dir + "part2.mp4", out = dir + "whole.mp4";
-    ASSERT_TRUE(MakeClip(a, 4, 440));
-    ASSERT_TRUE(MakeClip(b, 3, 660));
+    const edittest::ClipSpec first{.width = 640, .height = 480, .rate = 25, .seconds = 4, .picture = "testsrc2"};
+    edittest::ClipSpec second = first;
+    second.seconds = 3;
+    second.frequency = 660;
+    ASSERT_TRUE(edittest::MakeClip(a.toStdString(), first));
+    ASSERT_TRUE(edittest::MakeClip(b.toStdString(), second));
 
     ASSERT_TRUE(LoadEditModules());
     UrlCatcher opened;
