@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "AudioZoom.h"
 #include "BgMusic.h"
@@ -37,6 +39,18 @@ JobSlot gSlot;
 bool Ready()
 {
     return gInitialised.load();
+}
+
+// Starts a job in the slot once the one there has ended; the job reports
+// to the progress window of the moment.
+template <class Job, class... Args> void StartJob(JobKind kind, Args&&... args)
+{
+    if (!Ready())
+        return;
+    gSlot.StopCurrentJob();
+    auto job = std::make_unique<Job>(gProgressWindow.load());
+    job->Start(std::forward<Args>(args)...);
+    gSlot.Hold(std::move(job), kind);
 }
 
 // A synchronous tool run whose output appears under its name only when complete.
@@ -88,126 +102,67 @@ void tavEdit_SetCurHwnd(HWND window)
 
 void tavEdit_VideoAudioZoom(std::string src, std::int32_t percent, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<AudioZoom>(gProgressWindow.load());
-    job->Start(std::move(src), percent, std::move(dst));
-    gSlot.Hold(std::move(job), kJobAudioZoom);
+    StartJob<AudioZoom>(kJobAudioZoom, std::move(src), percent, std::move(dst));
 }
 
 void tavEdit_VideoScale(std::string src, std::int32_t width, std::int32_t height, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Scale>(gProgressWindow.load());
-    job->Start(std::move(src), width, height, std::move(dst));
-    gSlot.Hold(std::move(job), kJobScale);
+    StartJob<Scale>(kJobScale, std::move(src), width, height, std::move(dst));
 }
 
 void tavEdit_VideoCut(std::string src, std::vector<std::int32_t> points, std::string outFolder)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Cut>(gProgressWindow.load());
-    job->Start(std::move(src), std::move(points), std::move(outFolder));
-    gSlot.Hold(std::move(job), kJobCut);
+    StartJob<Cut>(kJobCut, std::move(src), std::move(points), std::move(outFolder));
 }
 
 void tavEdit_VideoMerge(std::vector<std::string> inputs, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Merge>(gProgressWindow.load());
-    job->Start(std::move(inputs), std::move(dst));
-    gSlot.Hold(std::move(job), kJobMerge);
+    StartJob<Merge>(kJobMerge, std::move(inputs), std::move(dst));
 }
 
 void tavEdit_VideoCover(std::string src, std::string headImage, std::int32_t headSeconds, std::string tailImage,
                         std::int32_t tailSeconds, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Cover>(gProgressWindow.load());
-    job->Start(std::move(src), std::move(headImage), headSeconds, std::move(tailImage), tailSeconds, std::move(dst));
-    gSlot.Hold(std::move(job), kJobCover);
+    StartJob<Cover>(kJobCover, std::move(src), std::move(headImage), headSeconds, std::move(tailImage), tailSeconds,
+                    std::move(dst));
 }
 
 void tavEdit_VideoDelete(std::string src, std::vector<std::int32_t> keep, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Delete>(gProgressWindow.load());
-    job->Start(std::move(src), std::move(keep), std::move(dst));
-    gSlot.Hold(std::move(job), kJobDelete);
+    StartJob<Delete>(kJobDelete, std::move(src), std::move(keep), std::move(dst));
 }
 
 void tavEdit_VideoDub(std::string video, std::string dubWav, std::int32_t startMs, std::int32_t endMs, std::string dst,
                       std::string mixedWav)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Dub>(gProgressWindow.load());
-    job->Start(std::move(video), std::move(dubWav), startMs, endMs, std::move(dst), std::move(mixedWav));
-    gSlot.Hold(std::move(job), kJobDub);
+    StartJob<Dub>(kJobDub, std::move(video), std::move(dubWav), startMs, endMs, std::move(dst), std::move(mixedWav));
 }
 
 void tavEdit_VideoBgMusic(std::string video, std::string music, std::int32_t startMs, std::int32_t endMs, bool loop,
                           std::int32_t voicePercent, std::string dst, std::string mixedWav)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<BgMusic>(gProgressWindow.load());
-    job->Start(std::move(video), std::move(music), startMs, endMs, loop, voicePercent, std::move(dst),
-               std::move(mixedWav));
-    gSlot.Hold(std::move(job), kJobBgMusic);
+    StartJob<BgMusic>(kJobBgMusic, std::move(video), std::move(music), startMs, endMs, loop, voicePercent,
+                      std::move(dst), std::move(mixedWav));
 }
 
 void tavEdit_VideoWaterMark(std::string src, std::vector<WaterMarkItem> marks, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<WaterMark>(gProgressWindow.load());
-    job->Start(std::move(src), std::move(marks), std::move(dst));
-    gSlot.Hold(std::move(job), kJobWaterMark);
+    StartJob<WaterMark>(kJobWaterMark, std::move(src), std::move(marks), std::move(dst));
 }
 
 void tavEdit_VideoSubtitle(std::string src, std::vector<SubtitleItem> items, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<SubTitle>(gProgressWindow.load());
-    job->Start(std::move(src), std::move(items), std::move(dst));
-    gSlot.Hold(std::move(job), kJobSubTitle);
+    StartJob<SubTitle>(kJobSubTitle, std::move(src), std::move(items), std::move(dst));
 }
 
 void tavEdit_VideoDenoise(std::string src, std::int32_t passes, std::string dst)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Denoise>(gProgressWindow.load());
-    job->Start(std::move(src), passes, std::move(dst));
-    gSlot.Hold(std::move(job), kJobDenoise);
+    StartJob<Denoise>(kJobDenoise, std::move(src), passes, std::move(dst));
 }
 
 void tavEdit_VideoTranscode_2(std::string src, std::string dst, VideoInfo params)
 {
-    if (!Ready())
-        return;
-    gSlot.StopCurrentJob();
-    auto job = std::make_unique<Trancode>(gProgressWindow.load());
-    job->Start(std::move(src), std::move(dst), params);
-    gSlot.Hold(std::move(job), kJobTrancode);
+    StartJob<Trancode>(kJobTrancode, std::move(src), std::move(dst), params);
 }
 
 void tavEdit_VideoTranscode(std::string src, std::string dst)
