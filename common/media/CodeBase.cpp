@@ -1,6 +1,7 @@
 #include "CodeBase.h"
 
 #include <algorithm>
+#include <thread>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -158,6 +159,11 @@ void Encoder::Close()
     CodeBase::Close();
 }
 
+int PictureEncoderThreads(unsigned cores)
+{
+    return static_cast<int>(std::clamp(cores, 1u, 16u));
+}
+
 int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height, double rateArg)
 {
     Close();
@@ -189,7 +195,8 @@ int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height,
         av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
         ctx->gop_size = 250;
         ctx->keyint_min = 20;
-        ctx->thread_count = 0;
+        static const int threads = PictureEncoderThreads(std::thread::hardware_concurrency());
+        ctx->thread_count = threads;
         if (lowDelay) {
             ctx->thread_count = 4;
             av_opt_set_int(ctx->priv_data, "rc-lookahead", std::clamp(static_cast<int>(rateArg / 2), 1, 10), 0);

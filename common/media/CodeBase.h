@@ -63,6 +63,11 @@ private:
     bool drainSent_ = false;
 };
 
+// Frame threads of libx264 for a file written as fast as it can be: one per
+// core, at most 16. The library's own default, one and a half per core, keeps
+// frames waiting on each other rather than running.
+int PictureEncoderThreads(unsigned cores);
+
 class Encoder : public CodeBase {
 public:
     ~Encoder() override;

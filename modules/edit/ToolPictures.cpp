@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "CodeBase.h"
 #include "PathUtil.h"
 #include "ToolRunner.h"
 
@@ -66,7 +67,7 @@ std::vector<std::string> StandardVideoCodec()
 
 VideoThreads ThreadsFor(unsigned cores)
 {
-    const int n = static_cast<int>(std::clamp(cores, 1u, 16u));
+    const int n = PictureEncoderThreads(cores);
     return {std::clamp((n + 3) / 4, 1, 4), n};
 }
 

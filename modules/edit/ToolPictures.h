@@ -32,7 +32,8 @@ std::vector<std::string> StandardVideoCodec();
 // and the encoder one and a half per core: on top of the filters that is
 // two to three times the cores, and the frames wait on each other rather than
 // run (measured about 15 % slower at 960x540 and 1280x720). The encoder gets
-// one thread per core, the decoder a quarter of them.
+// one thread per core (as the engine's own writer), the decoder a quarter of
+// them.
 struct VideoThreads {
     int decoder = 1;
     int encoder = 1;
