@@ -39,22 +39,6 @@
 
 namespace {
 
-QString Probe(const QString& file, const QString& entries, const QString& stream)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {"-v", "error", "-select_streams", stream, "-show_entries", entries, "-of", "csv=p=0", file});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool Run(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
 // Picture n of a video (n < 0: from the end), its middle pixel.
 QColor MiddleOf(const QString& video, int n)
 {
@@ -62,8 +46,8 @@ QColor MiddleOf(const QString& video, int n)
     const int frames = Probe(video, "stream=nb_frames", "v:0").toInt();
     if (n < 0)
         n += frames;
-    if (!Run({"-i", video, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(n), "-fps_mode", "passthrough", "-frames:v",
-              "1", png}))
+    if (!Ffmpeg({"-i", video, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(n), "-fps_mode", "passthrough",
+                 "-frames:v", "1", png}))
         return {};
     const QImage img(png);
     QFile::remove(png);

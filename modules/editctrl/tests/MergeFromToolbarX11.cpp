@@ -52,19 +52,6 @@ public:
     QList<QUrl> urls;
 };
 
-QString Probe(const QString& file, const QString& entries, const QString& stream = {})
-{
-    QStringList args{"-v", "error"};
-    if (!stream.isEmpty())
-        args << "-select_streams" << stream;
-    args << "-show_entries" << entries << "-of"
-         << "csv=p=0" << file;
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), args);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 QWidget* TopLevel(const QString& title)
 {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <thread>
 
+#include "EditTestUtil.h"
 #include "Edit_Player.h"
 #include "ExModule.h"
 #include "FontMapping.h"
@@ -74,15 +75,8 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
     const QString dir = FreshFolder(QStringLiteral("subtitles"));
     ASSERT_FALSE(dir.isEmpty());
     const QString clip = dir + "lesson.mp4";
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {"-nostdin", "-v",      "error",   "-y",
-                                 "-f",       "lavfi",   "-i",      "color=c=0x808080:size=640x360:rate=25:duration=8",
-                                 "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=22050:duration=8",
-                                 "-map",     "0:v",     "-map",    "1:a",
-                                 "-c:v",     "libx264", "-preset", "ultrafast",
-                                 "-pix_fmt", "yuv420p", "-c:a",    "aac",
-                                 "-ac",      "2",       clip}),
-              0);
+    ASSERT_TRUE(edittest::MakeClip(
+        clip.toStdString(), {.width = 640, .height = 360, .rate = 25, .seconds = 8, .picture = "color=c=0x808080"}));
     const QString bad = dir + "bad.txt";
     {
         std::ofstream(bad.toStdString(), std::ios::binary) << "0-1000:ok\r\n2000-1500:broken\r\n";
@@ -218,9 +212,7 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
     // The preview's text and the burnt-in text cover the same place.
     const QString out = dir + "lesson_字幕.mp4";
     const QString frame = dir + "frame.png";
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {"-nostdin", "-v", "error", "-y", "-ss", "1.5", "-i", out, "-frames:v", "1", frame}),
-              0);
+    ASSERT_TRUE(Ffmpeg({"-ss", "1.5", "-i", out, "-frames:v", "1", frame}));
     const QImage burnt(frame);
     ASSERT_FALSE(preview.isNull());
     // For a person to compare: the preview and the burnt frame side by side.
@@ -235,9 +227,7 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
     EXPECT_LE(std::abs(b.top() - p.top()), 4);
     EXPECT_LE(std::abs(b.bottom() - p.bottom()), 4);
     // Outside its window nothing is drawn.
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {"-nostdin", "-v", "error", "-y", "-ss", "3.2", "-i", out, "-frames:v", "1", frame}),
-              0);
+    ASSERT_TRUE(Ffmpeg({"-ss", "3.2", "-i", out, "-frames:v", "1", frame}));
     EXPECT_FALSE(RedBox(QImage(frame)).isValid());
     theExModule.tavEditLoad.Unload();
 }

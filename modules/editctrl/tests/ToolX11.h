@@ -3,6 +3,8 @@
 // shared X display, while a second client (Hands) does what the teacher does.
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdlib>
@@ -34,6 +36,26 @@ inline std::unique_ptr<QApplication> StartOnDisplay(const char* program, const Q
     LogFileName = log;
     CreateSkins(GetExeDir() + QStringLiteral("res/"));
     return app;
+}
+
+// Runs the ffmpeg tool quietly, writing over its output; whether it ended
+// well within two minutes.
+inline bool Ffmpeg(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + args);
+    return p.waitForFinished(120000) && p.exitCode() == 0;
+}
+
+// The entries ("stream=codec_name,nb_frames") of one stream ("v:0") as
+// ffprobe prints them, comma separated.
+inline QString Probe(const QString& file, const QString& entries, const QString& stream)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {"-v", "error", "-select_streams", stream, "-show_entries", entries, "-of", "csv=p=0", file});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // An empty folder of that name in the program folder, with a slash; empty

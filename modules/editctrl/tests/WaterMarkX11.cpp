@@ -34,13 +34,6 @@
 
 namespace {
 
-bool Tool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + args);
-    return p.waitForFinished(120000) && p.exitCode() == 0;
-}
-
 // "key=value" lines of ffprobe for one stream.
 std::map<QString, QString> Probe(const QString& file, const QString& stream)
 {
@@ -62,7 +55,7 @@ std::map<QString, QString> Probe(const QString& file, const QString& stream)
 QImage FrameAt(const QString& video, double t)
 {
     const QString png = video + QStringLiteral(".frame.png");
-    if (!Tool({"-ss", QString::number(t, 'f', 3), "-i", video, "-frames:v", "1", png}))
+    if (!Ffmpeg({"-ss", QString::number(t, 'f', 3), "-i", video, "-frames:v", "1", png}))
         return {};
     return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
@@ -500,9 +493,9 @@ TEST_F(ToolsX11, TeacherTranscodesAnAviToAChosenSizeAndRate)
     const QString dir = FreshFolder(QStringLiteral("transcode"));
     ASSERT_FALSE(dir.isEmpty());
     const QString avi = dir + "old lesson.avi";
-    ASSERT_TRUE(Tool({"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=6", "-f", "lavfi", "-i",
-                      "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "mpeg4", "-q:v", "3", "-c:a",
-                      "libmp3lame", "-ac", "1", avi}));
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=6", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "mpeg4", "-q:v", "3", "-c:a",
+                        "libmp3lame", "-ac", "1", avi}));
 
     VideoTrancode dlg;
     dlg.Initialise();
