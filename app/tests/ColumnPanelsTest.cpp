@@ -35,19 +35,8 @@
 // entry sends, where the panels open, what they send when shown.
 namespace {
 
-class ColumnPanelsTest : public ::testing::Test {
+class ColumnPanelsTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        toolbar = new FakeToolbar;
-    }
-    void TearDown() override
-    {
-        delete toolbar;
-        CreateSkins();
-    }
     // The panel as the toolbar makes it, rows set where the toolbar sets them.
     ColumnPanel* Make(const std::string& name)
     {
@@ -78,7 +67,6 @@ protected:
             p->rows = 2;
         return p;
     }
-    FakeToolbar* toolbar = nullptr;
 };
 
 TEST_F(ColumnPanelsTest, EveryEntrySendsItsCodeAndItem)

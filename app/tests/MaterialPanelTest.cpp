@@ -63,12 +63,11 @@ void NoteError(QWidget*, const QString& text)
     errors << text;
 }
 
-class MaterialPanelTest : public ::testing::Test {
+class MaterialPanelTest : public PanelTest {
 protected:
     void SetUp() override
     {
-        TestApp();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        PanelTest::SetUp();
         errors.clear();
         SecDlg_Material::ErrorBoxHook = &NoteError;
         root = dir.filePath(QStringLiteral("media"));
@@ -85,7 +84,6 @@ protected:
         Bytes(root + "/c/notes.txt", "x");
         // A link back up: never followed.
         symlink("..", QFile::encodeName(root + "/c/loop").constData());
-        toolbar = new FakeToolbar;
         toolbar->onPanel = [this](int code, plat::LPARAM lp) {
             if (code == 15)
                 sentPaths << *reinterpret_cast<const QString*>(lp);
@@ -98,8 +96,7 @@ protected:
     {
         SetFileDialogHook(nullptr);
         SecDlg_Material::ErrorBoxHook = nullptr;
-        delete toolbar;
-        CreateSkins();
+        PanelTest::TearDown();
     }
     void Choose(const QString& path)
     {
@@ -116,7 +113,6 @@ protected:
     }
     QTemporaryDir dir;
     QString root;
-    FakeToolbar* toolbar = nullptr;
     SecDlg_Material* panel = nullptr;
     QStringList sentPaths;
 };

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ColorButton.h"
+#include "Skin.h"
 #include "SysMessages.h"
+#include "TestApp.h"
 #include "messages/Messages.h"
 
 // What a tool panel sends, as the toolbar receives it: (panel code, lParam).
@@ -29,6 +31,24 @@ public:
     Sent sent;
     // Runs during the send, while a string whose address is sent is alive.
     std::function<void(int, plat::LPARAM)> onPanel;
+};
+
+// The program's skins and a toolbar for each test; panels made with the
+// toolbar as their parent go with it.
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        toolbar = new FakeToolbar;
+    }
+    void TearDown() override
+    {
+        delete toolbar;
+        CreateSkins();
+    }
+    FakeToolbar* toolbar = nullptr;
 };
 
 inline void Click(QWidget* w, QPoint at)

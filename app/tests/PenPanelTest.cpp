@@ -19,22 +19,14 @@
 // The pen panel's choices as the toolbar receives them.
 namespace {
 
-class PenPanelTest : public ::testing::Test {
+class PenPanelTest : public PanelTest {
 protected:
     void SetUp() override
     {
-        TestApp();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        toolbar = new FakeToolbar;
+        PanelTest::SetUp();
         panel = new SecDlg_Pen(toolbar);
     }
-    void TearDown() override
-    {
-        delete toolbar;
-        CreateSkins();
-    }
     int MarkedSwatch() const { return ::MarkedSwatch(panel->swatches); }
-    FakeToolbar* toolbar = nullptr;
     SecDlg_Pen* panel = nullptr;
 };
 

@@ -13,20 +13,13 @@
 // The shape and eraser panels' choices as the toolbar receives them.
 namespace {
 
-class ShapeEraserPanelTest : public ::testing::Test {
+class ShapeEraserPanelTest : public PanelTest {
 protected:
     void SetUp() override
     {
-        TestApp();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        toolbar = new FakeToolbar;
+        PanelTest::SetUp();
         shapes = new SecDlg_Graph(toolbar);
         eraser = new SecDlg_Eraser(toolbar);
-    }
-    void TearDown() override
-    {
-        delete toolbar;
-        CreateSkins();
     }
     int MarkedSwatch() const { return ::MarkedSwatch(shapes->swatches); }
     int MarkedShape() const
@@ -39,7 +32,6 @@ protected:
             }
         return marked;
     }
-    FakeToolbar* toolbar = nullptr;
     SecDlg_Graph* shapes = nullptr;
     SecDlg_Eraser* eraser = nullptr;
 };
