@@ -112,18 +112,7 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
             std::lock_guard<std::mutex> lk(seen.m);
             return seen.buttons[id];
         };
-        auto waitSeen = [&](const std::function<bool()>& cond, int ms) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            while (std::chrono::steady_clock::now() < end) {
-                {
-                    std::lock_guard<std::mutex> lk(seen.m);
-                    if (cond())
-                        return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            return false;
-        };
+        auto waitSeen = [&](const std::function<bool()>& cond, int ms) { return WaitLocked(seen.m, cond, ms); };
         if (!h.WaitFor("视频字幕") || !waitSeen([&] { return !seen.buttons[1].isNull(); }, 10000))
             return "no subtitle tool";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -36,6 +38,22 @@ inline std::unique_ptr<QApplication> StartOnDisplay(const char* program, const Q
     LogFileName = log;
     CreateSkins(GetExeDir() + QStringLiteral("res/"));
     return app;
+}
+
+// For the teacher's thread: asks cond() with m held, every 20 ms, until it
+// holds or ms have passed.
+inline bool WaitLocked(std::mutex& m, const std::function<bool()>& cond, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (cond())
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // Runs the ffmpeg tool quietly, writing over its output; whether it ended

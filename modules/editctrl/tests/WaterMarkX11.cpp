@@ -112,19 +112,7 @@ struct Seen {
         auto it = texts.find(name);
         return it == texts.end() ? QString() : it->second;
     }
-    bool Until(const std::function<bool()>& cond, int ms = 30000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            {
-                std::lock_guard<std::mutex> l(m);
-                if (cond())
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
+    bool Until(const std::function<bool()>& cond, int ms = 30000) { return WaitLocked(m, cond, ms); }
 };
 
 void Watch(Seen& s)
