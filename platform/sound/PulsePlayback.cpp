@@ -15,9 +15,11 @@ struct PulsePlayback::Impl {
     pa_sample_spec spec{};
     PullFn pull;
     bool haveContext = false;
-    uint64_t written = 0;  // bytes since open or flush; loop lock
-    int64_t timeBase = 0;  // stream time at the last flush; loop lock
-    bool baseKnown = true; // false until the time after a flush is known
+    uint64_t written = 0; // bytes since open or flush; loop lock
+    // Timing updates asked for at flushes and not answered yet; while any
+    // is out, the server's last reading may be from before the flush and
+    // nothing counts as played. Loop lock.
+    int staleTimings = 0;
     std::atomic<bool> underflow{false};
     std::vector<uint8_t> scratch;
 
@@ -55,6 +57,16 @@ struct PulsePlayback::Impl {
     static void OnState(pa_stream*, void*) { pa_threaded_mainloop_signal(PulseLoop::Get().Loop(), 0); }
 
     static void OnUnderflow(pa_stream*, void* self) { static_cast<Impl*>(self)->underflow.store(true); }
+
+    // Answers come in the order asked: the last one is taken after the last
+    // flush. A failed one (the stream is ending) leaves the stream's own
+    // reading to decide.
+    static void OnTiming(pa_stream*, int, void* self)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        if (impl->staleTimings > 0)
+            --impl->staleTimings;
+    }
 };
 
 PulsePlayback::PulsePlayback() : impl_(std::make_unique<Impl>()) {}
@@ -78,6 +90,7 @@ bool PulsePlayback::Open(unsigned rate, unsigned channels, PullFn pull, bool cor
     impl_->haveContext = true;
     impl_->pull = std::move(pull);
     impl_->written = 0;
+    impl_->staleTimings = 0;
     impl_->underflow.store(false);
     impl_->spec = pa_sample_spec{PA_SAMPLE_S16LE, rate, static_cast<uint8_t>(channels)};
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
@@ -98,8 +111,8 @@ bool PulsePlayback::Open(unsigned rate, unsigned channels, PullFn pull, bool cor
         attr.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(50000, &impl_->spec));
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
-        const int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY |
-                          (corked ? PA_STREAM_START_CORKED : 0);
+        const int flags =
+            PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : 0);
         ok = pa_stream_connect_playback(impl_->stream, nullptr, &attr, static_cast<pa_stream_flags_t>(flags), nullptr,
                                         nullptr) >= 0;
     }
@@ -156,6 +169,12 @@ void PulsePlayback::Flush()
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
     Drop(pa_stream_flush(impl_->stream, nullptr, nullptr));
+    // The latency read until the server answers this may still count what
+    // the flush dropped.
+    if (pa_operation* op = pa_stream_update_timing_info(impl_->stream, Impl::OnTiming, impl_.get())) {
+        ++impl_->staleTimings;
+        pa_operation_unref(op);
+    }
     impl_->written = 0;
     impl_->underflow.store(false);
     pa_threaded_mainloop_unlock(loop);
@@ -187,15 +206,38 @@ int64_t PulsePlayback::PlayedUsec() const
         return -1;
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
     pa_threaded_mainloop_lock(loop);
-    // What is written and not yet heard is the stream's latency.
-    pa_usec_t latency = 0;
-    int negative = 0;
-    const int r = pa_stream_get_latency(impl_->stream, &latency, &negative);
+    const pa_timing_info* info = pa_stream_get_timing_info(impl_->stream);
+    const bool known = info && !info->write_index_corrupt && !info->read_index_corrupt;
+    int64_t unheard = 0;
+    if (known) {
+        // What is written and not yet heard: from the stream's write end back
+        // to what leaves the sink now, carried on from the reading's time
+        // stamp while the stream plays. The library's interpolated clock is
+        // not used: it runs on while a sink starts late and then stays ahead
+        // of what is heard.
+        const auto usec = [&](int64_t index) {
+            return static_cast<int64_t>(pa_bytes_to_usec(index > 0 ? static_cast<uint64_t>(index) : 0, &impl_->spec));
+        };
+        int64_t heard = usec(info->read_index) - static_cast<int64_t>(info->sink_usec);
+        if (info->playing && pa_stream_is_corked(impl_->stream) == 0) {
+            timeval now{};
+            pa_gettimeofday(&now);
+            const int64_t age =
+                static_cast<int64_t>(pa_timeval_load(&now)) - static_cast<int64_t>(pa_timeval_load(&info->timestamp));
+            heard += age > 0 ? age : 0;
+        }
+        unheard = usec(info->write_index) - heard;
+    }
     const int64_t written = static_cast<int64_t>(pa_bytes_to_usec(impl_->written, &impl_->spec));
+    const bool stale = impl_->staleTimings > 0;
     pa_threaded_mainloop_unlock(loop);
-    if (r < 0)
+    // Nothing written since a flush is heard before the server has said
+    // where it stands after it.
+    if (stale)
+        return 0;
+    if (!known)
         return -1;
-    const int64_t played = written - (negative ? 0 : static_cast<int64_t>(latency));
+    const int64_t played = written - unheard;
     return played < 0 ? 0 : (played > written ? written : played);
 }
 

@@ -39,7 +39,8 @@ public:
     // (the end of the sound).
     void Trigger();
     // Microseconds of sound heard since the open or the last flush; -1 while
-    // the server has not said yet.
+    // the server has not said yet, 0 after a flush until the server has
+    // reported its position since.
     int64_t PlayedUsec() const;
     // Microseconds written since the open or the last flush.
     int64_t WrittenUsec() const;

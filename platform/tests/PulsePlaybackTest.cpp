@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -187,6 +189,43 @@ TEST(PulsePlayback, FlushDropsWhatTheServerHolds)
     out.Flush();
     EXPECT_EQ(out.WrittenUsec(), 0);
     EXPECT_LE(out.PlayedUsec(), 0);
+}
+
+TEST(PulsePlayback, PlayedAfterAFlushNeverRunsAheadOfTheClock)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    // Long enough that every refill after a flush finds sound.
+    Tone tone(kRate * 20);
+    plat::PulsePlayback out;
+    std::string error;
+    ASSERT_TRUE(out.Open(
+        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, false, &error))
+        << error;
+    out.Kick();
+    ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
+    // A seek while playing: flush and refill at once. What counts as played
+    // since then can never be more than the time that has passed.
+    for (int seek = 0; seek < 8; ++seek) {
+        const auto flushed = std::chrono::steady_clock::now();
+        out.Flush();
+        out.Kick();
+        int64_t worst = INT64_MIN;
+        int64_t played = 0;
+        const bool moved = WaitFor(
+            [&] {
+                played = out.PlayedUsec();
+                const auto since =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - flushed)
+                        .count();
+                worst = std::max(worst, played - since);
+                return played > 150000;
+            },
+            5000);
+        ASSERT_TRUE(moved) << "seek " << seek << ": the played count stands at " << played;
+        // The server's clock and this one may part by a little.
+        EXPECT_LE(worst, 3000) << "seek " << seek << ": played ran ahead by " << worst << " us";
+    }
 }
 
 TEST(PulsePlayback, RefusesFormatsItCannotPlay)
