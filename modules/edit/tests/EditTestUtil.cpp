@@ -63,8 +63,11 @@ bool MakeClip(const std::string& path, const ClipSpec& s)
     video << s.picture << (s.picture.find('=') == std::string::npos ? "=" : ":") << "size=" << s.width << "x"
           << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
     std::ostringstream sound;
-    sound << "sine=frequency=" << s.frequency << ":sample_rate=" << s.sampleRate
-          << ":duration=" << (s.soundSeconds > 0 ? s.soundSeconds : s.seconds);
+    if (s.sound.empty())
+        sound << "sine=frequency=" << s.frequency << ":sample_rate=" << s.sampleRate;
+    else
+        sound << s.sound;
+    sound << ":duration=" << (s.soundSeconds > 0 ? s.soundSeconds : s.seconds);
     std::vector<std::string> a{"-loglevel", "error", "-f", "lavfi", "-i", video.str()};
     if (!s.acodec.empty())
         a.insert(a.end(), {"-f", "lavfi", "-i", sound.str()});

@@ -31,6 +31,7 @@ struct ClipSpec {
     bool lossless = false;   // libx264 at quantiser 0
     double soundSeconds = 0; // 0: as long as the pictures
     int frequency = 440;     // of the tone
+    std::string sound = {};  // another lavfi sound source with its options; empty: the tone
 };
 // Makes a clip with a test picture and a tone; false on failure.
 bool MakeClip(const std::string& path, const ClipSpec& spec = {});

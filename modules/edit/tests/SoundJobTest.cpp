@@ -48,15 +48,12 @@ SoundFixture& F()
 std::string Clip(const std::string& name, const std::string& sound, double seconds)
 {
     const std::string path = F().dir + "/" + name;
-    std::vector<std::string> a{
-        "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=" + std::to_string(seconds)};
-    if (!sound.empty())
-        a.insert(a.end(), {"-f", "lavfi", "-i", sound + ":duration=" + std::to_string(seconds)});
-    a.insert(a.end(), {"-map", "0:v", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
-    if (!sound.empty())
-        a.insert(a.end(), {"-map", "1:a", "-c:a", "aac", "-ac", "2", "-ar", "22050"});
-    a.push_back("file:" + path);
-    EXPECT_EQ(Tool(a), 0);
+    ClipSpec spec;
+    spec.seconds = seconds;
+    spec.sound = sound;
+    if (sound.empty())
+        spec.acodec.clear();
+    EXPECT_TRUE(MakeClip(path, spec)) << name;
     return path;
 }
 
