@@ -2,14 +2,16 @@
 // A second client of the display for the tests of the editing tools under
 // X11: it presses keys and buttons as a person would, with XTest.
 #include <QPoint>
-#include <QProcess>
 #include <QSize>
 #include <QString>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -191,13 +193,27 @@ public:
         Key(XK_Return);
         return WaitGone(title);
     }
-    void Shot(const QString& path) { QProcess::execute(QStringLiteral("import"), {"-window", "root", path}); }
+    void Shot(const QString& path) { Import("root", path); }
     // A picture of one top-level window.
-    void Shot(Window w, const QString& path)
-    {
-        QProcess::execute(QStringLiteral("import"), {"-window", QString::number(w), path});
-    }
+    void Shot(Window w, const QString& path) { Import(std::to_string(w), path); }
 
 private:
+    // Runs import on this thread with a plain fork: QProcess starts its child
+    // with a clone that ThreadSanitizer does not see, and the child's steps
+    // before exec then garble this thread's ordering (its join no longer
+    // orders what it did before).
+    static void Import(const std::string& window, const QString& path)
+    {
+        const std::string file = path.toStdString();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execlp("import", "import", "-window", window.c_str(), file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+
     Display* d_;
 };
