@@ -58,10 +58,11 @@ template <class MakeArgs> void RunToOutput(const char* what, const std::string& 
 {
     PendingOutput out(dst);
     const int code = RunFFmpeg(makeArgs(out.TempPath()));
+    std::string line = what;
     if (code != 0)
-        edit_log::Line(std::string(what) + " failed: tool exit code " + std::to_string(code) + ", " + dst);
+        edit_log::Line(line.append(" failed: tool exit code ").append(std::to_string(code)).append(", ").append(dst));
     else if (!out.Commit())
-        edit_log::Line(std::string(what) + " failed: the tool wrote nothing, " + dst);
+        edit_log::Line(line.append(" failed: the tool wrote nothing, ").append(dst));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 // program's loaders open it. For the modules' own tests.
 class LoadedModule {
 public:
-    explicit LoadedModule(const std::string& fileName) : path_(std::string(TAV_BIN_DIR) + "/" + fileName)
+    explicit LoadedModule(const std::string& fileName) : path_(TAV_BIN_DIR "/" + fileName)
     {
         handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
