@@ -20,6 +20,7 @@ struct PulsePlayback::Impl {
     // is out, the server's last reading may be from before the flush and
     // nothing counts as played. Loop lock.
     int staleTimings = 0;
+    int64_t lastPlayed = 0; // usec last reported since open or flush; loop lock
     std::atomic<bool> underflow{false};
     std::vector<uint8_t> scratch;
 
@@ -91,6 +92,7 @@ bool PulsePlayback::Open(unsigned rate, unsigned channels, PullFn pull, bool cor
     impl_->pull = std::move(pull);
     impl_->written = 0;
     impl_->staleTimings = 0;
+    impl_->lastPlayed = 0;
     impl_->underflow.store(false);
     impl_->spec = pa_sample_spec{PA_SAMPLE_S16LE, rate, static_cast<uint8_t>(channels)};
     pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
@@ -176,6 +178,7 @@ void PulsePlayback::Flush()
         pa_operation_unref(op);
     }
     impl_->written = 0;
+    impl_->lastPlayed = 0;
     impl_->underflow.store(false);
     pa_threaded_mainloop_unlock(loop);
 }
@@ -208,37 +211,40 @@ int64_t PulsePlayback::PlayedUsec() const
     pa_threaded_mainloop_lock(loop);
     const pa_timing_info* info = pa_stream_get_timing_info(impl_->stream);
     const bool known = info && !info->write_index_corrupt && !info->read_index_corrupt;
-    int64_t unheard = 0;
-    if (known) {
+    // Nothing written since a flush is heard before the server has said
+    // where it stands after it.
+    const bool stale = impl_->staleTimings > 0;
+    int64_t played = stale ? 0 : -1;
+    if (known && !stale) {
         // What is written and not yet heard: from the stream's write end back
         // to what leaves the sink now, carried on from the reading's time
-        // stamp while the stream plays. The library's interpolated clock is
-        // not used: it runs on while a sink starts late and then stays ahead
-        // of what is heard.
+        // stamp while the stream plays. A corked stream has nothing in the
+        // sink (the server takes it back). The library's interpolated clock
+        // is not used: it runs on while a sink starts late and then stays
+        // ahead of what is heard.
         const auto usec = [&](int64_t index) {
             return static_cast<int64_t>(pa_bytes_to_usec(index > 0 ? static_cast<uint64_t>(index) : 0, &impl_->spec));
         };
-        int64_t heard = usec(info->read_index) - static_cast<int64_t>(info->sink_usec);
-        if (info->playing && pa_stream_is_corked(impl_->stream) == 0) {
+        const bool corked = pa_stream_is_corked(impl_->stream) != 0;
+        int64_t heard = usec(info->read_index) - (corked ? 0 : static_cast<int64_t>(info->sink_usec));
+        if (info->playing && !corked) {
             timeval now{};
             pa_gettimeofday(&now);
             const int64_t age =
                 static_cast<int64_t>(pa_timeval_load(&now)) - static_cast<int64_t>(pa_timeval_load(&info->timestamp));
             heard += age > 0 ? age : 0;
         }
-        unheard = usec(info->write_index) - heard;
+        const int64_t written = static_cast<int64_t>(pa_bytes_to_usec(impl_->written, &impl_->spec));
+        played = written - (usec(info->write_index) - heard);
+        played = played < 0 ? 0 : (played > written ? written : played);
+        // A reading taken while corked can put the position back for a
+        // moment after the uncork; what was heard stays heard.
+        if (played < impl_->lastPlayed)
+            played = impl_->lastPlayed;
+        impl_->lastPlayed = played;
     }
-    const int64_t written = static_cast<int64_t>(pa_bytes_to_usec(impl_->written, &impl_->spec));
-    const bool stale = impl_->staleTimings > 0;
     pa_threaded_mainloop_unlock(loop);
-    // Nothing written since a flush is heard before the server has said
-    // where it stands after it.
-    if (stale)
-        return 0;
-    if (!known)
-        return -1;
-    const int64_t played = written - unheard;
-    return played < 0 ? 0 : (played > written ? written : played);
+    return played;
 }
 
 int64_t PulsePlayback::WrittenUsec() const

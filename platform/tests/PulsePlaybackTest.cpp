@@ -228,6 +228,41 @@ TEST(PulsePlayback, PlayedAfterAFlushNeverRunsAheadOfTheClock)
     }
 }
 
+TEST(PulsePlayback, PlayedAfterAPauseKeepsThePace)
+{
+    if (!SoundPromised())
+        GTEST_SKIP() << "no sound server promised";
+    Tone tone(kRate * 20);
+    plat::PulsePlayback out;
+    std::string error;
+    ASSERT_TRUE(out.Open(
+        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, false, &error))
+        << error;
+    out.Kick();
+    ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
+    for (int pause = 0; pause < 3; ++pause) {
+        out.SetCorked(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the pause
+        const int64_t before = out.PlayedUsec();
+        const auto resumed = std::chrono::steady_clock::now();
+        out.SetCorked(false);
+        int64_t worst = INT64_MIN;
+        int64_t played = 0;
+        const bool moved = WaitFor(
+            [&] {
+                played = out.PlayedUsec();
+                const auto since =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - resumed)
+                        .count();
+                worst = std::max(worst, played - before - since);
+                return played > before + 200000;
+            },
+            5000);
+        ASSERT_TRUE(moved) << "pause " << pause << ": the played count stands at " << played;
+        EXPECT_LE(worst, 3000) << "pause " << pause << ": played ran ahead by " << worst << " us";
+    }
+}
+
 TEST(PulsePlayback, RefusesFormatsItCannotPlay)
 {
     plat::PulsePlayback out;
