@@ -117,6 +117,41 @@ bool SoundPromised()
     return std::getenv("TAV_TEST_SOUND") != nullptr;
 }
 
+// Opens out on the tone, corked or playing; false, with the reason reported,
+// when the server refuses.
+bool OpenOn(plat::PulsePlayback& out, Tone& tone, bool corked)
+{
+    std::string error;
+    const bool ok = out.Open(
+        kRate, 2, [&tone](void* b, std::size_t n) { return tone.Pull(b, n); }, corked, &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+}
+
+// The played count watched from `since`, when it stood at `base`, until it
+// has moved on by `enough` (at most 5 s): whether it did, where it stands,
+// and how far it ever ran ahead of the time passed.
+struct Lead {
+    bool moved = false;
+    int64_t played = 0;
+    int64_t worst = INT64_MIN;
+};
+Lead WatchLead(const plat::PulsePlayback& out, std::chrono::steady_clock::time_point since, int64_t base,
+               int64_t enough)
+{
+    Lead l;
+    l.moved = WaitFor(
+        [&] {
+            l.played = out.PlayedUsec();
+            const auto passed =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since).count();
+            l.worst = std::max(l.worst, l.played - base - passed);
+            return l.played > base + enough;
+        },
+        5000);
+    return l;
+}
+
 } // namespace
 
 TEST(PulsePlayback, PlaysTheWholeToneTailIncluded)
@@ -129,10 +164,7 @@ TEST(PulsePlayback, PlaysTheWholeToneTailIncluded)
     const long frames = kRate * 7 / 10 + 333;
     Tone tone(frames);
     plat::PulsePlayback out;
-    std::string error;
-    ASSERT_TRUE(out.Open(
-        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, false, &error))
-        << error;
+    ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
     ASSERT_TRUE(WaitFor([&] { return tone.Done(); }, 5000));
     out.Trigger();
@@ -152,10 +184,7 @@ TEST(PulsePlayback, CorkedStreamIsSilentUntilUncorked)
     ASSERT_TRUE(monitor.Open());
     Tone tone(kRate / 2);
     plat::PulsePlayback out;
-    std::string error;
-    ASSERT_TRUE(out.Open(
-        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, true, &error))
-        << error;
+    ASSERT_TRUE(OpenOn(out, tone, true));
     out.Kick();
     // Written but corked: the played position stands still and nothing is heard.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -176,10 +205,7 @@ TEST(PulsePlayback, FlushDropsWhatTheServerHolds)
         GTEST_SKIP() << "no sound server promised";
     Tone tone(kRate * 2);
     plat::PulsePlayback out;
-    std::string error;
-    ASSERT_TRUE(out.Open(
-        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, false, &error))
-        << error;
+    ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
     ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000));
     out.SetCorked(true);
@@ -198,10 +224,7 @@ TEST(PulsePlayback, PlayedAfterAFlushNeverRunsAheadOfTheClock)
     // Long enough that every refill after a flush finds sound.
     Tone tone(kRate * 20);
     plat::PulsePlayback out;
-    std::string error;
-    ASSERT_TRUE(out.Open(
-        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, false, &error))
-        << error;
+    ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
     ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
     // A seek while playing: flush and refill at once. What counts as played
@@ -210,21 +233,10 @@ TEST(PulsePlayback, PlayedAfterAFlushNeverRunsAheadOfTheClock)
         const auto flushed = std::chrono::steady_clock::now();
         out.Flush();
         out.Kick();
-        int64_t worst = INT64_MIN;
-        int64_t played = 0;
-        const bool moved = WaitFor(
-            [&] {
-                played = out.PlayedUsec();
-                const auto since =
-                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - flushed)
-                        .count();
-                worst = std::max(worst, played - since);
-                return played > 150000;
-            },
-            5000);
-        ASSERT_TRUE(moved) << "seek " << seek << ": the played count stands at " << played;
+        const Lead l = WatchLead(out, flushed, 0, 150000);
+        ASSERT_TRUE(l.moved) << "seek " << seek << ": the played count stands at " << l.played;
         // The server's clock and this one may part by a little.
-        EXPECT_LE(worst, 3000) << "seek " << seek << ": played ran ahead by " << worst << " us";
+        EXPECT_LE(l.worst, 3000) << "seek " << seek << ": played ran ahead by " << l.worst << " us";
     }
 }
 
@@ -234,10 +246,7 @@ TEST(PulsePlayback, PlayedAfterAPauseKeepsThePace)
         GTEST_SKIP() << "no sound server promised";
     Tone tone(kRate * 20);
     plat::PulsePlayback out;
-    std::string error;
-    ASSERT_TRUE(out.Open(
-        kRate, 2, [&](void* b, std::size_t n) { return tone.Pull(b, n); }, false, &error))
-        << error;
+    ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
     ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
     for (int pause = 0; pause < 3; ++pause) {
@@ -246,20 +255,9 @@ TEST(PulsePlayback, PlayedAfterAPauseKeepsThePace)
         const int64_t before = out.PlayedUsec();
         const auto resumed = std::chrono::steady_clock::now();
         out.SetCorked(false);
-        int64_t worst = INT64_MIN;
-        int64_t played = 0;
-        const bool moved = WaitFor(
-            [&] {
-                played = out.PlayedUsec();
-                const auto since =
-                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - resumed)
-                        .count();
-                worst = std::max(worst, played - before - since);
-                return played > before + 200000;
-            },
-            5000);
-        ASSERT_TRUE(moved) << "pause " << pause << ": the played count stands at " << played;
-        EXPECT_LE(worst, 3000) << "pause " << pause << ": played ran ahead by " << worst << " us";
+        const Lead l = WatchLead(out, resumed, before, 200000);
+        ASSERT_TRUE(l.moved) << "pause " << pause << ": the played count stands at " << l.played;
+        EXPECT_LE(l.worst, 3000) << "pause " << pause << ": played ran ahead by " << l.worst << " us";
     }
 }
 
