@@ -17,7 +17,8 @@
 # ASAN_TESTS and TSAN_TESTS name other test programs instead (for example
 # ASAN_TESTS="platform_tests draw_tests"); BUILD_JOBS limits the compile jobs
 # and TEST_JOBS the tests run at once (default: one per core each).
-# SANITIZERS="asan" or "tsan" builds and runs one tree only.
+# SANITIZERS="asan" or "tsan" builds and runs one tree only; SANITIZE_STEPS=build
+# or run does one of the two steps (scripts/test.sh times them apart).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -52,12 +53,16 @@ for kind in ${SANITIZERS:-asan tsan}; do
       unset ASAN_OPTIONS UBSAN_OPTIONS
       ;;
   esac
-  echo "== $kind: building $tests in $dir"
-  # -O1 with line tables only: quicker to build, and the reports still name lines.
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" "${linker[@]}" >/dev/null || exit 1
-  # shellcheck disable=SC2086
-  cmake --build "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
+  steps="${SANITIZE_STEPS:-build run}"
+  if [[ " $steps " == *" build "* ]]; then
+    echo "== $kind: building $tests in $dir"
+    # -O1 with line tables only: quicker to build, and the reports still name lines.
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" "${linker[@]}" >/dev/null || exit 1
+    # shellcheck disable=SC2086
+    cmake --build "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
+  fi
+  [[ " $steps " == *" run "* ]] || continue
   echo "== $kind: running them"
   if [ "$tests" = unit_tests ]; then
     select=(-L unit)
