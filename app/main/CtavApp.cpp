@@ -13,6 +13,7 @@
 #include "ProcessUtil.h"
 #include "QtTranslations.h"
 #include "RecordingRecovery.h"
+#include "SessionEnd.h"
 #include "StartupCheck.h"
 #include "process/TermSignal.h"
 
@@ -55,12 +56,7 @@ bool CtavApp::InitInstance()
     dlg_ = &dlg;
     plat::CallOnTermSignal([this]() {
         // A question or message left open must not keep the session waiting.
-        for (int i = 0; i < 16; ++i) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                break;
-            modal->close();
-        }
+        CloseModalWindows();
         if (dlg_)
             dlg_->EndProgram();
     });

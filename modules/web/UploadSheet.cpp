@@ -12,6 +12,7 @@
 #include "UploadPubDlg.h"
 #include "UploadShareDlg.h"
 #include "WebPrompt.h"
+#include "process/TermSignal.h"
 
 UploadSheet::UploadSheet() : TitledDlg(nullptr, QStringLiteral("上传"))
 {
@@ -104,10 +105,11 @@ void UploadSheet::Back()
         SetActivePage(ActiveIndex() - 1);
 }
 
-// Esc, Cancel and the close button end here.
+// Esc, Cancel and the close button end here; at the end of the session the
+// upload is cancelled without a question nobody would answer.
 void UploadSheet::reject()
 {
-    if (ActiveIndex() != 3 &&
+    if (ActiveIndex() != 3 && !plat::TermSignalArrived() &&
         web_prompt::Box(this, QStringLiteral("确定要取消上传吗？"), QStringLiteral("温馨提示"),
                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning) != QMessageBox::Ok)
         return;

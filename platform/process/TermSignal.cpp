@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
+
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,9 +11,12 @@
 namespace plat {
 namespace {
 int gPipe[2] = {-1, -1};
+std::atomic<bool> gArrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void OnSignal(int)
 {
+    gArrived.store(true, std::memory_order_relaxed);
     char c = 1;
     ssize_t ignored = write(gPipe[1], &c, 1);
     (void)ignored;
@@ -35,6 +40,11 @@ void CallOnTermSignal(std::function<void()> onTerm)
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+}
+
+bool TermSignalArrived()
+{
+    return gArrived.load(std::memory_order_relaxed);
 }
 
 } // namespace plat

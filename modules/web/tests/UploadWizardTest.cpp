@@ -10,12 +10,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <json/reader.h>
 
 #include "ImgStatic.h"
 #include "IniUser.h"
 #include "QrPicture.h"
+#include "SessionEnd.h"
 #include "TestService.h"
 #include "UploadDlg.h"
 #include "UploadFormDlg.h"
@@ -23,6 +28,7 @@
 #include "UploadShareDlg.h"
 #include "WebPrompt.h"
 #include "WebTestKit.h"
+#include "process/TermSignal.h"
 
 namespace {
 QByteArray Read(const QString& path)
@@ -296,6 +302,36 @@ TEST_F(UploadWizardTest, ClosingDuringAnUploadStopsIt)
     sheet.reject();
     EXPECT_EQ(prompts.boxes, QStringList{"确定要取消上传吗？"});
     EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(svc->WaitNext("/store", before)["complete"].asBool());
+}
+
+// The end of the session (SIGTERM) during an upload cancels it and closes
+// the wizard without the question, as the program closes every modal window.
+TEST_F(UploadWizardTest, EndOfSessionCancelsWithoutAsking)
+{
+    Start();
+    const QString big = dir.path() + "/big.mp4";
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    plat::CallOnTermSignal([] { CloseModalWindows(); });
+    UploadSheet sheet;
+    sheet.SetVideoPath(big);
+    const size_t before = svc->Count("/store");
+    bool sent = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!sent && sheet.Page1()->Progress() > 10) {
+            sent = true;
+            kill(getpid(), SIGTERM);
+        }
+    });
+    poll.start(20);
+    EXPECT_EQ(sheet.exec(), QDialog::Rejected);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
     EXPECT_FALSE(svc->WaitNext("/store", before)["complete"].asBool());
 }
 
