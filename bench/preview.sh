@@ -3,7 +3,8 @@
 # the player at 1573x885 plays a 60-s 1280x720 25-fps H.264/AAC clip, against
 # the ffmpeg tool decoding it in real time; the waveform of a 60-minute
 # recording (small picture, AAC 22050 Hz stereo), against the ffmpeg tool
-# decoding its sound.
+# decoding its sound. The playback is measured three times, alternating with
+# the tool, and its medians are printed (with the spread of the ratio).
 #   bench/preview.sh BUILD_DIR
 set -euo pipefail
 # The work runs inside the test environment (virtual screen, null sink).
@@ -36,11 +37,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb
 
-"$driver" play "$clip" 1573 885 >"$work/play.txt"
-painted=$(awk '/^painted/ {print $2}' "$work/play.txt")
-ours=$(awk '/^cpu/ {print $2}' "$work/play.txt")
-/usr/bin/time -f "%U %S" -o "$work/time" ffmpeg -nostdin -loglevel error -re -i "$clip" -f null - >/dev/null 2>&1
-tool=$(awk '{print $1 + $2}' "$work/time")
+# One run can be lucky or unlucky on a shared machine: the player and the
+# tool take turns three times, and the medians are the figures.
+for round in 1 2 3; do
+  "$driver" play "$clip" 1573 885 >"$work/play.txt"
+  painted=$(awk '/^painted/ {print $2}' "$work/play.txt")
+  ours=$(awk '/^cpu/ {print $2}' "$work/play.txt")
+  /usr/bin/time -f "%U %S" -o "$work/time" ffmpeg -nostdin -loglevel error -re -i "$clip" -f null - >/dev/null 2>&1
+  tool=$(awk '{print $1 + $2}' "$work/time")
+  echo "$painted $ours $tool" >>"$work/rounds.txt"
+done
 
 /usr/bin/time -f "%M" -o "$work/mem" "$driver" wave "$rec" >"$work/wave.txt"
 waveS=$(awk '/^seconds/ {print $2}' "$work/wave.txt")
@@ -50,9 +56,17 @@ ffmpeg -nostdin -loglevel error -i "file:$rec" -map 0:a:0 -f s16le -y /dev/null
 toolS=$(echo "$(date +%s.%N) - $start" | bc -l)
 hours=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$rec" | awk '{print $1 / 3600}')
 
-awk -v p="$painted" -v o="$ours" -v t="$tool" -v w="$waveS" -v ts="$toolS" -v h="$hours" -v m="$peakKb" 'BEGIN {
-  printf "preview.frames_ratio: %.4f\n", p / 1500
-  printf "preview.cpu_ratio: %.3f\n", o / t
+# Per round: frames over 1500 and the player's processor time over the tool's.
+sort -n <(awk '{print $1 / 1500}' "$work/rounds.txt") | sed -n 2p >"$work/frames"
+sort -n <(awk '{print $2 / $3}' "$work/rounds.txt") >"$work/ratios"
+awk -v f="$(cat "$work/frames")" -v r="$(sed -n 2p "$work/ratios")" -v lo="$(sed -n 1p "$work/ratios")" \
+  -v hi="$(sed -n 3p "$work/ratios")" 'BEGIN {
+  printf "preview.frames_ratio: %.4f\n", f
+  printf "preview.cpu_ratio: %.3f\n", r
+  printf "preview.cpu_ratio_min: %.3f\n", lo
+  printf "preview.cpu_ratio_max: %.3f\n", hi
+}'
+awk -v w="$waveS" -v ts="$toolS" -v h="$hours" -v m="$peakKb" 'BEGIN {
   printf "preview.waveform_s_per_hour: %.3f\n", w / h
   printf "preview.waveform_ratio: %.3f\n", w / ts
   printf "preview.waveform_peak_mb: %.1f\n", m / 1024
