@@ -65,10 +65,10 @@ function(tav_test name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
-  # The unit tests of platform/, common/ and modules/: label "unit" and the
+  # The unit tests of platform/, common/, modules/, pendevices/ and padhost/: label "unit" and the
   # target unit_tests, for the sanitizer builds (scripts/sanitize.sh).
   string(REPLACE "${CMAKE_SOURCE_DIR}/" "" rel "${CMAKE_CURRENT_SOURCE_DIR}/")
-  if(rel MATCHES "^(platform|common|modules)/")
+  if(rel MATCHES "^(platform|common|modules|pendevices|padhost)/")
     set_property(TEST ${name} APPEND PROPERTY LABELS unit)
     set_property(GLOBAL APPEND PROPERTY TAV_UNIT_TESTS ${name})
   endif()
