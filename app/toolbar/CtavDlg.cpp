@@ -85,7 +85,7 @@ CtavDlg::CtavDlg(ModuleFacade* modules, QWidget* parent)
         PanelWindow(p)->rows = 3;
     for (Panel p : {Panel::Camera, Panel::PPTPen, Panel::PPTEraser})
         PanelWindow(p)->rows = 2;
-    SoftSection.SetVersion(QStringLiteral("4.6.5"));
+    SoftSection.SetVersion(QStringLiteral(TAV_VERSION));
     OnInitDialog();
 }
 
