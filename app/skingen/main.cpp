@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include "Glyphs.h"
@@ -413,6 +414,29 @@ void DrawBoardIcon(QImage& img, const QString& key)
     p.drawLine(tip, tip + QPointF(0.5, -3.5));
 }
 
+// Four black arrows edged in white on a transparent ground, so the cursor
+// shows over any picture; its hot spot is the centre.
+void DrawMoveCursor(QImage& img)
+{
+    img = QImage(img.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(4, 4, img.width() - 8, img.height() - 8);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 1.8}}) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c = box.center();
+        const qreal r = box.width() / 2, head = r * 0.35;
+        for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)}) {
+            const QPointF tip = c + d * r;
+            const QPointF side(d.y(), d.x());
+            p.drawLine(c, tip);
+            p.drawLine(tip, tip - d * head + side * head);
+            p.drawLine(tip, tip - d * head - side * head);
+        }
+    }
+}
+
 bool Draw(const QString& rel, QImage& img)
 {
     const QFileInfo fi(rel);
@@ -498,6 +522,11 @@ bool Draw(const QString& rel, QImage& img)
             DrawBoardIcon(img, key);
         else
             DrawTextBar(img, key);
+    } else if (dir == "tavCamera") {
+        if (key == "Close")
+            DrawSmall(img, key, QColor(0x32, 0x32, 0x32), QColor(0xDC, 0xDC, 0xDC));
+        else
+            DrawMoveCursor(img);
     } else if (dir == "update") {
         if (key == "01bg")
             DrawPlain(img, QColor(0xF5, 0xF7, 0xFA), QStringLiteral("发现新版本"), kPanelIcon);
@@ -540,6 +569,8 @@ int main(int argc, char** argv)
     TAV_DRAW_SKINS(TAV_GEN_DRAW)
 #define TAV_GEN_TEXTBAR(name, file, w, h) entries.append({QStringLiteral("tavDraw/" file), w, h});
     TAV_TEXTBAR_SKINS(TAV_GEN_TEXTBAR)
+#define TAV_GEN_CAMERA(name, file, w, h) entries.append({QStringLiteral("tavCamera/" file), w, h});
+    TAV_CAMERA_SKINS(TAV_GEN_CAMERA)
     int failed = 0;
     for (const Entry& e : entries) {
         QImage img(e.w, e.h, QImage::Format_RGB32);

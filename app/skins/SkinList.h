@@ -189,3 +189,8 @@
     X(TextBar_Italics, "Italics.bmp", 22, 22)                                                                          \
     X(TextBar_Color, "color.bmp", 22, 22)                                                                              \
     X(TextBar_Palette, "color1.bmp", 135, 30)
+
+// res/tavCamera/, the document camera's close button and the camera windows' move cursor.
+#define TAV_CAMERA_SKINS(X)                                                                                            \
+    X(Camera_Close, "Close.bmp", 20, 16)                                                                               \
+    X(Camera_MoveCursor, "MoveCursor.png", 32, 32)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CallerTokens.h"
+#include "CameraTestKit.h"
 #include "LoadedModule.h"
 #include "tavCameraApi.h"
 
@@ -16,6 +17,7 @@ TEST(tavCamera, ExportsExactlyItsTable)
 
 TEST(tavCamera, GateThenReleaseTwice)
 {
+    camera_test::App();
     LoadedModule lib("libtavCamera.so");
     ASSERT_TRUE(lib.IsOpen());
     auto init = lib.Get<tavCamera_Init_t>("tavCamera_Init");
@@ -27,7 +29,7 @@ TEST(tavCamera, GateThenReleaseTwice)
     EXPECT_NE(init("tavCamera-not-the-right-token-0000"), 0);
     EXPECT_NE(init(nullptr), 0);
     EXPECT_EQ(setMain(w1), nullptr);
-    // The windows are not built yet: these return at once, before and after init.
+    // Before init these do nothing.
     for (const char* name : {"tavCamera_OpenCamera", "tavCamera_CloseAllCamera", "tavCamera_OpenGpy",
                              "tavCamera_TempHideCamera", "tavCamera_TempReshowCamera"})
         lib.Get<void()>(name)();
