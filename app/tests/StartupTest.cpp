@@ -14,6 +14,7 @@
 
 #include "process/Process.h"
 #include "tests/support/Files.h"
+#include "tests/support/PadHostGuard.h"
 #include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ using test_support::WaitFor;
 int RunOnce(std::string* log)
 {
     fs::remove(kProgram / "tavMain.log");
+    // tav starts the tablet service of its folder, which outlives it.
+    test_support::PadHostGuard padHost(kProgram.string());
     plat::ChildProcess child;
     EXPECT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &child, nullptr, true));
     const bool started = WaitFor(

@@ -14,6 +14,7 @@
 
 #include "process/Process.h"
 #include "tests/support/Files.h"
+#include "tests/support/PadHostGuard.h"
 #include "tests/support/Wait.h"
 
 // The program binds all nine modules at start-up and releases them in load
@@ -71,6 +72,8 @@ TEST(TavStart, BindsAllModulesAndReleasesThemOnSigterm)
 
     const std::string logPath = program + "/tavMain.log";
     unlink(logPath.c_str());
+    // tav starts the tablet service of its folder, which outlives it.
+    test_support::PadHostGuard padHost(program);
     plat::ChildProcess child;
     std::string error;
     ASSERT_TRUE(plat::SpawnProcess({program + "/tav"}, false, &child, &error, true)) << error;

@@ -19,6 +19,7 @@
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/Files.h"
+#include "tests/support/PadHostGuard.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/Wait.h"
 
@@ -73,6 +74,8 @@ TEST(RecordingKill, ProgramKilledWhileRecordingFindsTheRecordingAtTheNextStart)
     ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/paplay", tone}, false, &player, nullptr, true));
 
     fs::remove(kProgram / "tavMain.log");
+    // tav starts the tablet service of its folder, which outlives it.
+    test_support::PadHostGuard padHost(kProgram.string());
     ASSERT_TRUE(plat::SpawnProcess({(kProgram / "tav").string()}, false, &tav, nullptr, true));
     ASSERT_TRUE(WaitFor([&] { return ReadFile(kProgram / "tavMain.log").find("tav_init:end") != std::string::npos; },
                         seconds(30)));
