@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -106,6 +108,7 @@ void CameraPlayer::Rotate(bool counterClockwise)
 
 int CameraPlayer::Run()
 {
+    pthread_setname_np(pthread_self(), "camera-capture");
     AVFrame* frame = av_frame_alloc();
     FrameConverter converter;
     auto lastConvert = std::chrono::steady_clock::time_point{};
