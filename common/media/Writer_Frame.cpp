@@ -15,10 +15,12 @@ int Writer_Frame::Open(std::string p)
     if (r < 0)
         return r;
     AddStream(&streams[0], false);
-    AddStream(&streams[1], true);
-    if (!streams[0] || !streams[1] || !packet)
+    if (!pictureOnly)
+        AddStream(&streams[1], true);
+    if (!streams[0] || (!pictureOnly && !streams[1]) || !packet)
         return AVERROR(ENOMEM);
-    if (streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE || streams[1]->codecpar->codec_id == AV_CODEC_ID_NONE)
+    if (streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE ||
+        (streams[1] && streams[1]->codecpar->codec_id == AV_CODEC_ID_NONE))
         return AVERROR(EINVAL); // a container without default picture and sound codecs
     return 0;
 }
@@ -31,7 +33,7 @@ int Writer_Frame::SetEncoders(StreamInfo info)
 
 int Writer_Frame::OpenEncoders(int, double fps, int width, int height, int, int sampleRate, int channelLayout)
 {
-    if (!streams[0] || !streams[1])
+    if (!streams[0] || (!pictureOnly && !streams[1]))
         return AVERROR(EINVAL);
     encoders[0].lowDelay = Growing();
     int r = encoders[0].Open(streams[0]->codecpar->codec_id, kVideoBitRate, static_cast<uint64_t>(width), height, fps);
@@ -47,7 +49,7 @@ int Writer_Frame::OpenEncoders(int, double fps, int width, int height, int, int 
 
 int Writer_Frame::OpenSoundEncoder(Encoder& video, int sampleRate, int channelLayout)
 {
-    if (!streams[0] || !streams[1] || !video.IsOpen())
+    if (!streams[0] || (!pictureOnly && !streams[1]) || !video.IsOpen())
         return AVERROR(EINVAL);
     encoders[0].Close();
     const int r = video.CopyParamsTo(streams[0]);
@@ -60,6 +62,8 @@ int Writer_Frame::OpenSoundEncoder(Encoder& video, int sampleRate, int channelLa
 
 int Writer_Frame::OpenSound(int sampleRate, int channelLayout)
 {
+    if (pictureOnly)
+        return 0;
     const uint64_t layout = static_cast<uint32_t>(channelLayout);
     const int r = encoders[1].Open(streams[1]->codecpar->codec_id, kAudioBitRate, layout, 0, sampleRate);
     if (r < 0)
@@ -73,6 +77,8 @@ int Writer_Frame::OpenSound(int sampleRate, int channelLayout)
 
 bool Writer_Frame::NeedVideo()
 {
+    if (pictureOnly)
+        return true;
     return av_compare_ts(nextPts[0], encoders[0].GetTimeBase(), nextPts[1], encoders[1].GetTimeBase()) <= 0;
 }
 

@@ -3,7 +3,8 @@
 #include "Reader.h"
 #include "Writer.h"
 
-// A Writer with one video and one sound stream and their encoders. Frames
+// A Writer with one video and one sound stream and their encoders (the
+// video stream alone when `pictureOnly` is set before Open). Frames
 // must already have the encoders' size and format (see VideoFrame and
 // AudioFrame). Every encoder runs at 600000 bit/s for pictures and 64000
 // bit/s for sound, whatever rates the caller passes.
@@ -38,6 +39,7 @@ public:
     // is ignored. 0 or the library's negative code.
     int WriteFrame(AVFrame* frame);
 
+    bool pictureOnly = false;                  // no sound stream, no sound encoder
     AVStream* streams[2] = {nullptr, nullptr}; // video, sound
     Encoder encoders[2];
     int64_t nextPts[2] = {0, 0};

@@ -18,8 +18,8 @@ std::vector<std::string> AudioZoom::Args(const std::string& src, int percent, co
 {
     std::vector<std::string> a;
     tool::AddInput(a, src);
-    // The first picture and sound streams; a source without sound fails.
-    a.insert(a.end(), {"-map", "0:v:0", "-map", "0:a:0", "-vcodec", "copy", "-af",
+    // The first picture stream (if any) and sound stream; a source without sound fails.
+    a.insert(a.end(), {"-map", "0:v:0?", "-map", "0:a:0", "-vcodec", "copy", "-af",
                        "volume=" + tool::Number(tool::VolumeFactor(percent)), "-acodec", "aac", "-b:a", "64k",
                        tool::Output(dst)});
     return a;
@@ -31,12 +31,12 @@ int AudioZoom::Run()
     const double count = ReadVideoInfo(src_).frameCount;
     const int frames = count > 0 && count < 1e9 ? static_cast<int>(count) : 0;
     PendingOutput out(dst_);
-    FFmpegInst_Continuous run;
-    run.Start(Args(src_, percent_, out.TempPath()), frames, &reporter);
-    run.Wait(-1);
-    const bool ok = run.ExitCode() == 0 && out.Commit();
-    if (!ok)
-        edit_log::Line("volume job failed: tool exit code " + std::to_string(run.ExitCode()) + ", " + dst_);
+    int code = -1;
+    const bool ok = RunTool(Args(src_, percent_, out.TempPath()), frames, &code) && out.Commit();
+    if (Stopping())
+        edit_log::Line("volume job stopped: " + dst_);
+    else if (!ok)
+        edit_log::Line("volume job failed: tool exit code " + std::to_string(code) + ", " + dst_);
     reporter.Complete(ok);
     return 0;
 }

@@ -54,9 +54,11 @@ int Combiner_Frame::StartInputs(std::vector<Input> inputs, std::string output)
 
 bool Combiner_Frame::Matches(const StreamInfo& first, const StreamInfo& other)
 {
+    // Inputs without sound take silence in whatever format the others have.
+    const bool sound = !HasSound(first) || !HasSound(other) ||
+                       (other.sampleRate == first.sampleRate && other.channels == first.channels);
     return other.width == first.width && other.height == first.height &&
-           std::fabs(other.fps - first.fps) <= first.fps * 1e-3 && other.sampleRate == first.sampleRate &&
-           other.channels == first.channels;
+           std::fabs(other.fps - first.fps) <= first.fps * 1e-3 && sound;
 }
 
 bool Combiner_Frame::StopWanted() const
@@ -117,6 +119,12 @@ Combiner_Frame::Result Combiner_Frame::Combine()
             first = r.info;
         else if (!Matches(first, r.info))
             return kFailed;
+        // The sound's format is the first input's with sound.
+        if (!HasSound(first) && HasSound(r.info)) {
+            first.sampleRate = r.info.sampleRate;
+            first.channels = r.info.channels;
+            first.channelLayout = r.info.channelLayout;
+        }
         anyFile = true;
         // A container that declares no frame count: progress by time.
         if (r.info.frameCount <= 0)
@@ -128,6 +136,10 @@ Combiner_Frame::Result Combiner_Frame::Combine()
     }
     if (!anyFile)
         return kFailed;
+    // Inputs are compared as they are, encoded at the even size.
+    const StreamInfo source = first;
+    first = EvenSize(first);
+    const bool withSound = HasSound(first);
     for (const Input& in : inputs_) {
         const AVFrame* p = in.still;
         if (p && (p->width != first.width || p->height != first.height))
@@ -137,6 +149,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
     totalMs_ += static_cast<double>(stillFrames) * 1000.0 / first.fps;
 
     Writer_Frame w;
+    w.pictureOnly = !withSound;
     if (w.Open(output_) < 0)
         return kFailed;
     uint64_t mask = static_cast<uint32_t>(first.channelLayout);
@@ -152,20 +165,23 @@ Combiner_Frame::Result Combiner_Frame::Combine()
 
     AVCodecContext* audio = w.encoders[1].ctx;
     SoundQueue sound;
-    if (!sound.Open(audio->sample_fmt, audio->ch_layout, audio->sample_rate, audio->frame_size,
-                    (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ||
-                        (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)))
+    if (withSound && !sound.Open(audio->sample_fmt, audio->ch_layout, audio->sample_rate, audio->frame_size,
+                                 (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ||
+                                     (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)))
         return kFailed;
     // Sound samples that belong to the pictures written so far.
     const AVRational frameTime = av_inv_q(w.encoders[0].ctx->framerate);
     long long written = 0;
-    auto soundLimit = [&] { return av_rescale_q(written, frameTime, AVRational{1, audio->sample_rate}); };
+    auto soundLimit = [&] {
+        return withSound ? av_rescale_q(written, frameTime, AVRational{1, audio->sample_rate}) : 0;
+    };
     auto writeSound = [&](long long limit) {
-        while (AVFrame* f = sound.Next(limit))
+        while (AVFrame* f = withSound ? sound.Next(limit) : nullptr)
             if (w.WriteFrame(f) < 0)
                 return false;
         return true;
     };
+    auto alignSound = [&] { return !withSound || sound.Align(soundLimit()); };
 
     bool stopped = false;
     double doneMs = 0;
@@ -191,8 +207,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                     stopped = true;
                     break;
                 }
-                if (!writePicture(still, doneMs + k * 1000.0 / first.fps) || !sound.Align(soundLimit()) ||
-                    !writeSound(soundLimit()))
+                if (!writePicture(still, doneMs + k * 1000.0 / first.fps) || !alignSound() || !writeSound(soundLimit()))
                     return kFailed;
             }
             doneMs += n * 1000.0 / first.fps;
@@ -201,7 +216,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
         Reader_Frame r;
         ++inputsRead_;
         // The file may have changed since the check.
-        if (r.Open(inputs_[i].path) < 0 || !CanEdit(r) || !Matches(first, r.info))
+        if (r.Open(inputs_[i].path) < 0 || !CanEdit(r) || !Matches(source, r.info))
             return kFailed;
         // Decoding runs a few frames ahead, beside the encoding.
         FrameAhead ahead(r);
@@ -212,6 +227,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                 break;
             }
             if (f->width > 0) {
+                CropToEven(f);
                 if (f->width != first.width || f->height != first.height)
                     return kFailed;
                 AVFrame* picture = f;
@@ -225,7 +241,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                 }
                 if (!writePicture(picture, doneMs + ms) || !writeSound(soundLimit()))
                     return kFailed;
-            } else if (!sound.Add(f) || !writeSound(soundLimit())) {
+            } else if (withSound && (!sound.Add(f) || !writeSound(soundLimit()))) {
                 return kFailed;
             }
         }
@@ -235,12 +251,12 @@ Combiner_Frame::Result Combiner_Frame::Combine()
             return kFailed;
         doneMs += DurationMs(r);
         // The next input's sound starts with its picture.
-        if (!sound.Align(soundLimit()) || !writeSound(soundLimit()))
+        if (!alignSound() || !writeSound(soundLimit()))
             return kFailed;
     }
-    if (!sound.Align(soundLimit()) || !writeSound(soundLimit()))
+    if (!alignSound() || !writeSound(soundLimit()))
         return kFailed;
-    while (AVFrame* f = sound.Rest())
+    while (AVFrame* f = withSound ? sound.Rest() : nullptr)
         if (w.WriteFrame(f) < 0)
             return kFailed;
     if (w.WriteTrailer() < 0)

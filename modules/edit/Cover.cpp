@@ -10,6 +10,7 @@
 
 #include "Combiner_Frame.h"
 #include "EditLog.h"
+#include "FrameOutput.h"
 #include "Merge.h"
 #include "Reader.h"
 #include "VideoFrame.h"
@@ -75,9 +76,10 @@ bool Cover::Join()
     if (dst_.empty() || Merge::OutputIsInput({src_}, dst_))
         return false;
     Reader video;
-    if (video.Open(src_) < 0 || !video.videoStream || !video.audioStream)
+    if (video.Open(src_) < 0 || !video.videoStream)
         return false;
-    const StreamInfo info = video.info;
+    // The join encodes at even sizes.
+    const StreamInfo info = EvenSize(video.info);
     video.Close();
 
     // The pictures go straight to the join's encoder, converted once each.

@@ -98,7 +98,18 @@ std::string Cut::PieceName(const std::string& src, const std::string& folder, in
 {
     char number[16];
     std::snprintf(number, sizeof number, "%03d", k);
-    return (fs::path(folder) / (fs::path(src).stem().string() + "_切分_" + number + ".mp4")).string();
+    const std::string tail = std::string("_切分_") + number + ".mp4";
+    std::string stem = fs::path(src).stem().string();
+    // A file name holds at most 255 bytes: a long stem is shortened, on a
+    // character boundary, so the number and the extension stay.
+    constexpr std::size_t kNameMax = 255;
+    if (stem.size() + tail.size() > kNameMax) {
+        std::size_t keep = kNameMax - tail.size();
+        while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+            --keep;
+        stem.resize(keep);
+    }
+    return (fs::path(folder) / (stem + tail)).string();
 }
 
 int Cut::Run()

@@ -43,14 +43,16 @@ private:
     MonoSoundReader& reader_;
 };
 
-// Writes a whole stream to a raw file; false when either fails.
-bool WriteRaw(MonoSource& in, const std::string& path)
+// Writes a whole stream to a raw file; false when either fails or stop is raised.
+bool WriteRaw(MonoSource& in, const std::string& path, const std::atomic<bool>* stop = nullptr)
 {
     File out(std::fopen(path.c_str(), "wb"));
     if (!out)
         return false;
     std::vector<std::int16_t> block(8192);
     for (;;) {
+        if (stop && stop->load())
+            return false;
         const long got = in.Pull(block.data(), block.size());
         if (got < 0)
             return false;
@@ -167,9 +169,11 @@ bool Denoise::Work()
         bool ok = false;
         if (pass == 1) {
             DenoisedSource cleaned(denoiser, decoded);
-            ok = WriteRaw(cleaned, next);
+            ok = WriteRaw(cleaned, next, &stopRequested);
         } else {
-            ok = denoiser.Pass(current, next) >= 0;
+            RawSource in(current);
+            DenoisedSource cleaned(denoiser, in);
+            ok = in.IsOpen() && WriteRaw(cleaned, next, &stopRequested);
         }
         if (!ok)
             return false;
@@ -185,8 +189,8 @@ bool Denoise::Work()
     MonoSource& last = current.empty() ? static_cast<MonoSource&>(decoded) : raw;
     DenoisedSource cleaned(denoiser, last);
     MonoSource& sound = passes > 0 ? static_cast<MonoSource&>(cleaned) : last;
-    if (!track_rewriter::Write(src_, sound, out.TempPath(), std::string(), progress)) {
-        edit_log::Line("denoise failed writing " + dst_);
+    if (!track_rewriter::Write(src_, sound, out.TempPath(), std::string(), progress, &stopRequested)) {
+        edit_log::Line((Stopping() ? "denoise stopped: " : "denoise failed writing ") + dst_);
         return false;
     }
     return out.Commit();

@@ -26,6 +26,25 @@ fs::path TempDir()
 
 } // namespace
 
+int EditJob::Stop()
+{
+    if (IsRunning()) {
+        stopRequested.store(true);
+        toolStop.Stop();
+    }
+    return ProcessBase::Stop();
+}
+
+bool EditJob::RunTool(const std::vector<std::string>& stepArgs, int totalFrames, int* exitCode)
+{
+    FFmpegInst_Continuous run;
+    run.Start(stepArgs, totalFrames, &reporter, &toolStop);
+    run.Wait(-1);
+    if (exitCode)
+        *exitCode = run.ExitCode();
+    return run.ExitCode() == 0 && !Stopping() && !toolStop.Stopped();
+}
+
 PendingOutput::PendingOutput(std::string dst) : dst_(std::move(dst))
 {
     const fs::path p(dst_);

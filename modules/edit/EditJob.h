@@ -3,15 +3,26 @@
 
 #include "JobReporter.h"
 #include "ProcessBase.h"
+#include "ToolRunner.h"
 
-// Base of the editing jobs: a worker with the reports of its own job.
+// Base of the editing jobs: a worker with the reports of its own job. Stop
+// ends the job's tool run at once (the in-process work checks
+// stopRequested) and returns when the job has ended.
 class EditJob : public ProcessBase {
 public:
     explicit EditJob(HWND window) : reporter(window) {}
     ~EditJob() override { Stop(); }
 
+    int Stop() override;
+
 protected:
+    // Runs the tool to its end, or until the job is stopped; true when it
+    // ended with success and the job was not stopped.
+    bool RunTool(const std::vector<std::string>& stepArgs, int totalFrames, int* exitCode = nullptr);
+    bool Stopping() const { return stopRequested.load(); }
+
     JobReporter reporter;
+    ToolStop toolStop;
 };
 
 // An output file written under a temporary name beside it (same folder and

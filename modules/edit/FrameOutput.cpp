@@ -28,13 +28,14 @@ int FrameOutput::ChannelMask(const StreamInfo& info)
 
 bool FrameOutput::Open(const std::string& path, const StreamInfo& info)
 {
-    if (info.width <= 0 || info.height <= 0 || info.fps <= 0 || info.sampleRate <= 0 || info.channels <= 0 ||
-        !packet_ || !files_.empty())
+    if (info.width <= 1 || info.height <= 1 || info.fps <= 0 || !packet_ || !files_.empty())
         return false;
-    info_ = info;
+    info_ = EvenSize(info);
+    soundless_ = !HasSound(info);
     auto writer = std::make_unique<Writer_Frame>();
+    writer->pictureOnly = soundless_;
     if (writer->Open(path) < 0 || video_.Open(writer->streams[0]->codecpar->codec_id, Writer_Frame::kVideoBitRate,
-                                              static_cast<uint64_t>(info.width), info.height, info.fps) < 0)
+                                              static_cast<uint64_t>(info_.width), info_.height, info_.fps) < 0)
         return false;
     files_.push_back(File{std::move(writer), 0, false});
     return OpenFile(path);
@@ -43,9 +44,12 @@ bool FrameOutput::Open(const std::string& path, const StreamInfo& info)
 bool FrameOutput::OpenFile(const std::string& path)
 {
     Writer_Frame& w = *files_.back().writer;
+    w.pictureOnly = soundless_;
     if ((!w.outFmt && w.Open(path) < 0) || w.streams[0]->codecpar->codec_id != video_.ctx->codec_id ||
         w.OpenSoundEncoder(video_, info_.sampleRate, ChannelMask(info_)) < 0 || w.WriteHeader(nullptr) < 0)
         return false;
+    if (soundless_)
+        return true;
     const AVCodecContext* audio = w.encoders[1].ctx;
     sound_ = std::make_unique<SoundQueue>();
     return sound_->Open(audio->sample_fmt, audio->ch_layout, audio->sample_rate, audio->frame_size,
@@ -66,10 +70,11 @@ bool FrameOutput::Write(AVFrame* f)
 {
     if (!f)
         return true;
-    if (files_.empty() || !sound_)
+    if (files_.empty() || (!sound_ && !soundless_))
         return false;
     if (f->width <= 0)
-        return sound_->Add(f) && WriteSound(SoundLimit());
+        return soundless_ || (sound_->Add(f) && WriteSound(SoundLimit()));
+    CropToEven(f);
     if (f->width != video_.ctx->width || f->height != video_.ctx->height)
         return false;
     AVFrame* picture = f;
@@ -131,6 +136,8 @@ bool FrameOutput::CloseFront()
 
 long long FrameOutput::SoundLimit()
 {
+    if (soundless_)
+        return 0;
     const AVCodecContext* audio = files_.back().writer->encoders[1].ctx;
     return av_rescale_q(pictures_ - files_.back().start, av_inv_q(video_.ctx->framerate),
                         AVRational{1, audio->sample_rate});
@@ -138,6 +145,8 @@ long long FrameOutput::SoundLimit()
 
 bool FrameOutput::WriteSound(long long limit)
 {
+    if (soundless_)
+        return true;
     Writer_Frame& w = *files_.back().writer;
     while (AVFrame* s = sound_->Next(limit))
         if (w.WriteFrame(s) < 0)
@@ -147,6 +156,8 @@ bool FrameOutput::WriteSound(long long limit)
 
 bool FrameOutput::EndSound()
 {
+    if (soundless_)
+        return true;
     const long long limit = SoundLimit();
     bool ok = sound_->Align(limit) && WriteSound(limit);
     while (AVFrame* s = sound_->Rest())
@@ -156,7 +167,7 @@ bool FrameOutput::EndSound()
 
 bool FrameOutput::Finish()
 {
-    if (files_.empty() || !sound_)
+    if (files_.empty() || (!sound_ && !soundless_))
         return false;
     bool ok = EndSound();
     ok = Encode(nullptr) && ok;
@@ -190,6 +201,28 @@ int FrameProgress::Next(int t)
 
 bool CanEdit(Reader_Frame& r)
 {
-    return r.videoStream && r.audioStream && r.decoders[0].IsOpen() && r.decoders[1].IsOpen() && r.info.width > 0 &&
-           r.info.height > 0 && r.info.fps > 0 && r.info.sampleRate > 0 && r.info.channels > 0;
+    const bool sound = !r.audioStream || (r.decoders[1].IsOpen() && r.info.sampleRate > 0 && r.info.channels > 0);
+    return r.videoStream && r.decoders[0].IsOpen() && sound && r.info.width > 1 && r.info.height > 1 && r.info.fps > 0;
+}
+
+bool HasSound(const StreamInfo& info)
+{
+    return info.sampleRate > 0 && info.channels > 0;
+}
+
+StreamInfo EvenSize(StreamInfo info)
+{
+    info.width &= ~1;
+    info.height &= ~1;
+    return info;
+}
+
+void CropToEven(AVFrame* f)
+{
+    if (!(f->width & 1) && !(f->height & 1))
+        return;
+    f->crop_left = f->crop_top = 0;
+    f->crop_right = static_cast<size_t>(f->width & 1);
+    f->crop_bottom = static_cast<size_t>(f->height & 1);
+    av_frame_apply_cropping(f, AV_FRAME_CROP_UNALIGNED);
 }

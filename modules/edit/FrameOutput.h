@@ -11,7 +11,9 @@ class VideoFrame;
 class Reader_Frame;
 
 // MP4 files written from decoded frames with the encoders of a source's
-// stream info: pictures are converted to the encoder's pixel format, sound
+// stream info: pictures are converted to the encoder's pixel format (odd
+// sizes lose their last column or row: the encoder takes even sizes), a
+// source without sound gives files without sound, and sound
 // is handed to the encoder in frames of its own size, whatever the source's
 // sample format and frame size; sound is held back until its pictures are
 // written. Timestamps start at 0 in each file and follow each other. One
@@ -65,6 +67,7 @@ private:
     bool WriteSound(long long limit);
 
     StreamInfo info_;
+    bool soundless_ = false;
     Encoder video_;
     AVPacket* packet_ = nullptr;
     std::deque<File> files_; // the last one is current
@@ -93,5 +96,12 @@ private:
     long long accumulator_ = 0;
 };
 
-// A reader whose picture and sound can both be decoded.
+// A reader whose picture, and sound when it has any, can be decoded.
 bool CanEdit(Reader_Frame& reader);
+// Whether the reader has a sound stream.
+bool HasSound(const StreamInfo& info);
+// The stream info with the picture size the encoders take (even sides).
+StreamInfo EvenSize(StreamInfo info);
+// Takes a picture's odd last column or row off (in place, no copy), so it
+// has the size EvenSize gives.
+void CropToEven(AVFrame* picture);

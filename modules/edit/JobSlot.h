@@ -25,9 +25,11 @@ enum JobKind {
 // serving the progress messages the job sends to that thread.
 class JobSlot {
 public:
-    // Waits for the job in the slot to end and destroys it; the progress
-    // range is 0..100 afterwards.
+    // Stops the job in the slot, waits for it to end and destroys it; the
+    // progress range is 0..100 afterwards.
     void StopCurrentJob();
+    // As StopCurrentJob, but lets the job run to its end.
+    void FinishCurrentJob();
     void Hold(std::unique_ptr<EditJob> job, JobKind kind);
     JobKind Kind() const { return kind_; }
 

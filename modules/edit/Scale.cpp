@@ -40,12 +40,12 @@ int Scale::Run()
     }
     const int frames = info.frameCount > 0 && info.frameCount < 1e9 ? static_cast<int>(info.frameCount) : 0;
     PendingOutput out(dst_);
-    FFmpegInst_Continuous run;
-    run.Start(Args(src_, *fit, out.TempPath()), frames, &reporter);
-    run.Wait(-1);
-    const bool ok = run.ExitCode() == 0 && out.Commit();
-    if (!ok)
-        edit_log::Line("scale job failed: tool exit code " + std::to_string(run.ExitCode()) + ", " + dst_);
+    int code = -1;
+    const bool ok = RunTool(Args(src_, *fit, out.TempPath()), frames, &code) && out.Commit();
+    if (Stopping())
+        edit_log::Line("scale job stopped: " + dst_);
+    else if (!ok)
+        edit_log::Line("scale job failed: tool exit code " + std::to_string(code) + ", " + dst_);
     reporter.Complete(ok);
     return 0;
 }

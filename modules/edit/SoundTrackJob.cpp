@@ -100,9 +100,9 @@ bool SoundTrackJob::Work()
     PendingOutput out(dst_);
     EditedTrack edited(track,
                        [&](std::int64_t pos, std::int16_t* s, std::size_t n) { return Edit(pos, s, n, second); });
-    if (!track_rewriter::Write(video_, edited, out.TempPath(), mixed.TempPath(),
-                               [this](int p) { reporter.Report(p); })) {
-        edit_log::Line("sound job failed writing " + dst_);
+    if (!track_rewriter::Write(
+            video_, edited, out.TempPath(), mixed.TempPath(), [this](int p) { reporter.Report(p); }, &stopRequested)) {
+        edit_log::Line((Stopping() ? "sound job stopped: " : "sound job failed writing ") + dst_);
         return false;
     }
     if (!mixed.Commit())

@@ -33,7 +33,11 @@ void SubTitle::Place(SubtitleItem& item, int vw, int vh, int pw, int ph)
     item.y = static_cast<int>(static_cast<double>(vh) - ph + item.offsetY);
 }
 
-std::string SubTitle::Graph(const std::vector<SheetInput>& sheets)
+namespace {
+const char kEven[] = "crop=trunc(iw/2)*2:trunc(ih/2)*2";
+} // namespace
+
+std::string SubTitle::Graph(const std::vector<SheetInput>& sheets, bool oddSize)
 {
     std::string g;
     std::string last = "0:v";
@@ -45,11 +49,13 @@ std::string SubTitle::Graph(const std::vector<SheetInput>& sheets)
              "]";
         last = "t" + n;
     }
+    if (oddSize && !sheets.empty())
+        g += ";[" + last + "]" + kEven + "[even]";
     return g;
 }
 
 std::vector<std::string> SubTitle::Args(const std::string& src, const std::vector<SheetInput>& sheets,
-                                        const std::string& graphFile, const std::string& dst)
+                                        const std::string& graphFile, const std::string& dst, bool oddSize)
 {
     std::vector<std::string> a;
     pictures::AddVideoInput(a, src);
@@ -57,9 +63,11 @@ std::vector<std::string> SubTitle::Args(const std::string& src, const std::vecto
         pictures::AddPictureInput(a, s.path);
     if (sheets.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
+        if (oddSize)
+            a.insert(a.end(), {"-vf", kEven});
     } else {
         pictures::AddOverlayGraphFile(a, "file:" + graphFile);
-        a.insert(a.end(), {"-map", "[t" + std::to_string(sheets.size()) + "]"});
+        a.insert(a.end(), {"-map", oddSize ? std::string("[even]") : "[t" + std::to_string(sheets.size()) + "]"});
     }
     a.insert(a.end(), {"-map", "0:a:0?"});
     const std::vector<std::string> codec = pictures::StandardVideoCodec();
@@ -123,7 +131,7 @@ int SubTitle::Run()
     if (ok && !inputs.empty()) {
         graphFile = made.NewPath(".graph");
         std::ofstream f(graphFile, std::ios::binary | std::ios::trunc);
-        f << Graph(inputs);
+        f << Graph(inputs, (vw | vh) & 1);
         f.close();
         if (graphFile.empty() || !f) {
             edit_log::Line("subtitle job failed: cannot write the filter graph " + graphFile);
@@ -133,12 +141,12 @@ int SubTitle::Run()
     if (ok) {
         const int frames = info.frameCount > 0 && info.frameCount < 1e9 ? static_cast<int>(info.frameCount) : 0;
         PendingOutput out(dst_);
-        FFmpegInst_Continuous run;
-        run.Start(Args(src_, inputs, graphFile, out.TempPath()), frames, &reporter);
-        run.Wait(-1);
-        ok = run.ExitCode() == 0 && out.Commit();
-        if (!ok)
-            edit_log::Line("subtitle job failed: tool exit code " + std::to_string(run.ExitCode()) + ", " + dst_);
+        int code = -1;
+        ok = RunTool(Args(src_, inputs, graphFile, out.TempPath(), (vw | vh) & 1), frames, &code) && out.Commit();
+        if (Stopping())
+            edit_log::Line("subtitle job stopped: " + dst_);
+        else if (!ok)
+            edit_log::Line("subtitle job failed: tool exit code " + std::to_string(code) + ", " + dst_);
     }
     reporter.Complete(ok);
     return 0;

@@ -28,11 +28,12 @@ public:
         int y = 0;
     };
     // "[0:v][1:v]overlay=x='X':y=Y[t1];[t1][2:v]..." ending in [t<n>];
-    // empty for no sheet.
-    static std::string Graph(const std::vector<SheetInput>& sheets);
-    // The tool reads the graph (Graph(sheets)) from graphFile.
+    // empty for no sheet. With oddSize the result's last column or row is
+    // cropped (the encoder takes even sizes) and it ends in [even].
+    static std::string Graph(const std::vector<SheetInput>& sheets, bool oddSize = false);
+    // The tool reads the graph (Graph(sheets, oddSize)) from graphFile.
     static std::vector<std::string> Args(const std::string& src, const std::vector<SheetInput>& sheets,
-                                         const std::string& graphFile, const std::string& dst);
+                                         const std::string& graphFile, const std::string& dst, bool oddSize = false);
 
 private:
     std::string src_;

@@ -1,5 +1,7 @@
 #include "ToolRunner.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,6 +210,34 @@ int RunFFmpeg(const std::vector<std::string>& stepArgs, std::string* outputTail)
     return code;
 }
 
+void ToolStop::Stop()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    if (pid_ > 0)
+        kill(pid_, SIGKILL);
+}
+
+bool ToolStop::Stopped() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopped_;
+}
+
+void ToolStop::Attach(pid_t pid)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    pid_ = pid;
+    if (stopped_)
+        kill(pid_, SIGKILL);
+}
+
+void ToolStop::Detach()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    pid_ = -1;
+}
+
 FFmpegInst_Continuous::~FFmpegInst_Continuous()
 {
     if (pid_ > 0 || IsRunning())
@@ -215,7 +245,8 @@ FFmpegInst_Continuous::~FFmpegInst_Continuous()
     CloseOutput();
 }
 
-int FFmpegInst_Continuous::Start(const std::vector<std::string>& stepArgs, int totalFrames, JobReporter* reporter)
+int FFmpegInst_Continuous::Start(const std::vector<std::string>& stepArgs, int totalFrames, JobReporter* reporter,
+                                 ToolStop* stop)
 {
     if (IsRunning())
         return 1;
@@ -225,6 +256,7 @@ int FFmpegInst_Continuous::Start(const std::vector<std::string>& stepArgs, int t
     lastFrame_.store(-1);
     totalFrames_ = totalFrames;
     reporter_ = reporter;
+    stop_ = stop;
     argv_ = tool::Command(stepArgs);
     tail_.clear();
     std::string error;
@@ -233,6 +265,8 @@ int FFmpegInst_Continuous::Start(const std::vector<std::string>& stepArgs, int t
     } else if (plat::SpawnProcess(argv_, true, &child, &error, true)) {
         pid_ = child.pid;
         outputFd_ = child.outputFd;
+        if (stop_)
+            stop_->Attach(pid_);
     } else {
         edit_log::ToolRun(argv_, -1, "cannot start: " + error);
         argv_.clear();
@@ -259,6 +293,13 @@ int FFmpegInst_Continuous::Wait(int ms)
 {
     const bool ran = pid_ > 0;
     if (ran) {
+        if (stop_) {
+            // Ended but not reaped: its id cannot be taken by another process yet.
+            siginfo_t info{};
+            while (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            }
+            stop_->Detach();
+        }
         exitCode_ = plat::WaitProcess(pid_);
         pid_ = -1;
     }

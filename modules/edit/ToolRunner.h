@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,24 @@ int MapFrameProgress(std::int64_t frame, std::int64_t total, int rangeStart, int
 // killed when the calling thread ends (so when the program dies).
 int RunFFmpeg(const std::vector<std::string>& stepArgs, std::string* outputTail = nullptr);
 
+// Ends a job's tool runs from another thread: Stop kills the run under way
+// and every later run as soon as it has started. The run's process id is
+// held only until the run has ended and before it is reaped, so a stop
+// never signals a process id that the system has given to another.
+class ToolStop {
+public:
+    void Stop();
+    bool Stopped() const;
+    // The run's side: a started tool, and the tool ended (not yet reaped).
+    void Attach(pid_t pid);
+    void Detach();
+
+private:
+    mutable std::mutex mutex_;
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+};
+
 // A run whose output a reader thread turns into progress reports. Start,
 // then Wait(-1); the reader ends when the pipe closes, that is when the tool
 // and everything it started have ended.
@@ -80,8 +99,9 @@ public:
     int Wait(int ms) override;
     int Run() override;
     // 1 when already running (no second tool), else 0. totalFrames 0: no
-    // progress reports. reporter may be null.
-    int Start(const std::vector<std::string>& stepArgs, int totalFrames, JobReporter* reporter);
+    // progress reports. reporter and stop may be null.
+    int Start(const std::vector<std::string>& stepArgs, int totalFrames, JobReporter* reporter,
+              ToolStop* stop = nullptr);
 
     // Exit status of the tool after Wait; -1 when it did not start.
     int ExitCode() const { return exitCode_; }
@@ -94,6 +114,7 @@ private:
     int totalFrames_ = 0;
     int exitCode_ = -1;
     JobReporter* reporter_ = nullptr;
+    ToolStop* stop_ = nullptr;
     std::atomic<int> lastFrame_{-1};
     std::vector<std::string> argv_; // for the log
     std::string tail_;              // the output's end, written by the reader thread

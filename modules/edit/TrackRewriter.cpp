@@ -126,7 +126,10 @@ private:
 
 class Rewriter {
 public:
-    Rewriter(MonoSource& sound, const track_rewriter::Progress& progress) : sound_(sound), progress_(progress) {}
+    Rewriter(MonoSource& sound, const track_rewriter::Progress& progress, const std::atomic<bool>* stop)
+        : sound_(sound), progress_(progress), stop_(stop)
+    {
+    }
     bool Run(const std::string& video, const std::string& dst, const std::string& wav);
 
 private:
@@ -135,9 +138,11 @@ private:
     // Encodes sound until it reaches seconds (or its end); false on failure.
     bool SoundUntil(double seconds);
     bool Drain(const AVFrame* frame);
+    bool Stopped() const { return stop_ && stop_->load(); }
 
     MonoSource& sound_;
     const track_rewriter::Progress& progress_;
+    const std::atomic<bool>* stop_;
     Contexts c_;
     StereoWavWriter wav_;
     bool writeWav_ = false;
@@ -224,6 +229,8 @@ bool Rewriter::Drain(const AVFrame* frame)
 bool Rewriter::SoundUntil(double seconds)
 {
     while (!soundEnded_ && static_cast<double>(samples_) / kEditRate < seconds) {
+        if (Stopped())
+            return false;
         const long got = sound_.Pull(block_.data(), block_.size());
         if (got < 0)
             return false;
@@ -264,6 +271,8 @@ bool Rewriter::Run(const std::string& video, const std::string& dst, const std::
         return false;
     const double total = c_.in->duration > 0 ? static_cast<double>(c_.in->duration) / AV_TIME_BASE : 0;
     while (videoIn_ >= 0) {
+        if (Stopped())
+            return false;
         const int e = av_read_frame(c_.in, c_.packet);
         if (e == AVERROR_EOF)
             break;
@@ -304,10 +313,10 @@ bool Rewriter::Run(const std::string& video, const std::string& dst, const std::
 
 namespace track_rewriter {
 bool Write(const std::string& video, MonoSource& sound, const std::string& dst, const std::string& wav,
-           const Progress& progress)
+           const Progress& progress, const std::atomic<bool>* stop)
 {
     Prefetch ahead(sound);
-    Rewriter r(ahead, progress);
+    Rewriter r(ahead, progress, stop);
     return r.Run(video, dst, wav);
 }
 } // namespace track_rewriter

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,8 +20,9 @@ public:
 // same sound is written there as a PCM WAV file (2 channels, 22050 Hz).
 namespace track_rewriter {
 using Progress = std::function<void(int percent)>;
-// False when anything fails (the outputs are then incomplete: callers
-// write to pending names). progress gets 0..100 by the pictures' time.
+// False when anything fails or stop is raised (the outputs are then
+// incomplete: callers write to pending names). progress gets 0..100 by the
+// pictures' time.
 bool Write(const std::string& video, MonoSource& sound, const std::string& dst, const std::string& wav,
-           const Progress& progress);
+           const Progress& progress, const std::atomic<bool>* stop = nullptr);
 } // namespace track_rewriter

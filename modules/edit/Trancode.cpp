@@ -109,12 +109,12 @@ int Trancode::Run()
         return 0;
     }
     PendingOutput out(dst_);
-    FFmpegInst_Continuous run;
-    run.Start(Args(src_, s, params_, out.TempPath()), OutputFrames(s, params_), &reporter);
-    run.Wait(-1);
-    const bool ok = run.ExitCode() == 0 && out.Commit();
-    if (!ok)
-        edit_log::Line("transcode job failed: tool exit code " + std::to_string(run.ExitCode()) + ", " + dst_);
+    int code = -1;
+    const bool ok = RunTool(Args(src_, s, params_, out.TempPath()), OutputFrames(s, params_), &code) && out.Commit();
+    if (Stopping())
+        edit_log::Line("transcode job stopped: " + dst_);
+    else if (!ok)
+        edit_log::Line("transcode job failed: tool exit code " + std::to_string(code) + ", " + dst_);
     reporter.Complete(ok);
     return 0;
 }

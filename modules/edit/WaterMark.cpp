@@ -47,14 +47,21 @@ std::string WaterMark::Graph(const std::vector<WaterMarkItem>& marks)
 }
 
 std::vector<std::string> WaterMark::Args(const std::string& src, const std::vector<WaterMarkItem>& marks,
-                                         const std::string& dst)
+                                         const std::string& dst, bool oddSize)
 {
+    static const std::string kEven = "crop=trunc(iw/2)*2:trunc(ih/2)*2";
     std::vector<std::string> a;
     pictures::AddVideoInput(a, src);
     for (const WaterMarkItem& m : marks)
         pictures::AddPictureInput(a, m.image);
     if (marks.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
+        if (oddSize)
+            a.insert(a.end(), {"-vf", kEven});
+    } else if (oddSize) {
+        const std::string last = "[v" + std::to_string(marks.size()) + "]";
+        pictures::AddOverlayGraph(a, Graph(marks) + ";" + last + kEven + "[even]");
+        a.insert(a.end(), {"-map", "[even]"});
     } else {
         pictures::AddOverlayGraph(a, Graph(marks));
         a.insert(a.end(), {"-map", "[v" + std::to_string(marks.size()) + "]"});
@@ -96,15 +103,17 @@ int WaterMark::Run()
         }
     }
     if (ok) {
-        const double count = ReadVideoInfo(src_).frameCount;
+        const VideoInfo info = ReadVideoInfo(src_);
+        const double count = info.frameCount;
+        const bool odd = (static_cast<long long>(info.width) | static_cast<long long>(info.height)) & 1;
         const int frames = mp4 ? (count > 0 && count < 1e9 ? static_cast<int>(count) : 0) : 1;
         PendingOutput out(dst_);
-        FFmpegInst_Continuous run;
-        run.Start(Args(src_, marks_, out.TempPath()), frames, &reporter);
-        run.Wait(-1);
-        ok = run.ExitCode() == 0 && out.Commit();
-        if (!ok)
-            edit_log::Line("watermark job failed: tool exit code " + std::to_string(run.ExitCode()) + ", " + dst_);
+        int code = -1;
+        ok = RunTool(Args(src_, marks_, out.TempPath(), odd), frames, &code) && out.Commit();
+        if (Stopping())
+            edit_log::Line("watermark job stopped: " + dst_);
+        else if (!ok)
+            edit_log::Line("watermark job failed: tool exit code " + std::to_string(code) + ", " + dst_);
     }
     reporter.Complete(ok);
     return 0;

@@ -25,9 +25,10 @@ public:
     // w=W:h=H[s1];[0:v][s1]overlay=X:Y[v1];..." ending in [v<n>] ([0:v] alone
     // for none: then the result is "").
     static std::string Graph(const std::vector<WaterMarkItem>& marks);
-    // Every mark has its picture in image.
+    // Every mark has its picture in image. A source of odd width or height
+    // loses its last column or row: the encoder takes even sizes.
     static std::vector<std::string> Args(const std::string& src, const std::vector<WaterMarkItem>& marks,
-                                         const std::string& dst);
+                                         const std::string& dst, bool oddSize = false);
 
 private:
     std::string src_;

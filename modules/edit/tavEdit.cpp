@@ -41,13 +41,13 @@ bool Ready()
     return gInitialised.load();
 }
 
-// Starts a job in the slot once the one there has ended; the job reports
+// Starts a job in the slot once the one there has run to its end; the job reports
 // to the progress window of the moment.
 template <class Job, class... Args> void StartJob(JobKind kind, Args&&... args)
 {
     if (!Ready())
         return;
-    gSlot.StopCurrentJob();
+    gSlot.FinishCurrentJob();
     auto job = std::make_unique<Job>(gProgressWindow.load());
     job->Start(std::forward<Args>(args)...);
     gSlot.Hold(std::move(job), kind);

@@ -168,6 +168,22 @@ TEST(CutRules, PieceNamesComeFromTheStem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cut::PieceName(c.src, c.folder, c.k), c.name) << c.src;
+
+    // Long stems are shortened to the 255-byte name limit on a character
+    // boundary, keeping the number and the extension.
+    for (const std::string& stem : {std::string(245, 'a'), std::string(300, 'b'), "x" + [] {
+                                        std::string s;
+                                        for (int i = 0; i < 90; ++i)
+                                            s += "课";
+                                        return s;
+                                    }()}) {
+        const std::string name = fs::path(Cut::PieceName("/v/" + stem + ".mp4", "/v/", 7)).filename().string();
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_GE(name.size(), 252u);
+        EXPECT_TRUE(name.ends_with("_切分_007.mp4")) << name;
+        EXPECT_EQ(name.substr(0, 10), stem.substr(0, 10));
+        EXPECT_TRUE(QString::fromUtf8(name.c_str()).toUtf8().toStdString() == name) << "cut inside a character";
+    }
 }
 
 namespace {

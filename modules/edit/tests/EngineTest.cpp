@@ -171,26 +171,27 @@ TEST_F(EngineTest, NextJobWaitsForThePreviousOneAndReportsToItsOwnWindow)
     ExpectJobReports(jobs[1], true, 0);
 }
 
-TEST_F(EngineTest, StopAndReleaseWaitForTheJob)
+TEST_F(EngineTest, StopAndReleaseEndTheJobWithoutOutput)
 {
     ProgressWindow w;
     E().SetCurHwnd(w.Hwnd());
     const std::string out = F().dir + "/stop.mp4";
     E().VideoAudioZoom(F().clip, 80, out);
     E().Stop();
-    EXPECT_TRUE(Exists(out));
+    EXPECT_FALSE(Exists(out));
     const auto t0 = std::chrono::steady_clock::now();
     E().Stop();
     E().Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     // The reports made meanwhile arrive once the window's thread runs again.
     EXPECT_TRUE(w.WaitCompletions(1, 5000));
+    EXPECT_EQ(w.reports.back().lp, 1);
 
-    fs::remove(out);
     E().VideoAudioZoom(F().clip, 80, out);
     E().Release();
-    EXPECT_TRUE(Exists(out));
+    EXPECT_FALSE(Exists(out));
     EXPECT_TRUE(w.WaitCompletions(2, 5000));
+    EXPECT_EQ(w.reports.back().lp, 1);
 }
 
 TEST_F(EngineTest, FailedJobsSayTheyFailed)

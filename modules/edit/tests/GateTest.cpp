@@ -2,6 +2,7 @@
 
 #include "CallerTokens.h"
 #include "EditTestUtil.h"
+#include "tests/support/Wait.h"
 
 using namespace edittest;
 
@@ -43,8 +44,8 @@ TEST(EngineGate, NothingWorksBeforeTheTokenMatches)
     // The window named before the token matched was not taken.
     e.SetMainHwnd(main.Hwnd());
     e.VideoAudioZoom(clip, 100, dir + "/o.mp4");
+    EXPECT_TRUE(test_support::WaitFor([&] { return Exists(dir + "/o.mp4"); }, 30000));
     e.Stop();
-    EXPECT_TRUE(Exists(dir + "/o.mp4"));
     Pump(200);
     EXPECT_TRUE(w.reports.empty());
     EXPECT_TRUE(main.reports.empty());
