@@ -27,6 +27,7 @@ ExpressKeyDialog::ExpressKeyDialog(Mode mode, int count, int target, QWidget* pa
     key_ = new QComboBox(this);
     for (const VirtualKey& k : VirtualKeys())
         key_->addItem(QString::fromUtf8(k.name));
+    key_->setCurrentIndex(-1);
     ctrl_ = new QCheckBox(QStringLiteral("Ctrl"), this);
     alt_ = new QCheckBox(QStringLiteral("Alt"), this);
     shift_ = new QCheckBox(QStringLiteral("Shift"), this);
