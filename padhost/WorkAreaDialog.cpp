@@ -45,7 +45,7 @@ WorkAreaDialog::WorkAreaDialog(const TabletSettings& s, QWidget* parent)
       softCount_(s.softKeyNum), expressCount_(s.expressKeyCount)
 {
     setWindowTitle(Str(kStrWorkScope));
-    setFixedSize(kArea.right + 40, kArea.bottom + 70);
+    setFixedSize(kArea.right + 100, kArea.bottom + 70);
     setMouseTracking(true);
     for (int i = 0; i < softCount_; ++i) {
         const Rect r = SoftKeyButton(i, softCount_, kArea);
@@ -69,10 +69,10 @@ WorkAreaDialog::WorkAreaDialog(const TabletSettings& s, QWidget* parent)
     auto* ok = new QPushButton(Str(kStrOk), this);
     auto* cancel = new QPushButton(Str(kStrCancel), this);
     full->setGeometry(10, y, 80, 28);
-    enable_->setGeometry(95, y, 100, 28);
-    disable_->setGeometry(200, y, 100, 28);
-    ok->setGeometry(kArea.right - 110, y, 70, 28);
-    cancel->setGeometry(kArea.right - 35, y, 70, 28);
+    enable_->setGeometry(95, y, 110, 28);
+    disable_->setGeometry(210, y, 110, 28);
+    ok->setGeometry(kArea.right + 100 - 160, y, 70, 28);
+    cancel->setGeometry(kArea.right + 100 - 85, y, 70, 28);
     connect(full, &QPushButton::clicked, this, &WorkAreaDialog::FullArea);
     connect(enable_, &QPushButton::clicked, this, &WorkAreaDialog::EnableSoftKeys);
     connect(disable_, &QPushButton::clicked, this, &WorkAreaDialog::DisableSoftKeys);

@@ -14,6 +14,7 @@
 
 #include <thread>
 
+#include "CalibrationDialog.h"
 #include "ExpressKeyDialog.h"
 #include "MainDialog.h"
 #include "PlugMonitor.h"
@@ -198,4 +199,56 @@ TEST(PlugEvents, OnlyTheTabletsUsbDevice)
     iface["DEVTYPE"] = "usb_interface";
     EXPECT_FALSE(IsTabletEvent(iface));
     EXPECT_FALSE(IsTabletEvent({}));
+}
+
+// Each dialog drawn into a picture beside the test program, to be looked at.
+TEST(DialogShots, EveryDialogDraws)
+{
+    test::App();
+    const QString dir = QStringLiteral(PADHOST_SHOTS_DIR);
+    TabletSettings s;
+    s.softKeyNum = 4;
+    s.disableSoftKey = false;
+    s.ratioTop = 10;
+    s.expressKeyCount = 5;
+    s.expressKeyColumn = 2;
+    WorkAreaDialog area(s);
+    area.show();
+    EXPECT_TRUE(area.grab().save(dir + QStringLiteral("/padhost_workarea.png")));
+    ExpressKeyDialog keys(ExpressKeyDialog::Mode::Express, 8, 0);
+    keys.express[0] = KeyRecord{'Z', true, false, false, "", true};
+    keys.ShowTarget();
+    keys.show();
+    EXPECT_TRUE(keys.grab().save(dir + QStringLiteral("/padhost_keys.png")));
+    ScreenLayout screens;
+    screens.monitors = {{0, 0, 800, 600}};
+    CalibrationDialog cal(screens, 0, (dir + QStringLiteral("/padsetup-shot.ini")).toStdString());
+    cal.Start();
+    EXPECT_TRUE(cal.grab().save(dir + QStringLiteral("/padhost_calibration.png")));
+    cal.reject();
+}
+
+TEST(CalibrationDialogTouches, PerfectTouchesStoreTheIdentityAndResetRemovesIt)
+{
+    test::App();
+    QTemporaryDir dir;
+    const std::string ini = dir.filePath("padsetup.ini").toStdString();
+    ScreenLayout screens;
+    screens.monitors = {{0, 0, 1920, 1080}};
+    {
+        CalibrationDialog cal(screens, 0, ini);
+        cal.Start();
+        for (int i = 0; i < kCalibrationPoints; ++i) {
+            const MousePoint t = CalibrationTargetUnits(i, screens.monitors[0], screens.monitors[0]);
+            cal.Touch(t.x, t.y);
+            cal.Touch(t.x + 100, t.y + 100); // a bounce
+        }
+        EXPECT_EQ(cal.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(ReadCalibration(ini), (Calibration{256, 0, 0, 0, 256, 0, 256}));
+    {
+        CalibrationDialog cal(screens, 0, ini);
+        cal.Reset();
+    }
+    EXPECT_FALSE(ReadCalibration(ini));
 }
