@@ -520,4 +520,62 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
     EXPECT_TRUE(WaitFor([&] { return Count(box, isInk) == 0; })) << "text not undone";
 }
 
+// The camera panel with a plain-colour camera: its first entry gives a
+// camera window in the source's colour, its second the document camera with
+// the picture letterboxed in the work area; "导出" lays the picture on a
+// white board page.
+TEST_F(TeacherPath, CameraWindowThenDocumentCameraExport)
+{
+    const auto isOrange = [](int r, int g, int b) {
+        return std::abs(r - 0xE0) < 24 && std::abs(g - 0x70) < 24 && std::abs(b - 0x20) < 24;
+    };
+    const auto isWhite = [](int r, int g, int b) { return r > 245 && g > 245 && b > 245; };
+    setenv("TAV_CAMERA_INPUTS", "lavfi:color=c=0xE07020:size=640x480:rate=30", 1);
+    StartProgram();
+    unsetenv("TAV_CAMERA_INPUTS");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The camera panel: the one small window that the camera button brings.
+    const auto panelEntry = [&](int entry) {
+        const std::vector<program_x11::TopLevel> before = Windows();
+        Click(ButtonCentre(button::Camera));
+        std::optional<QPoint> panel;
+        WaitFor([&] {
+            for (const auto& [id, a] : Windows())
+                if (a.width < 100 && a.height >= 110 &&
+                    std::none_of(before.begin(), before.end(), [&](const auto& t) { return t.id == id; }))
+                    panel = QPoint(a.x, a.y);
+            return panel.has_value();
+        });
+        EXPECT_TRUE(panel.has_value()) << "no camera panel";
+        if (panel)
+            Click(*panel + QPoint(25, 5 + 55 * entry + 27));
+    };
+
+    panelEntry(0);
+    const int cw = kW / 5, ch = kH / 5;
+    ASSERT_TRUE(WaitFor([&] { return Viewable(cw, ch); })) << "no camera window";
+    ASSERT_TRUE(WaitFor([&] { return Count(QRect(cw / 4, ch / 4, cw / 2, ch / 2), isOrange) == cw * ch / 4; }))
+        << "the camera window does not show the camera's picture";
+    Shot("camera_1_window.png");
+
+    // The document camera: the camera window goes, the picture fills the
+    // height of the picture area (10, 30, 1790, 1070) at 4:3.
+    panelEntry(1);
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(cw, ch) && Viewable(kW, kH); })) << "no document camera";
+    const QRect picture(207, 30, 1386, 1040);
+    ASSERT_TRUE(WaitFor([&] {
+        return Count(picture.adjusted(20, 20, -20, -20), isOrange) == (picture.width() - 40) * (picture.height() - 40);
+    })) << "the document camera does not show the picture";
+    EXPECT_EQ(Count(QRect(20, 300, 150, 400), isOrange), 0) << "the picture is not letterboxed";
+    Shot("camera_2_document_camera.png");
+
+    // "导出" at the right of the column of buttons.
+    Click(QPoint(kW - 120 + 50, 360 + 17));
+    ASSERT_TRUE(WaitFor([&] {
+        return Count(QRect(0, 0, kW, kH), isOrange) > 100000 && Count(QRect(0, 0, kW, kH), isWhite) > 100000;
+    })) << "no picture on a white page";
+    Shot("camera_3_exported.png");
+}
+
 } // namespace
