@@ -195,6 +195,7 @@ void MainDialog::Start()
     pressure_->blockSignals(true);
     pressure_->setValue(s.pressureSensitive);
     pressure_->blockSignals(false);
+    hotKeysGrab_ = std::make_unique<HotKeys>([this] { setWindowTitle(windowTitle() + QStringLiteral("TOVAK")); });
     if (tray_) {
         tray_->setToolTip(s.penMonitor ? QStringLiteral("Pen Display") : QStringLiteral("Graphic Tablet"));
         tray_->show();

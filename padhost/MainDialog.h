@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 
+#include <memory>
+
+#include "HotKeys.h"
 #include "TabletHost.h"
 
 class QCheckBox;
@@ -82,6 +85,7 @@ private:
     QPushButton* hotKeys_;
     QPushButton* workArea_;
     QSystemTrayIcon* tray_ = nullptr;
+    std::unique_ptr<HotKeys> hotKeysGrab_;
     bool quitting_ = false;
 };
 

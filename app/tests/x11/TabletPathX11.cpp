@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +141,9 @@ TEST_F(TabletPath, TavStartsPadHostWhosePenAndExpressKeyReachTheDesktopAndToolba
     ASSERT_TRUE(WaitFor([&] { return WindowNamed(d, "PadHost"); }, 30000)) << "no PadHost window";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     program_x11::Shot((shots / "pad_1_dialog.png").string());
+    // Its fifth hot key marks the caption.
+    fake_input::PressKey(d, XK_k, {XK_Control_L, XK_Alt_L, XK_Shift_L});
+    EXPECT_TRUE(WaitFor([&] { return WindowNamed(d, "PadHostTOVAK"); }, 10000));
 
     // The pen at the tablet's centre, touching: the pointer at the screen's centre, button 1 down.
     ASSERT_TRUE(Write({7, 0, 0xC4, 0x09, 0x40, 0x06, 0x00, 0x04}));
