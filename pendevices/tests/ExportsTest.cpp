@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
+#include "InkLinkBleApi.h"
 #include "InkLinkRfApi.h"
 #include "LoadedModule.h"
 
@@ -65,4 +67,51 @@ TEST(PenDeviceExports, RadioLibraryWithoutReceiver)
     for (const auto& c : cases)
         EXPECT_EQ(c.result, c.expected) << c.call;
     EXPECT_EQ(mode, 255);
+}
+
+TEST(PenDeviceExports, BluetoothLibraryExportsExactlyItsList)
+{
+    LoadedModule lib("libInkLinkBle.so");
+    ASSERT_TRUE(lib.IsOpen()) << dlerror();
+    const std::set<std::string> expected = {INKLINK_BLE_EXPORTS(PEN_EXPORT_NAME)};
+    EXPECT_EQ(expected.size(), 12u);
+    EXPECT_EQ(OwnExports(lib), expected);
+}
+
+// No application object here, so no Bluetooth: the open fails at once and
+// every request answers that nothing is connected.
+TEST(PenDeviceExports, BluetoothLibraryWithoutPen)
+{
+    LoadedModule lib("libInkLinkBle.so");
+    ASSERT_TRUE(lib.IsOpen()) << dlerror();
+#define PEN_BIND(name, ret, params) auto* name = lib.Get<name##_t>(#name);
+    INKLINK_BLE_EXPORTS(PEN_BIND)
+#undef PEN_BIND
+    pen::PenDeviceInfo info{};
+    char buffer[16] = {};
+    const char code[4] = {1, 2, 3, 4};
+    const unsigned char feature[4] = {};
+    const auto start = std::chrono::steady_clock::now();
+    const int opened = bleOpenDevice();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const struct {
+        const char* call;
+        int result, expected;
+    } cases[] = {
+        {"bleOpenDevice", opened, -2},
+        {"bleGetDeviceInfo", bleGetDeviceInfo(&info), -3},
+        {"bleGetDeviceInfo(null)", bleGetDeviceInfo(nullptr), -101},
+        {"bleRegisterDataCallBack(null)", bleRegisterDataCallBack(nullptr), -101},
+        {"bleUnregisterDataCallBack(null)", bleUnregisterDataCallBack(nullptr), -101},
+        {"bleRegisterDevNotifyCallBack(null)", bleRegisterDevNotifyCallBack(nullptr), -101},
+        {"bleUnregisterDevNotifyCallBack(null)", bleUnregisterDevNotifyCallBack(nullptr), -101},
+        {"bleSetStorage", bleSetStorage(0, buffer, 4, code, 4), -3},
+        {"bleGetStorage", bleGetStorage(0, buffer, 4, code, 4), -3},
+        {"bleSetBTName", bleSetBTName("pen"), -3},
+        {"bleGetBTName", bleGetBTName(buffer, 16), -3},
+        {"bleSetFeature", bleSetFeature(0, feature), -3},
+        {"bleCloseDevice", bleCloseDevice(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.call;
 }
