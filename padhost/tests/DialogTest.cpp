@@ -172,6 +172,22 @@ TEST_F(Host, StandInTabletConnectsFeedsThePressureStripAndApplySaves)
     ::close(fd); // pulled
     Pump([&] { return !host.Connected(); });
     EXPECT_EQ(dlg.StateText(), QStringLiteral("设备未连接"));
+
+    // Plugged in again: one worker, however often it is asked to connect.
+    std::thread again([&] {
+        fd = ::open(fifo.c_str(), O_WRONLY);
+        std::uint8_t head[32] = {0x20, 0x03, 0x88, 0x13, 0x80, 0x0C};
+        ASSERT_EQ(::write(fd, head, 32), 32);
+    });
+    EXPECT_TRUE(host.Connect());
+    again.join();
+    EXPECT_TRUE(host.Connect());
+    const auto starts = [&] { return dlg.LogText().count(QStringLiteral("Thread Start to fetch tablet data")); };
+    Pump([&] { return starts() >= 2; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(dlg.StateText(), QStringLiteral("设备已连接"));
+    ::close(fd);
 }
 
 TEST(SingleInstance, OneCopyPerUser)
