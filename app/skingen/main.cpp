@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <utility>
@@ -390,6 +391,54 @@ void DrawTextBar(QImage& img, const QString& key)
 
 // The board's round icons on a transparent ground: a cross (close) or a
 // turning arrow (rotate).
+// The player's buttons: a symbol on the dark control strip.
+void DrawPlayerButton(QImage& img, const QString& key)
+{
+    const QColor bar(0x32, 0x32, 0x32), fg(0xDC, 0xDC, 0xDC);
+    if (key == "Close") {
+        DrawSmall(img, key, bar, fg);
+        return;
+    }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(img.rect(), bar);
+    const qreal u = img.width() / 30.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(fg);
+    if (key == "Play") {
+        QPainterPath t;
+        t.moveTo(10 * u, 7 * u);
+        t.lineTo(23 * u, 15 * u);
+        t.lineTo(10 * u, 23 * u);
+        t.closeSubpath();
+        p.drawPath(t);
+    } else if (key == "Pause") {
+        p.drawRect(QRectF(9 * u, 8 * u, 4 * u, 14 * u));
+        p.drawRect(QRectF(17 * u, 8 * u, 4 * u, 14 * u));
+    } else if (key == "Stop") {
+        p.drawRect(QRectF(9 * u, 9 * u, 12 * u, 12 * u));
+    } else {
+        QPainterPath s;
+        s.moveTo(6 * u, 12 * u);
+        s.lineTo(10 * u, 12 * u);
+        s.lineTo(15 * u, 7 * u);
+        s.lineTo(15 * u, 23 * u);
+        s.lineTo(10 * u, 18 * u);
+        s.lineTo(6 * u, 18 * u);
+        s.closeSubpath();
+        p.drawPath(s);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(key == "Audio" ? fg : QColor(0xF0, 0x4A, 0x4A), 1.8 * u, Qt::SolidLine, Qt::RoundCap));
+        if (key == "Audio") {
+            p.drawArc(QRectF(12 * u, 10 * u, 8 * u, 10 * u), -60 * 16, 120 * 16);
+            p.drawArc(QRectF(12 * u, 7 * u, 12 * u, 16 * u), -60 * 16, 120 * 16);
+        } else {
+            p.drawLine(QPointF(18 * u, 11 * u), QPointF(25 * u, 19 * u));
+            p.drawLine(QPointF(25 * u, 11 * u), QPointF(18 * u, 19 * u));
+        }
+    }
+}
+
 void DrawBoardIcon(QImage& img, const QString& key)
 {
     img = QImage(img.size(), QImage::Format_ARGB32);
@@ -527,6 +576,8 @@ bool Draw(const QString& rel, QImage& img)
             DrawSmall(img, key, QColor(0x32, 0x32, 0x32), QColor(0xDC, 0xDC, 0xDC));
         else
             DrawMoveCursor(img);
+    } else if (dir == "tavPlayer") {
+        DrawPlayerButton(img, key);
     } else if (dir == "update") {
         if (key == "01bg")
             DrawPlain(img, QColor(0xF5, 0xF7, 0xFA), QStringLiteral("发现新版本"), kPanelIcon);
@@ -571,6 +622,8 @@ int main(int argc, char** argv)
     TAV_TEXTBAR_SKINS(TAV_GEN_TEXTBAR)
 #define TAV_GEN_CAMERA(name, file, w, h) entries.append({QStringLiteral("tavCamera/" file), w, h});
     TAV_CAMERA_SKINS(TAV_GEN_CAMERA)
+#define TAV_GEN_PLAYER(name, file, w, h) entries.append({QStringLiteral("tavPlayer/" file), w, h});
+    TAV_PLAYER_SKINS(TAV_GEN_PLAYER)
     int failed = 0;
     for (const Entry& e : entries) {
         QImage img(e.w, e.h, QImage::Format_RGB32);

@@ -194,3 +194,12 @@
 #define TAV_CAMERA_SKINS(X)                                                                                            \
     X(Camera_Close, "Close.bmp", 20, 16)                                                                               \
     X(Camera_MoveCursor, "MoveCursor.png", 32, 32)
+
+// res/tavPlayer/, the player windows' close button and the video window's buttons.
+#define TAV_PLAYER_SKINS(X)                                                                                            \
+    X(Player_Close, "Close.bmp", 20, 16)                                                                               \
+    X(Player_Play, "Play.bmp", 30, 30)                                                                                 \
+    X(Player_Pause, "Pause.bmp", 30, 30)                                                                               \
+    X(Player_Stop, "Stop.bmp", 30, 30)                                                                                 \
+    X(Player_Audio, "Audio.bmp", 30, 30)                                                                               \
+    X(Player_Audio2, "Audio2.bmp", 30, 30)

@@ -1,35 +1,46 @@
-#include <cstring>
-
-#include "CallerTokens.h"
+#include "PlayerModule.h"
 #include "tavPlayerApi.h"
 
-// No player window exists yet: the window exports return at once.
 namespace {
-bool gInitialised = false;
-HWND gMainWindow = nullptr;
+
+PlayerModule& M()
+{
+    static PlayerModule module;
+    return module;
+}
+
 } // namespace
 
 extern "C" {
 
 int tavPlayer_Init(const char* token)
 {
-    if (!token || std::strcmp(token, tav_token::kPlayer) != 0)
-        return 1;
-    gInitialised = true;
-    return 0;
+    return M().Init(token) ? 0 : 1;
 }
 
-void tavPlayer_Release() {}
+void tavPlayer_Release()
+{
+    M().Release();
+}
 
 HWND tavPlayer_SetMainHwnd(HWND hwnd)
 {
-    if (gInitialised)
-        gMainWindow = hwnd;
-    return gMainWindow;
+    return M().SetMainHwnd(hwnd);
 }
 
-void tavPlayer_PlayFile(const char*) {}
-void tavPlayer_TempHideVideo() {}
-void tavPlayer_TempReshowVideo() {}
+void tavPlayer_PlayFile(const char* path)
+{
+    M().PlayFile(path);
+}
+
+void tavPlayer_TempHideVideo()
+{
+    M().TempHideVideo();
+}
+
+void tavPlayer_TempReshowVideo()
+{
+    M().TempReshowVideo();
+}
 
 } // extern "C"
