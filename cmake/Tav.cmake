@@ -23,6 +23,9 @@ endfunction()
 # code they test: most of their compile time is spent optimising the test
 # macros' expansions and writing their debug information.
 set(TAV_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "extra compile options of the sources under tests/")
+if(NOT TAV_DEBUG_INFO)
+  list(FILTER TAV_TEST_COMPILE_OPTIONS EXCLUDE REGEX "^-g")
+endif()
 
 # Compiled once; its object goes into every test program.
 add_library(tav_test_support OBJECT ${CMAKE_SOURCE_DIR}/platform/tests/support/SkipIsFailure.cpp)
@@ -41,11 +44,11 @@ function(tav_test_helpers name)
   target_compile_options(${name} PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
 endfunction()
 
-# tav_test(NAME sources... LIBS libs...): a GoogleTest program registered with CTest.
+# tav_test(NAME sources... LIBS libs... [UNIT]): a GoogleTest program registered with CTest.
 # Tests run with the Qt offscreen platform unless they set QT_QPA_PLATFORM themselves.
 # Under scripts/test.sh a skipped test counts as failed (platform/tests/support/SkipIsFailure.cpp).
 function(tav_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "UNIT" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   if(TAV_TEST_COMPILE_OPTIONS)
     foreach(source ${T_UNPARSED_ARGUMENTS})
@@ -65,12 +68,43 @@ function(tav_test name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
-  # The unit tests of platform/, common/, modules/, pendevices/ and padhost/: label "unit" and the
-  # target unit_tests, for the sanitizer builds (scripts/sanitize.sh).
+  # The unit tests of platform/, common/, modules/, pendevices/ and padhost/
+  # (and those marked UNIT): label "unit" and the target unit_tests, for the
+  # sanitizer builds (scripts/sanitize.sh).
   string(REPLACE "${CMAKE_SOURCE_DIR}/" "" rel "${CMAKE_CURRENT_SOURCE_DIR}/")
-  if(rel MATCHES "^(platform|common|modules|pendevices|padhost)/")
+  if(rel MATCHES "^(platform|common|modules|pendevices|padhost)/" OR T_UNIT)
     set_property(TEST ${name} APPEND PROPERTY LABELS unit)
     set_property(GLOBAL APPEND PROPERTY TAV_UNIT_TESTS ${name})
+  endif()
+endfunction()
+
+# editctrl_program_test(NAME sources... DIR folder [SAMPLE] [OFFSCREEN] LIBS ...
+#   [DEPENDS modules...] [LOCKS resources...] TIMEOUT seconds [UNIT])
+# A test program whose folder stands in for the program folder: bin/ with
+# the modules and the tool, res/ with the skins, sample/tavEdit/ for the
+# engine's reference clip (linked here with SAMPLE; the dialog helpers link
+# and unlink it themselves).
+function(editctrl_program_test name)
+  cmake_parse_arguments(T "SAMPLE;OFFSCREEN;UNIT" "DIR;TIMEOUT" "LIBS;DEPENDS;LOCKS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${T_DIR})
+  file(MAKE_DIRECTORY ${dir}/sample/tavEdit)
+  file(CREATE_LINK ${TAV_BIN_DIR} ${dir}/bin SYMBOLIC)
+  file(CREATE_LINK ${TAV_PROGRAM_DIR}/res ${dir}/res SYMBOLIC)
+  if(T_SAMPLE)
+    file(CREATE_LINK ${TAV_PROGRAM_DIR}/sample/tavEdit/sample.mp4 ${dir}/sample/tavEdit/sample.mp4 SYMBOLIC)
+  endif()
+  set(unit)
+  if(T_UNIT)
+    set(unit UNIT)
+  endif()
+  tav_test(${name} ${T_UNPARSED_ARGUMENTS} LIBS ${T_LIBS} TIMEOUT ${T_TIMEOUT} ${unit})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+  add_dependencies(${name} tavEdit tavEdit_sample skins ${T_DEPENDS})
+  if(T_OFFSCREEN)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
+  if(T_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
 endfunction()
 

@@ -3,9 +3,10 @@
 # test environment of its own (scripts/test-env.sh: virtual X display, sound
 # server with a null sink, session bus with a keyring), which it stops again.
 # A full run (no arguments) then checks the formatting of the tree
-# (scripts/format-check.sh) and runs the unit tests of platform/, common/ and
-# modules/ under the address, undefined-behaviour and thread sanitizers
-# (scripts/sanitize.sh).
+# (scripts/format-check.sh), that no file includes a layer above its own
+# (scripts/include-check.py: platform <- common <- modules <- app), and runs
+# the unit tests of platform/, common/ and modules/ under the address,
+# undefined-behaviour and thread sanitizers (scripts/sanitize.sh).
 # Arguments go to ctest and make it a run of those tests only.
 # At its end it prints the wall time and the processor time (user + system
 # of the processes it waited for) of each phase, then the totals as
@@ -50,6 +51,10 @@ summary() {
 }
 trap summary EXIT
 
+# CI's main tree: no debug information (a large part of the compile and link
+# time). A developer's tree that this script builds keeps these settings.
+export BUILD_OPTIONS="-DTAV_DEBUG_INFO=OFF ${BUILD_OPTIONS:-}"
+
 phase install "$root/scripts/setup.sh" || exit 1
 phase configure "$root/scripts/build.sh" configure || exit 1
 phase build "$root/scripts/build.sh" build || exit 1
@@ -58,6 +63,7 @@ phase suite "$root/scripts/test-env.sh" ctest --test-dir "$root/build" --output-
 rc=$?
 [ $# -eq 0 ] || exit "$rc"
 phase format "$root/scripts/format-check.sh" || rc=1
+phase includes python3 "$root/scripts/include-check.py" || rc=1
 for kind in asan tsan; do
   if phase "$kind-build" env SANITIZERS="$kind" SANITIZE_STEPS=build "$root/scripts/sanitize.sh"; then
     phase "$kind-run" env SANITIZERS="$kind" SANITIZE_STEPS=run "$root/scripts/sanitize.sh" || rc=1
