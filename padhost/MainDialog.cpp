@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,6 +47,21 @@ QIcon MakeIcon(bool connected)
 
 } // namespace
 
+void LogoLabel::SetLink(const QString& url)
+{
+    const QUrl u(url);
+    // Only web addresses: the settings file must not make the logo start other programs.
+    link_ =
+        !url.isEmpty() && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http")) ? u : QUrl();
+    setCursor(link_.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void LogoLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && link_.isValid())
+        QDesktopServices::openUrl(link_);
+}
+
 PressureStrip::PressureStrip(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(160, 12);
@@ -72,6 +89,8 @@ MainDialog::MainDialog(TabletHost& host, QWidget* parent) : QDialog(parent), hos
     setWindowTitle(QStringLiteral("PadHost"));
     setWindowIcon(MakeIcon(false));
     state_ = new QLabel(this);
+    logo_ = new LogoLabel(this);
+    logo_->setPixmap(MakeIcon(true).pixmap(32, 32));
     log_ = new QPlainTextEdit(this);
     log_->setReadOnly(true);
     log_->setMaximumBlockCount(500);
@@ -127,7 +146,8 @@ MainDialog::MainDialog(TabletHost& host, QWidget* parent) : QDialog(parent), hos
     buttons->addWidget(apply);
 
     auto* lay = new QGridLayout(this);
-    lay->addWidget(state_, 0, 0, 1, 2);
+    lay->addWidget(logo_, 0, 0);
+    lay->addWidget(state_, 0, 1);
     lay->addWidget(penBox, 1, 0);
     lay->addWidget(screenBox, 1, 1);
     lay->addWidget(advBox, 2, 0, 1, 2);
@@ -184,6 +204,7 @@ MainDialog::MainDialog(TabletHost& host, QWidget* parent) : QDialog(parent), hos
 void MainDialog::Start()
 {
     const TabletSettings& s = host_.Settings();
+    logo_->SetLink(s.webVisitAllow ? QString::fromStdString(s.website) : QString());
     FillMonitors();
     const bool ok = host_.Connect();
     UpdateState(ok);

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QLabel>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,6 +21,22 @@ class QSystemTrayIcon;
 // key, work-area and calibration dialogs. It lives in the tray; without a
 // tray it stays shown and closing it minimises it.
 namespace padhost {
+
+// The logo: with "webvisitallow" set it shows a hand cursor and a click
+// opens the "website" address in the browser.
+class LogoLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void SetLink(const QString& url);
+    QUrl Link() const { return link_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QUrl link_;
+};
 
 // The strip that shows the current pressure as a red line.
 class PressureStrip : public QWidget {
@@ -51,6 +69,7 @@ public:
     QComboBox* MonitorCombo() { return monitors_; }
     QSlider* PressureSlider() { return pressure_; }
     PressureStrip* Strip() { return strip_; }
+    LogoLabel* Logo() { return logo_; }
     bool HasTray() const { return tray_ != nullptr; }
 
 public slots:
@@ -73,6 +92,7 @@ private:
 
     TabletHost& host_;
     QLabel* state_;
+    LogoLabel* logo_;
     QPlainTextEdit* log_;
     QComboBox* pen0_;
     QComboBox* pen1_;

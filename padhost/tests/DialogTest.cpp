@@ -137,6 +137,11 @@ TEST_F(Host, WithoutATabletTheDialogWaits)
     EXPECT_TRUE(dlg.MonitorCombo()->itemText(0).startsWith(QStringLiteral("屏幕1,宽:")));
     EXPECT_TRUE(dlg.MonitorCombo()->itemText(0).endsWith(QStringLiteral(" (主屏幕)")));
     EXPECT_TRUE(dlg.isVisible()) << "no tray here: the dialog stays shown";
+    EXPECT_FALSE(dlg.Logo()->Link().isValid());
+    dlg.Logo()->SetLink(QStringLiteral("https://example.invalid/pad"));
+    EXPECT_EQ(dlg.Logo()->cursor().shape(), Qt::PointingHandCursor);
+    dlg.Logo()->SetLink(QStringLiteral("file:///bin/sh"));
+    EXPECT_FALSE(dlg.Logo()->Link().isValid());
     dlg.close();
     EXPECT_TRUE(dlg.isVisible()) << "closing minimises";
 }
