@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are missing.
+# Installs the Debian packages of scripts/debian-packages.txt that are missing,
+# then the SWF player (npm package @ruffle-rs/ruffle, pinned with its
+# integrity in modules/player/ruffle/package-lock.json).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/debian-packages.txt" | sed '/^\s*$/d')
@@ -13,4 +15,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+ruffle="$here/../modules/player/ruffle"
+if ! command -v npm >/dev/null 2>&1; then
+  echo "Installing: npm"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends npm
+fi
+pinned() { (cd "$ruffle" && node -p "require('./package-lock.json').packages['node_modules/@ruffle-rs/ruffle'].version"); }
+installed() { (cd "$ruffle" && node -p "require('./node_modules/@ruffle-rs/ruffle/package.json').version" 2>/dev/null) || true; }
+if [ ! -f "$ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js" ] || [ "$(installed)" != "$(pinned)" ]; then
+  echo "Installing: @ruffle-rs/ruffle"
+  (cd "$ruffle" && npm ci --ignore-scripts --no-audit --no-fund)
 fi

@@ -1,0 +1,174 @@
+// The Flash window on the X display: a SWF made by the ffmpeg tool plays in
+// Ruffle and changes, a left click halts it and a second resumes it, a right
+// click does nothing; an FLV plays through libVLC; without Ruffle's files the
+// window stays empty and still reports.
+#include <QFile>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "CallerTokens.h"
+#include "FlashPlayer.h"
+#include "MediaClips.h"
+#include "PathUtil.h"
+#include "PlayerModule.h"
+#include "PlayerTestApp.h"
+#include "tests/support/EventWait.h"
+
+using player_test::EventLog;
+using test_support::WaitUntil;
+
+namespace {
+
+// clang-format off
+std::string SwfClip()
+{
+    return clips::Make("movie.swf", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=30",
+                                     "-c:v", "flv1", "-f", "swf"});
+}
+
+std::string FlvClip()
+{
+    return clips::Make("clip.flv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=10",
+                                    "-c:v", "flv1", "-an"});
+}
+// clang-format on
+
+std::vector<int> Picture(QWidget* w)
+{
+    std::vector<int> out;
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage img = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, at.x(), at.y(), w->width(), w->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    for (int y = 8; y < img.height(); y += 16)
+        for (int x = 8; x < img.width(); x += 16) {
+            const QRgb p = img.pixel(x, y);
+            out.push_back(qRed(p) + qGreen(p) + qBlue(p));
+        }
+    return out;
+}
+
+bool Lit(const std::vector<int>& p)
+{
+    int lit = 0;
+    for (int v : p)
+        lit += v > 60 ? 1 : 0;
+    return lit > static_cast<int>(p.size()) / 4;
+}
+
+void Click(QWidget* target, Qt::MouseButton button)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+class FlashOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !player_test::OnDisplay())
+            GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(m.Init(tav_token::kPlayer));
+        m.SetMainHwnd(log.Hwnd());
+        f = m.Flash();
+        ASSERT_NE(f, nullptr);
+    }
+    void TearDown() override
+    {
+        m.Release();
+        FlashPlayer::SetPlayerDirForTests(QString());
+    }
+    // The movie's state as the player reports it, once it has answered.
+    bool Playing()
+    {
+        bool answered = false, playing = false;
+        f->AskPlaying([&](bool p) {
+            answered = true;
+            playing = p;
+        });
+        WaitUntil([&] { return answered; }, 5000);
+        return playing;
+    }
+    PlayerModule m;
+    EventLog log;
+    FlashPlayer* f = nullptr;
+};
+
+} // namespace
+
+TEST_F(FlashOnDisplay, SwfPlaysAndClicksHaltAndResumeIt)
+{
+    const std::string swf = SwfClip();
+    ASSERT_FALSE(swf.empty());
+    FlashPlayer::SetPlayerDirForTests(QStringLiteral(TAV_BIN_DIR "/ruffle"));
+    ASSERT_TRUE(QFile::exists(QStringLiteral(TAV_BIN_DIR "/ruffle/ruffle.js"))) << "Ruffle is not installed";
+
+    m.PlayFile(swf.c_str());
+    EXPECT_EQ(log.Count(1, f->Hwnd()), 1);
+    ASSERT_NE(f->WebView(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 60000)) << "the movie does not play";
+    QWidget* view = f->WebView();
+    std::vector<int> first;
+    ASSERT_TRUE(WaitUntil([&] { return Lit(first = Picture(view)); }, 20000)) << "no picture";
+    EXPECT_TRUE(WaitUntil([&] { return Picture(view) != first; }, 10000)) << "the picture does not change";
+
+    QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+    Click(input, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return !Playing(); }, 5000)) << "a click does not halt it";
+    Click(input, Qt::RightButton);
+    EXPECT_FALSE(Playing());
+    Click(input, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return Playing(); }, 5000)) << "a second click does not resume it";
+    Click(input, Qt::RightButton);
+    EXPECT_TRUE(Playing());
+
+    f->CloseDlg();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->WebView(), nullptr);
+    EXPECT_EQ(log.Count(3, f->Hwnd()), 1);
+}
+
+TEST_F(FlashOnDisplay, WithoutRuffleTheWindowStaysEmptyAndReports)
+{
+    const std::string swf = SwfClip();
+    ASSERT_FALSE(swf.empty());
+    FlashPlayer::SetPlayerDirForTests(QStringLiteral("/nonexistent/ruffle"));
+    m.PlayFile(swf.c_str());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Control(), nullptr);
+    EXPECT_EQ(log.Count(1, f->Hwnd()), 1);
+    QFile logFile(GetExeDir() + QStringLiteral("tavPlayer.log"));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logFile.readAll().contains("no SWF player"));
+}
+
+TEST_F(FlashOnDisplay, FlvPlaysThroughLibVlcAndAClickPausesIt)
+{
+    const std::string flv = FlvClip();
+    ASSERT_FALSE(flv.empty());
+    m.PlayFile(flv.c_str());
+    EXPECT_EQ(log.Count(1, f->Hwnd()), 1);
+    QWidget* area = f->Control();
+    ASSERT_NE(area, nullptr);
+    std::vector<int> first;
+    ASSERT_TRUE(WaitUntil([&] { return Lit(first = Picture(area)); }, 10000)) << "no picture";
+    EXPECT_TRUE(WaitUntil([&] { return Picture(area) != first; })) << "the picture does not change";
+    ASSERT_TRUE(Playing());
+    Click(area, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return !Playing(); }));
+    Click(area, Qt::RightButton);
+    EXPECT_FALSE(Playing());
+    Click(area, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return Playing(); }));
+    f->CloseDlg();
+    EXPECT_EQ(log.Count(3, f->Hwnd()), 1);
+}
