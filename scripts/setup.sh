@@ -28,5 +28,6 @@ pinned() { (cd "$ruffle" && node -p "require('./package-lock.json').packages['no
 installed() { (cd "$ruffle" && node -p "require('./node_modules/@ruffle-rs/ruffle/package.json').version" 2>/dev/null) || true; }
 if [ ! -f "$ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js" ] || [ "$(installed)" != "$(pinned)" ]; then
   echo "Installing: @ruffle-rs/ruffle"
-  (cd "$ruffle" && npm ci --ignore-scripts --no-audit --no-fund)
+  (cd "$ruffle" && npm ci --ignore-scripts --no-audit --no-fund) ||
+    echo "setup: Ruffle could not be installed from npm's registry; SWF files will not play" >&2
 fi

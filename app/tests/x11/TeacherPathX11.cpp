@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "VerDlg.h"
 #include "process/Process.h"
 #include "ProgramOnDisplay.h"
+#include "sound/PulseCapture.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/Wait.h"
 
@@ -576,6 +578,105 @@ TEST_F(TeacherPath, CameraWindowThenDocumentCameraExport)
         return Count(QRect(0, 0, kW, kH), isOrange) > 100000 && Count(QRect(0, 0, kW, kH), isWhite) > 100000;
     })) << "no picture on a white page";
     Shot("camera_3_exported.png");
+}
+
+// An MP4 chosen in the insert button's dialog plays in the video window: its
+// picture moves and the sound server's null sink hears it; the close button
+// takes the window away.
+TEST_F(TeacherPath, InsertAVideoThatPlaysWithItsSound)
+{
+    fs::create_directories(kDir + "/media");
+    const std::string clip = kDir + "/media/x11 lesson clip.mp4";
+    plat::ChildProcess tool;
+    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/ffmpeg",
+                                    "-y",
+                                    "-nostdin",
+                                    "-loglevel",
+                                    "error",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "testsrc2=size=320x240:rate=25:duration=8",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "sine=frequency=440:sample_rate=44100:duration=8",
+                                    "-af",
+                                    "volume=4",
+                                    "-ac",
+                                    "2",
+                                    "-c:v",
+                                    "libx264",
+                                    "-preset",
+                                    "ultrafast",
+                                    "-pix_fmt",
+                                    "yuv420p",
+                                    "-c:a",
+                                    "aac",
+                                    "-shortest",
+                                    clip},
+                                   false, &tool));
+    ASSERT_EQ(plat::WaitProcess(tool.pid), 0);
+    std::atomic<long> loud{0};
+    plat::PulseCapture monitor;
+    std::string error;
+    ASSERT_TRUE(monitor.Open(
+        plat::PulseCapture::Device::SystemSound, 44100, 2,
+        [&](const void* data, std::size_t bytes, std::chrono::steady_clock::time_point) {
+            const auto* s = static_cast<const int16_t*>(data);
+            for (std::size_t i = 0; i < bytes / 2; i += 2)
+                loud += std::abs(s[i]) > 3000 ? 1 : 0;
+        },
+        &error))
+        << error;
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
+    const std::pair<int, int> toolbarSize{rects.expanded.Width(), rects.expanded.Height()};
+    Click(ButtonCentre(button::Insert));
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialog({{kW, kH}, toolbarSize})) != 0; })) << "no file dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XSetInputFocus(d, dialog, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Type(clip);
+    // A Return may first close the name field's completion list.
+    for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {
+        Type("\n");
+        WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; }, 2000);
+    }
+
+    // The video window, 640 x 480 in the middle of the screen.
+    std::optional<QPoint> at;
+    ASSERT_TRUE(WaitFor([&] { return (at = WindowOf(640, 480)).has_value(); })) << "no video window";
+    const QRect video(at->x() + 6 + 20, at->y() + 24 + 20, 628 - 40, 403 - 40);
+    auto signature = [&] {
+        std::vector<int> out;
+        XImage* img = XGetImage(d, root, video.x(), video.y(), video.width(), video.height(), AllPlanes, ZPixmap);
+        if (!img)
+            return out;
+        for (int y = 4; y < video.height(); y += 12)
+            for (int x = 4; x < video.width(); x += 12) {
+                const unsigned long p = XGetPixel(img, x, y);
+                out.push_back(static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)));
+            }
+        XDestroyImage(img);
+        return out;
+    };
+    std::vector<int> first;
+    ASSERT_TRUE(WaitFor([&] {
+        first = signature();
+        return std::count_if(first.begin(), first.end(), [](int v) { return v > 60; }) > int(first.size()) / 4;
+    })) << "no picture in the video window";
+    EXPECT_TRUE(WaitFor([&] { return signature() != first; })) << "the picture does not move";
+    EXPECT_TRUE(WaitFor([&] { return loud.load() > 44100; })) << "nothing heard: " << loud.load();
+    Shot("player_1_video.png");
+
+    // The close button at the right end of the title bar.
+    Click(*at + QPoint(640 - 7 - 10, 3 + 8));
+    EXPECT_TRUE(WaitFor([&] { return !WindowOf(640, 480).has_value(); })) << "the close button left the window";
+    Shot("player_2_closed.png");
 }
 
 } // namespace
