@@ -23,7 +23,7 @@ QImage FrameConverter::Convert(const AVFrame* frame, QSize shown, int rotation, 
     if (out.isEmpty())
         return {};
     sws_ = sws_getCachedContext(sws_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                out.width(), out.height(), AV_PIX_FMT_RGB32, smooth ? SWS_BICUBIC : SWS_BILINEAR,
+                                out.width(), out.height(), AV_PIX_FMT_RGB32, smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR,
                                 nullptr, nullptr, nullptr);
     if (!sws_)
         return {};
