@@ -1,6 +1,7 @@
 // The video window on the X display with the sound server: clips made by
 // the ffmpeg tool play, their pictures move, the null sink's monitor hears
 // them, a second file replaces the first and the close button reports.
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -183,4 +184,56 @@ TEST_F(VideoOnDisplay, PressOnTheSeekBarPausesAndTheReleaseJumps)
     EXPECT_EQ(v->PlayButtonState(), 1);
     EXPECT_TRUE(WaitUntil([&] { return v->TimeTextShown().startsWith(QLatin1String("[00:00:02/")); }))
         << v->TimeTextShown().toStdString();
+}
+
+TEST_F(VideoOnDisplay, ADamagedFileLeavesABlackAreaAndTheWindowAnswers)
+{
+    const std::string broken = clips::Dir() + "broken.mp4";
+    {
+        QFile f(QString::fromStdString(broken));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray junk(200000, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = static_cast<char>((i * 7919) ^ (i >> 3));
+        f.write(junk);
+    }
+    m.PlayFile(broken.c_str());
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(log.Count(1, v->Hwnd()), 1);
+    test_support::ServeFor(1500);
+    EXPECT_TRUE(v->TimeTextShown().isEmpty()) << v->TimeTextShown().toStdString();
+    EXPECT_FALSE(Lit(Picture(v->VideoArea())));
+    // The window still answers: the next file plays.
+    const std::string mp4 = Mp4Clip();
+    m.PlayFile(mp4.c_str());
+    EXPECT_TRUE(PlaysWithLength("/00:00:03]")) << v->TimeTextShown().toStdString();
+}
+
+TEST_F(VideoOnDisplay, EdgesResizeTheWindowAndTheTitleBandDoesNot)
+{
+    m.PlayFile("/nonexistent/clip.mp4");
+    auto drag = [&](QPoint from, QPoint by) {
+        const QPoint g = v->mapToGlobal(from);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(from), QPointF(g), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &hover);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(g), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(v, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + by), QPointF(g + by), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(v, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from + by), QPointF(g + by), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &release);
+    };
+    const QRect before = v->geometry();
+    drag(QPoint(v->width() - 3, 200), QPoint(60, 0));
+    EXPECT_EQ(v->width(), before.width() + 60);
+    drag(QPoint(200, v->height() - 3), QPoint(0, 40));
+    EXPECT_EQ(v->height(), before.height() + 40);
+    EXPECT_EQ(v->VideoArea()->geometry(), QRect(6, 24, v->width() - 12, v->height() - 77));
+    EXPECT_EQ(v->Seek().Rect(), QRect(6, v->height() - 52, v->width() - 12, 16));
+    const QSize sized = v->size();
+    drag(QPoint(v->width() - 3, 25), QPoint(80, 0)); // the title band's corner
+    EXPECT_EQ(v->size(), sized);
 }
