@@ -53,6 +53,12 @@ bool CaptureSource::Open(const CameraInput& input, int width, int height, std::s
     fmt_->flags |= AVFMT_FLAG_NONBLOCK;
     int r = avformat_open_input(&fmt_, input.input.c_str(), format, &options);
     av_dict_free(&options);
+    if (r < 0 && v4l2) {
+        // A device that refuses the size altogether is taken at what it offers.
+        fmt_ = avformat_alloc_context();
+        fmt_->flags |= AVFMT_FLAG_NONBLOCK;
+        r = avformat_open_input(&fmt_, input.input.c_str(), format, nullptr);
+    }
     if (r < 0) {
         *error = "cannot open " + input.input + ": " + ErrorText(r);
         fmt_ = nullptr;

@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -372,4 +374,55 @@ TEST_F(DocumentCamera, NoFreeCameraClosesWithEventOne)
     EXPECT_FALSE(gpy->isVisible());
     EXPECT_EQ(boxes.shown, (std::vector<QString>{QStringLiteral("提示: 没有摄像头可用")}));
     EXPECT_EQ(main.Codes().back(), 1);
+}
+
+TEST_F(CameraWindows, StripHidesAfterItsTimeUnlessTheCursorIsOver)
+{
+    camera_test::SetInputs({"lavfi:color=c=red:size=160x120:rate=30"});
+    CameraList list;
+    auto* w = new Camera(list);
+    list.Add(w);
+    ASSERT_TRUE(w->Open(0));
+    w->setGeometry(300, 300, 320, 200);
+    QCursor::setPos(10, 10);
+    w->ToggleStrip();
+    ASSERT_TRUE(w->StripShown());
+    plat::SendMessage(w->Hwnd(), plat::WM_TIMER, 1000, 0);
+    EXPECT_FALSE(w->StripShown());
+
+    w->ToggleStrip();
+    QCursor::setPos(400, 400);
+    plat::SendMessage(w->Hwnd(), plat::WM_TIMER, 1000, 0);
+    EXPECT_TRUE(w->StripShown()) << "a strip under the cursor stays";
+    w->ToggleStrip();
+    EXPECT_FALSE(w->StripShown());
+    w->CloseWindow();
+}
+
+TEST_F(CameraWindows, DraggingTheCornerSizesTheWindowAndTheNextOne)
+{
+    camera_test::SetInputs({"lavfi:color=c=red:size=160x120:rate=30"});
+    CameraList list;
+    auto* w = new Camera(list);
+    list.Add(w);
+    ASSERT_TRUE(w->Open(0));
+    w->setGeometry(100, 100, 320, 200);
+    const QPoint corner(315, 195);
+    QMouseEvent hover(QEvent::MouseMove, corner, w->mapToGlobal(corner), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &hover);
+    EXPECT_EQ(w->CurrentZone(), camera_geometry::kBottomRight);
+    EXPECT_EQ(w->cursor().shape(), Qt::SizeFDiagCursor);
+    const QPoint g = w->mapToGlobal(corner);
+    QMouseEvent press(QEvent::MouseButtonPress, corner, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent move(QEvent::MouseMove, corner + QPoint(50, 30), g + QPoint(50, 30), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, corner + QPoint(50, 30), g + QPoint(50, 30), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(w->geometry(), QRect(100, 100, 370, 230));
+    EXPECT_EQ(list.nextRect, (RECT{100, 100, 470, 330}));
+    EXPECT_EQ(w->View()->geometry(), w->rect());
+    w->CloseWindow();
 }
