@@ -50,6 +50,16 @@ bool WindowNamed(Display* d, const char* name)
     return false;
 }
 
+// A PadHost of this user from another folder: tav then starts none.
+bool OtherPadHost(const std::string& dir)
+{
+    const std::string own = fs::weakly_canonical(fs::path(dir) / "PadHost").string();
+    for (const auto& p : plat::ListProcesses())
+        if (p.name == "PadHost" && p.uid == getuid() && p.exePath != own)
+            return true;
+    return false;
+}
+
 struct Pointer {
     int x = -1, y = -1;
     unsigned mask = 0;
@@ -128,7 +138,8 @@ TEST_F(TabletPath, TavStartsPadHostWhosePenAndExpressKeyReachTheDesktopAndToolba
             return fd >= 0;
         },
         30000))
-        << "PadHost did not open the stand-in tablet";
+        << "PadHost did not open the stand-in tablet"
+        << (OtherPadHost(kDir) ? " (tav saw another PadHost of this user running and started none)" : "");
     fcntl(fd, F_SETFL, 0);
     std::vector<unsigned char> head(32, 0);
     head[0] = 32;
