@@ -134,6 +134,9 @@ void ModuleEvents::EnterSlideShowLayout()
     t_.state.SlideShowLayout = true;
     t_.view.Layout();
     t_.view.ClosePanels();
+    // A full-screen show covers the toolbar when it opens; the toolbar goes
+    // on top and the show, brought forward, directly below it.
+    t_.view.Raise();
     t_.modules.PPTFunc(kShowToFront);
 }
 

@@ -1,14 +1,44 @@
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "CallerTokens.h"
+#include "PPTCheck.h"
+#include "ShowControl.h"
 #include "tavPPTApi.h"
+#include "x11/ForeignWindow.h"
+#include "x11/NativeWindow.h"
 
-// No slide show is looked for yet, so none is ever found: the commands have
-// nothing to act on and tavPPT_GetHwnd reports no show.
+// The slide-show module: a watcher thread finds an Impress or WPS show on
+// the display; the commands bring it forward and type its keys.
 namespace {
 bool gInitialised = false;
 bool gRecordFlag = false;
 constexpr int kLastCommand = 9;
+constexpr int kShowToFront = 8;
+
+PPTCheck& Watcher()
+{
+    static PPTCheck* watcher = new PPTCheck;
+    return *watcher;
+}
+
+ShowControl& Control()
+{
+    static ShowControl* control = new ShowControl;
+    return *control;
+}
+
+// Stops the watcher when the library is unloaded (dlclose) or the program
+// ends; the objects themselves are left to the process's end.
+struct Unload {
+    ~Unload() { Watcher().Stop(); }
+} gUnload;
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 } // namespace
 
 extern "C" {
@@ -17,24 +47,50 @@ int tavPPT_Init(const char* token)
 {
     if (!token || std::strcmp(token, tav_token::kPPT) != 0)
         return 1;
-    gInitialised = true;
+    if (!gInitialised) {
+        gInitialised = true;
+        Watcher().Start();
+    }
     return 0;
 }
 
-void tavPPT_SetMainHwnd(HWND) {}
+// The toolbar: a show brought forward goes directly below it.
+void tavPPT_SetMainHwnd(HWND hwnd)
+{
+    Control().SetToolbar(plat::x11::NativeWindow(hwnd));
+}
 
-void tavPPT_Release() {}
+void tavPPT_Release()
+{
+    if (gInitialised)
+        Watcher().Stop();
+    gInitialised = false;
+}
 
 int tavPPT_Func(int code)
 {
     if (code < 0 || code > kLastCommand)
         return code;
+    const FoundShow show = Watcher().Current();
+    Control().BringForward(show);
+    if (code == kShowToFront)
+        return 0;
+    Pause(100);
+    if (show.kind != 0)
+        Control().SendKeys(show, CommandKeys(show.kind, code));
     return 0;
 }
 
+// Impress offers no way to set the ink colour from outside: for it the
+// colour stays as it is (0). A WPS show gets its colour menu opened.
 int tavPPT_SetColor(COLORREF)
 {
-    return 0;
+    const FoundShow show = Watcher().Current();
+    Control().BringForward(show);
+    Pause(100);
+    if (show.kind != 2)
+        return 0;
+    return Control().SendKeys(show, ColourMenuKeys()) ? 1 : 0;
 }
 
 void tavPPT_SetRecord(bool record)
@@ -44,9 +100,11 @@ void tavPPT_SetRecord(bool record)
 
 HWND tavPPT_GetHwnd(int* kind)
 {
+    const FoundShow show = Watcher().Current();
+    HWND hwnd = show.kind ? plat::x11::HandleForWindow(show.window) : nullptr;
     if (kind)
-        *kind = 0;
-    return nullptr;
+        *kind = hwnd ? show.kind : 0;
+    return hwnd;
 }
 
 } // extern "C"

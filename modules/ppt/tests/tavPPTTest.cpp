@@ -13,7 +13,7 @@ TEST(tavPPT, ExportsExactlyItsTable)
     EXPECT_EQ(lib.ExportedWith("tav"), expected);
 }
 
-// No show is ever detected yet: the commands find nothing to act on,
+// With no show on the display the commands find nothing to act on,
 // initialised or not, and codes outside 0..9 come back unchanged.
 TEST(tavPPT, NoShowInEveryState)
 {
