@@ -1,5 +1,7 @@
 #include "Combiner_Frame.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -196,6 +198,55 @@ Combiner_Frame::Result Combiner_Frame::Combine()
         FrameWritten(written, positionMs);
         return true;
     };
+    // An input's pictures are placed by their time at the output's constant
+    // rate (repeated up to their time, or dropped when their slot is taken,
+    // as the tool's fps filter does), so a source of variable rate keeps its
+    // length; its first picture follows the last one written.
+    struct Placing {
+        int startMs = INT_MIN;
+        long long startSlot = 0;
+        int lastMs = INT_MIN;
+        int intervalMs = 0;
+        AVFrame* last = nullptr;
+        ~Placing() { av_frame_free(&last); }
+    } place;
+    auto placePicture = [&](AVFrame* picture, int ms, double positionMs) {
+        if (place.startMs == INT_MIN) {
+            place.startMs = ms;
+            place.startSlot = written;
+            place.intervalMs = 0;
+        } else if (place.lastMs != INT_MIN) {
+            place.intervalMs = ms - place.lastMs;
+        }
+        place.lastMs = ms;
+        const long long slot =
+            place.startSlot + std::llround(static_cast<double>(ms - place.startMs) * first.fps / 1000.0);
+        if (slot < written)
+            return true;
+        av_frame_free(&place.last);
+        place.last = av_frame_clone(picture);
+        while (written <= slot)
+            if (!writePicture(picture, positionMs) || !writeSound(soundLimit()))
+                return false;
+        return true;
+    };
+    // At an input's end its last picture stays for what it lasted in the
+    // source while the input's sound goes on, within the input's length.
+    auto endInput = [&](double durationMs) {
+        if (withSound && place.last && place.intervalMs > 0) {
+            const long long extra = std::llround(place.intervalMs * first.fps / 1000.0) - 1;
+            const long long half = audio->sample_rate / std::max(1LL, std::llround(2 * first.fps));
+            const long long end =
+                place.startSlot + std::llround((durationMs - std::max(place.startMs, 0)) * first.fps / 1000.0);
+            for (long long k = 0; k < extra && written < end && sound.Sent() + sound.Queued() > soundLimit() + half;
+                 ++k)
+                if (!writePicture(place.last, 0) || !writeSound(soundLimit()))
+                    return false;
+        }
+        av_frame_free(&place.last);
+        place = Placing{};
+        return true;
+    };
     for (std::size_t i = 0; i < inputs_.size() && !stopped; ++i) {
         if (AVFrame* still = inputs_[i].still) {
             if (still->format != encoderFmt)
@@ -239,7 +290,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                     if (!picture)
                         return kFailed;
                 }
-                if (!writePicture(picture, doneMs + ms) || !writeSound(soundLimit()))
+                if (!placePicture(picture, ms, doneMs + ms))
                     return kFailed;
             } else if (withSound && (!sound.Add(f) || !writeSound(soundLimit()))) {
                 return kFailed;
@@ -251,7 +302,9 @@ Combiner_Frame::Result Combiner_Frame::Combine()
             return kFailed;
         doneMs += DurationMs(r);
         // The next input's sound starts with its picture.
-        if (!alignSound() || !writeSound(soundLimit()))
+        if (!endInput(
+                std::max(DurationMs(r), r.fmtCtx && r.fmtCtx->duration > 0 ? r.fmtCtx->duration / 1000.0 : 0.0)) ||
+            !alignSound() || !writeSound(soundLimit()))
             return kFailed;
     }
     if (!alignSound() || !writeSound(soundLimit()))

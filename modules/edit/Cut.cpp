@@ -88,7 +88,7 @@ bool Cut_Frame::Split(std::deque<std::pair<int, AVFrame*>>& ahead)
             if (!writeAhead(boundary))
                 return false;
         }
-        if (!out.Write(f))
+        if (!out.Write(f, kind == 0 ? t : INT_MIN))
             return false;
     }
     return !Stopped() && writeAhead(INT_MAX) && out.Finish() && out.Pictures() > 0;

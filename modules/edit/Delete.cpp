@@ -38,10 +38,18 @@ bool Delete_Frame::Work()
     AVFrame* f = nullptr;
     int kind = 0;
     int t = 0;
+    // A kept picture after left-out ones follows the last one written.
+    bool gap = false;
     while (Next(&f, &kind, &t)) {
-        if (!Kept(keep, t))
+        if (!Kept(keep, t)) {
+            gap = gap || kind == 0;
             continue;
-        if (!out.Write(f))
+        }
+        if (kind == 0 && gap) {
+            out.Resume();
+            gap = false;
+        }
+        if (!out.Write(f, kind == 0 ? t : INT_MIN))
             return false;
         if (kind == 0)
             PictureRead(t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "JobReporter.h"
 #include "Reader_Frame.h"
@@ -11,6 +12,7 @@ FrameOutput::FrameOutput() : packet_(av_packet_alloc()) {}
 
 FrameOutput::~FrameOutput()
 {
+    av_frame_free(&last_);
     files_.clear();
     av_packet_free(&packet_);
 }
@@ -63,10 +65,12 @@ bool FrameOutput::Next(const std::string& path)
         return false;
     files_.push_back(File{std::make_unique<Writer_Frame>(), pictures_, false});
     keyNext_ = true;
+    Resume();
+    av_frame_free(&last_);
     return OpenFile(path);
 }
 
-bool FrameOutput::Write(AVFrame* f)
+bool FrameOutput::Write(AVFrame* f, int ms)
 {
     if (!f)
         return true;
@@ -86,6 +90,30 @@ bool FrameOutput::Write(AVFrame* f)
         if (!picture)
             return false;
     }
+    long long slot = pictures_;
+    if (ms != INT_MIN) {
+        if (runStartMs_ == INT_MIN) {
+            runStartMs_ = ms;
+            runStartSlot_ = pictures_;
+            lastIntervalMs_ = 0;
+        } else if (lastMs_ != INT_MIN) {
+            lastIntervalMs_ = ms - lastMs_;
+        }
+        lastMs_ = ms;
+        slot = runStartSlot_ + std::llround(static_cast<double>(ms - runStartMs_) * info_.fps / 1000.0);
+        if (slot < pictures_)
+            return true; // its slot is taken
+    }
+    av_frame_free(&last_);
+    last_ = av_frame_clone(picture);
+    while (pictures_ <= slot)
+        if (!EncodePicture(picture))
+            return false;
+    return true;
+}
+
+bool FrameOutput::EncodePicture(AVFrame* picture)
+{
     // The encoder chooses its own picture types but a file's first.
     picture->pict_type = keyNext_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     picture->pts = pictures_;
@@ -94,6 +122,18 @@ bool FrameOutput::Write(AVFrame* f)
     keyNext_ = false;
     ++pictures_;
     return WriteSound(SoundLimit());
+}
+
+bool FrameOutput::CoverSound()
+{
+    if (soundless_ || !last_ || !sound_ || lastIntervalMs_ <= 0)
+        return true;
+    const long long extra = std::llround(lastIntervalMs_ * info_.fps / 1000.0) - 1;
+    const long long half = info_.sampleRate / std::max(1LL, std::llround(2 * info_.fps));
+    for (long long k = 0; k < extra && sound_->Sent() + sound_->Queued() > SoundLimit() + half; ++k)
+        if (!EncodePicture(last_))
+            return false;
+    return true;
 }
 
 bool FrameOutput::Encode(AVFrame* picture)
@@ -158,6 +198,8 @@ bool FrameOutput::EndSound()
 {
     if (soundless_)
         return true;
+    if (!CoverSound())
+        return false;
     const long long limit = SoundLimit();
     bool ok = sound_->Align(limit) && WriteSound(limit);
     while (AVFrame* s = sound_->Rest())

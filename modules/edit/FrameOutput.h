@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <deque>
 #include <memory>
 #include <string>
@@ -30,7 +31,14 @@ public:
     // failure.
     bool Open(const std::string& path, const StreamInfo& info);
     // A decoded picture (positive width) or sound frame; false on failure.
-    bool Write(AVFrame* frame);
+    // A picture given its time in ms is placed by time at the output's
+    // constant rate, as the tool's fps filter does: repeated over the slots
+    // up to its time, or dropped when its slot is taken, so a source of
+    // variable rate keeps its length. Without a time it takes the next slot.
+    bool Write(AVFrame* frame, int ms = INT_MIN);
+    // The next picture goes right after the last one, whatever its time
+    // (the pictures between were left out).
+    void Resume() { runStartMs_ = INT_MIN; }
     // Goes on in a new file at path: the sound of the current one ends with
     // its last picture (as in Finish), the next picture is a key frame that
     // opens a closed group and the first of the new file. The current file
@@ -62,6 +70,11 @@ private:
     // then complete and closed.
     bool Route();
     bool CloseFront();
+    // Encodes a picture into the next slot.
+    bool EncodePicture(AVFrame* picture);
+    // Repeats the last picture over what its source time lasted, while the
+    // sound goes on past the pictures.
+    bool CoverSound();
     // Samples that belong to the pictures written so far into the current file.
     long long SoundLimit();
     bool WriteSound(long long limit);
@@ -75,6 +88,12 @@ private:
     std::unique_ptr<VideoFrame> convert_;
     long long pictures_ = 0;
     bool keyNext_ = false;
+    // Placing by time: the run's first picture, its slot, the last picture.
+    int runStartMs_ = INT_MIN;
+    long long runStartSlot_ = 0;
+    int lastMs_ = INT_MIN;
+    int lastIntervalMs_ = 0;
+    AVFrame* last_ = nullptr;
 };
 
 // Millisecond time of a decoded frame from its best-effort timestamp,

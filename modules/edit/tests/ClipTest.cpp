@@ -362,6 +362,24 @@ std::vector<Source> Sources()
     ClipSpec mute;
     mute.acodec.clear();
     std::vector<Source> s;
+    // 25 pictures a second for 4 s, then 6.25, as a phone writes when the
+    // light drops; the sound goes on to the end.
+    s.push_back({"variable rate",
+                 [](const std::string& path) {
+                     return Tool({"-loglevel",   "error",
+                                  "-f",          "lavfi",
+                                  "-i",          "testsrc2=size=160x120:rate=25:duration=10",
+                                  "-f",          "lavfi",
+                                  "-i",          "sine=frequency=440:sample_rate=22050:duration=10",
+                                  "-vf",         "select='if(lt(n,100),1,not(mod(n,4)))'",
+                                  "-fps_mode",   "passthrough",
+                                  "-c:v",        "libx264",
+                                  "-preset",     "ultrafast",
+                                  "-pix_fmt",    "yuv420p",
+                                  "-c:a",        "aac",
+                                  "file:" + path}) == 0;
+                 },
+                 "vfr.mp4", true, true, 25});
     s.push_back({"odd size", clip(odd), "odd.mp4", true, true, 10, 160, 120, 161, 121});
     s.push_back({"no sound", clip(mute), "mute.mp4", true, false});
     s.push_back({"sound only",
@@ -382,7 +400,8 @@ TEST_F(ClipTest, EveryJobTakesEveryKindOfClip)
     for (const Source& source : Sources()) {
         const std::string src = A().dir + "/" + source.file;
         ASSERT_TRUE(source.make(src)) << source.name;
-        const double length = Measure(src).file;
+        const Lengths own = Measure(src);
+        const double length = own.file;
         ASSERT_GT(length, 0) << source.name;
         for (const Job& job : Jobs()) {
             SCOPED_TRACE(std::string(source.name) + ", " + job.name);
@@ -413,7 +432,11 @@ TEST_F(ClipTest, EveryJobTakesEveryKindOfClip)
             // The transcode gives a picture without sound a silent track.
             if (source.sound || std::string(job.name) == "transcode") {
                 ASSERT_GT(l.sound, 0);
-                if (l.picture > 0) {
+                if (job.needsSound) {
+                    // The sound jobs copy the pictures as they are.
+                    EXPECT_NEAR(l.picture, own.picture, 1e-3);
+                    EXPECT_NEAR(l.sound, own.sound, 0.05);
+                } else if (l.picture > 0) {
                     EXPECT_NEAR(l.sound, l.picture, 0.05);
                 }
             } else {
