@@ -9,6 +9,23 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+}
+
+int QuarterTurns(const AVStream* video)
+{
+    if (!video)
+        return 0;
+    size_t size = 0;
+    const uint8_t* m = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!m || size < 9 * sizeof(int32_t))
+        return 0;
+    // The matrix's angle is counter-clockwise; the turn that undoes it is clockwise.
+    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(m));
+    if (std::isnan(angle))
+        return 0;
+    const long q = std::lround(angle / 90.0);
+    return static_cast<int>(((q % 4) + 4) % 4);
 }
 
 double TimestampMs(int64_t ts, AVRational tb)
@@ -142,6 +159,7 @@ void Reader::FindStream(AVStream** out, int kind)
         if (info.fps == 0)
             info.fps = RateOf(st->avg_frame_rate);
         info.frameCount = CountOrZero(st->nb_frames);
+        info.quarterTurns = QuarterTurns(st);
         const int64_t d = StreamDuration(fmtCtx, st);
         info.durationMs = d == AV_NOPTS_VALUE ? 0 : av_rescale_q(d, st->time_base, AVRational{1, 1000});
     } else {

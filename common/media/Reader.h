@@ -23,7 +23,8 @@ struct StreamInfo {
     int channelLayout = 0; // channel mask
     int frameSize = 0;
     int channels = 0;
-    int sampleFmt = 0; // set by Reader_Frame
+    int sampleFmt = 0;    // set by Reader_Frame
+    int quarterTurns = 0; // clockwise quarter turns that show the pictures upright (display matrix)
 };
 
 struct KeyFrameMark {
@@ -85,6 +86,9 @@ protected:
 // second times 1000; 0 for anything unknown.
 double GetVideoProperty(std::string path, int which);
 int CompareCodecParams(const AVCodecParameters* a, const AVCodecParameters* b, bool strict);
+// Clockwise quarter turns (0..3) that show a video stream's pictures
+// upright, from its display matrix (a phone's "rotate" tag).
+int QuarterTurns(const AVStream* video);
 // Milliseconds of ts in tb; 0 for an unknown timestamp.
 double TimestampMs(int64_t ts, AVRational tb);
 // Milliseconds as an int, clamped to the int range (NaN: 0): times read from

@@ -54,8 +54,11 @@ int Combiner_Frame::StartInputs(std::vector<Input> inputs, std::string output)
     return ProcessBase::Start();
 }
 
-bool Combiner_Frame::Matches(const StreamInfo& first, const StreamInfo& other)
+bool Combiner_Frame::Matches(const StreamInfo& firstAsStored, const StreamInfo& otherAsStored)
 {
+    // Sizes as shown: a turned clip is compared upright.
+    const StreamInfo first = ShownSize(firstAsStored);
+    const StreamInfo other = ShownSize(otherAsStored);
     // Inputs without sound take silence in whatever format the others have.
     const bool sound = !HasSound(first) || !HasSound(other) ||
                        (other.sampleRate == first.sampleRate && other.channels == first.channels);
@@ -188,6 +191,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
     bool stopped = false;
     double doneMs = 0;
     std::unique_ptr<VideoFrame> pictures;
+    PictureTurner turner;
     const AVPixelFormat encoderFmt = w.encoders[0].ctx->pix_fmt;
     auto writePicture = [&](AVFrame* picture, double positionMs) {
         // The encoder chooses its own picture types.
@@ -279,7 +283,9 @@ Combiner_Frame::Result Combiner_Frame::Combine()
             }
             if (f->width > 0) {
                 CropToEven(f);
-                if (f->width != first.width || f->height != first.height)
+                const bool sidesTurned = r.info.quarterTurns % 2 == 1;
+                if ((sidesTurned ? f->height : f->width) != first.width ||
+                    (sidesTurned ? f->width : f->height) != first.height)
                     return kFailed;
                 AVFrame* picture = f;
                 if (f->format != encoderFmt) {
@@ -290,6 +296,8 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                     if (!picture)
                         return kFailed;
                 }
+                if (!(picture = turner.Turn(picture, r.info.quarterTurns)))
+                    return kFailed;
                 if (!placePicture(picture, ms, doneMs + ms))
                     return kFailed;
             } else if (withSound && (!sound.Add(f) || !writeSound(soundLimit()))) {

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
 
 #include "JobReporter.h"
 #include "Reader_Frame.h"
@@ -79,7 +85,9 @@ bool FrameOutput::Write(AVFrame* f, int ms)
     if (f->width <= 0)
         return soundless_ || (sound_->Add(f) && WriteSound(SoundLimit()));
     CropToEven(f);
-    if (f->width != video_.ctx->width || f->height != video_.ctx->height)
+    const bool sidesTurned = info_.quarterTurns % 2 == 1;
+    if ((sidesTurned ? f->height : f->width) != video_.ctx->width ||
+        (sidesTurned ? f->width : f->height) != video_.ctx->height)
         return false;
     AVFrame* picture = f;
     if (f->format != video_.ctx->pix_fmt) {
@@ -90,6 +98,8 @@ bool FrameOutput::Write(AVFrame* f, int ms)
         if (!picture)
             return false;
     }
+    if (!(picture = turn_.Turn(picture, info_.quarterTurns)))
+        return false;
     long long slot = pictures_;
     if (ms != INT_MIN) {
         if (runStartMs_ == INT_MIN) {
@@ -252,11 +262,72 @@ bool HasSound(const StreamInfo& info)
     return info.sampleRate > 0 && info.channels > 0;
 }
 
+StreamInfo ShownSize(StreamInfo info)
+{
+    if (info.quarterTurns % 2 == 1)
+        std::swap(info.width, info.height);
+    return info;
+}
+
 StreamInfo EvenSize(StreamInfo info)
 {
     info.width &= ~1;
     info.height &= ~1;
-    return info;
+    return ShownSize(info);
+}
+
+PictureTurner::~PictureTurner()
+{
+    av_frame_free(&out_);
+}
+
+AVFrame* PictureTurner::Turn(AVFrame* in, int quarters)
+{
+    quarters = ((quarters % 4) + 4) % 4;
+    if (quarters == 0)
+        return in;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format));
+    if (!d || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) || (d->flags & AV_PIX_FMT_FLAG_HWACCEL) || d->comp[0].depth != 8 ||
+        (quarters % 2 == 1 && d->log2_chroma_w != d->log2_chroma_h))
+        return nullptr;
+    if (!out_ && !(out_ = av_frame_alloc()))
+        return nullptr;
+    // A buffer of its own each time: the encoder may still hold the last one.
+    av_frame_unref(out_);
+    out_->format = in->format;
+    out_->width = quarters % 2 ? in->height : in->width;
+    out_->height = quarters % 2 ? in->width : in->height;
+    if (av_frame_get_buffer(out_, 0) < 0 || av_frame_copy_props(out_, in) < 0)
+        return nullptr;
+    const int planes = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(in->format));
+    for (int p = 0; p < planes; ++p) {
+        const bool chroma = (p == 1 || p == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
+        const int w = chroma ? AV_CEIL_RSHIFT(in->width, d->log2_chroma_w) : in->width;
+        const int h = chroma ? AV_CEIL_RSHIFT(in->height, d->log2_chroma_h) : in->height;
+        const uint8_t* src = in->data[p];
+        uint8_t* dst = out_->data[p];
+        const int sl = in->linesize[p];
+        const int dl = out_->linesize[p];
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = src + static_cast<std::ptrdiff_t>(y) * sl;
+            for (int x = 0; x < w; ++x) {
+                int tx = x;
+                int ty = y;
+                if (quarters == 1) { // clockwise: the left column becomes the top row
+                    tx = h - 1 - y;
+                    ty = x;
+                } else if (quarters == 2) {
+                    tx = w - 1 - x;
+                    ty = h - 1 - y;
+                } else {
+                    tx = y;
+                    ty = w - 1 - x;
+                }
+                dst[static_cast<std::ptrdiff_t>(ty) * dl + tx] = row[x];
+            }
+        }
+    }
+    return out_;
 }
 
 void CropToEven(AVFrame* f)

@@ -11,6 +11,22 @@
 class VideoFrame;
 class Reader_Frame;
 
+// Turns decoded pictures of a planar 8-bit format by clockwise quarter
+// turns into pictures of its own, so they are encoded upright.
+class PictureTurner {
+public:
+    PictureTurner() = default;
+    ~PictureTurner();
+    PictureTurner(const PictureTurner&) = delete;
+    PictureTurner& operator=(const PictureTurner&) = delete;
+    // The turned picture (valid until the next call); the picture itself for
+    // no turn; null on failure.
+    AVFrame* Turn(AVFrame* picture, int quarters);
+
+private:
+    AVFrame* out_ = nullptr;
+};
+
 // MP4 files written from decoded frames with the encoders of a source's
 // stream info: pictures are converted to the encoder's pixel format (odd
 // sizes lose their last column or row: the encoder takes even sizes), a
@@ -86,6 +102,7 @@ private:
     std::deque<File> files_; // the last one is current
     std::unique_ptr<SoundQueue> sound_;
     std::unique_ptr<VideoFrame> convert_;
+    PictureTurner turn_;
     long long pictures_ = 0;
     bool keyNext_ = false;
     // Placing by time: the run's first picture, its slot, the last picture.
@@ -119,8 +136,12 @@ private:
 bool CanEdit(Reader_Frame& reader);
 // Whether the reader has a sound stream.
 bool HasSound(const StreamInfo& info);
-// The stream info with the picture size the encoders take (even sides).
+// The stream info with the picture size the encoders take: as shown
+// (turned by the display matrix), even sides.
 StreamInfo EvenSize(StreamInfo info);
+// The picture size as shown: sides changed over for a quarter turn.
+StreamInfo ShownSize(StreamInfo info);
+
 // Takes a picture's odd last column or row off (in place, no copy), so it
 // has the size EvenSize gives.
 void CropToEven(AVFrame* picture);

@@ -9,6 +9,7 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -182,6 +183,14 @@ bool Rewriter::OpenOutput(const std::string& dst)
         if (!videoOut_ || avcodec_parameters_copy(videoOut_->codecpar, in->codecpar) < 0)
             return false;
         videoOut_->codecpar->codec_tag = 0;
+        // The pictures are copied: so is the way they are shown (a phone's turn).
+        size_t size = 0;
+        if (const uint8_t* m = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+            uint8_t* copy = av_stream_new_side_data(videoOut_, AV_PKT_DATA_DISPLAYMATRIX, size);
+            if (!copy)
+                return false;
+            std::memcpy(copy, m, size);
+        }
         videoOut_->time_base = in->time_base;
         videoOut_->avg_frame_rate = in->avg_frame_rate;
     }

@@ -27,8 +27,10 @@ VideoInfo ReadVideoInfo(Reader& r)
 {
     VideoInfo info;
     if (const AVStream* v = r.videoStream) {
-        info.width = v->codecpar->width;
-        info.height = v->codecpar->height;
+        // The size as shown: a turned picture's sides change places.
+        const bool turned = QuarterTurns(v) % 2 == 1;
+        info.width = turned ? v->codecpar->height : v->codecpar->width;
+        info.height = turned ? v->codecpar->width : v->codecpar->height;
         const double ms = std::floor(r.GetDuration(0)); // whole milliseconds
         const double avgFps = v->avg_frame_rate.den > 0 ? av_q2d(v->avg_frame_rate) : 0;
         if (v->nb_frames > 0) {

@@ -380,6 +380,14 @@ std::vector<Source> Sources()
                                   "file:" + path}) == 0;
                  },
                  "vfr.mp4", true, true, 25});
+    // A phone's clip held upright: stored 160x120, shown 120x160.
+    s.push_back({"rotated",
+                 [](const std::string& path) {
+                     const std::string stored = path + ".stored.mp4";
+                     return MakeClip(stored) && Tool({"-loglevel", "error", "-i", "file:" + stored, "-c", "copy",
+                                                      "-metadata:s:v:0", "rotate=90", "file:" + path}) == 0;
+                 },
+                 "rotated.mp4", true, true, 10, 120, 160});
     s.push_back({"odd size", clip(odd), "odd.mp4", true, true, 10, 160, 120, 161, 121});
     s.push_back({"no sound", clip(mute), "mute.mp4", true, false});
     s.push_back({"sound only",
