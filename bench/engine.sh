@@ -163,6 +163,50 @@ for j in cut delete cover; do
   awk -v n="$j" -v e="${cut_eng[$j]}" -v t="${cut_tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
 done
 
+# Delete on a 60-s 640x360 clip of variable frame rate (25 pictures a second
+# for 4 s, then 6.25), 2..4 s left out, against the tool's select/aselect
+# command for the same range: engine.vfr_delete_ratio.
+vfr="$work/vfr60.mp4"
+if [ ! -s "$vfr" ]; then
+  ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25:duration=60 \
+    -f lavfi -i sine=frequency=440:sample_rate=22050:duration=60 \
+    -vf "select='if(lt(n,100),1,not(mod(n,4)))'" -fps_mode passthrough \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k "file:$vfr.part.mp4"
+  mv "$vfr.part.mp4" "$vfr"
+fi
+vfr_eng=""
+vfr_tool=""
+for _ in $(seq "$rounds"); do
+  vfr_eng=$(min "$("$bench" delete "$vfr" "$work/engine.mp4" 0 2000 4000 max)" "$vfr_eng")
+  vfr_tool=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$vfr" \
+    -vf "select='not(between(t,2,4))',setpts=N/FRAME_RATE/TB" \
+    -af "aselect='not(between(t,2,4))',asetpts=N/SR/TB" "${enc[@]}" "file:$work/tool.mp4")" "$vfr_tool")
+done
+rm -f "$work/engine.mp4" "$work/tool.mp4"
+echo "engine.vfr_delete_seconds: $vfr_eng"
+echo "engine.vfr_delete_tool_seconds: $vfr_tool"
+awk -v e="$vfr_eng" -v t="$vfr_tool" 'BEGIN { printf "engine.vfr_delete_ratio: %.3f\n", e / t }'
+
+# A stop during each job on the 5-minute recording, once it has reported
+# 10 %: engine.stop_ms, the slowest job's time from tavEdit_Stop to its
+# completion report.
+stop_ms=0
+stop_one() {
+  local ms
+  ms=$("$bench" stop "$@") || { echo "engine.stop: the job ended before the stop: $1" >&2; return; }
+  stop_ms=$(awk -v a="$ms" -v b="$stop_ms" 'BEGIN { print (a > b ? a : b) }')
+  echo "engine.stop_ms_$1: $ms"
+}
+rm -rf "$pieces" && mkdir -p "$pieces"
+stop_one volume "$src" 80 "$work/engine.mp4"
+stop_one denoise "$src" 2 "$work/engine.mp4"
+stop_one merge "$work/engine.mp4" "$src" "$src"
+stop_one cut "$src" "$pieces/" 60000 120000
+stop_one delete "$src" "$work/engine.mp4" 0 60000 120000 max
+stop_one cover "$src" "$work/head.png" 5 "$work/tail.png" 5 "$work/engine.mp4"
+rm -rf "$pieces" "$work/engine.mp4"
+echo "engine.stop_ms: $stop_ms"
+
 # The picture jobs on a 1-minute 1280x720 recording, each against one tool
 # command doing the same work with the same encoders, alternately, best of
 # the rounds: engine.scale_ratio (scale and pad, libx264, sound copied),

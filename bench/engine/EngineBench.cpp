@@ -8,6 +8,8 @@
 //   engine_bench cut SRC FOLDER POINT_MS...
 //   engine_bench delete SRC DST KEEP_MS... (a keep value "max" is INT_MAX)
 //   engine_bench cover SRC HEAD HEAD_SECONDS TAIL TAIL_SECONDS DST
+// "engine_bench stop JOB ARGS..." runs the job, stops it at 10 % and prints
+// the milliseconds from tavEdit_Stop to the completion report instead.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -21,6 +23,15 @@
 
 int main(int argc, char** argv)
 {
+    const bool stopAt10 = argc > 2 && std::strcmp(argv[1], "stop") == 0;
+    if (stopAt10) {
+        ++argv;
+        --argc;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "volume") == 0) {
+        ++argv;
+        --argc;
+    }
     const std::string job = argc > 1 && std::strchr(argv[1], '.') == nullptr ? argv[1] : "volume";
     const int wanted = job == "volume" ? 4 : job == "denoise" ? 5 : 8;
     const bool listed = job == "merge" || job == "cut" || job == "delete";
@@ -67,6 +78,11 @@ int main(int argc, char** argv)
         start = [&] { cover(argv[2], argv[3], std::atoi(argv[4]), argv[5], std::atoi(argv[6]), argv[7]); };
     else
         return 2;
+    if (stopAt10) {
+        const double ms = engine.RunAndStop(start, 10);
+        std::printf("%.1f\n", ms);
+        return ms >= 0 ? 0 : 1;
+    }
     bool ok = false;
     std::printf("%.3f\n", engine.Run(start, ok));
     if (job == "merge") {

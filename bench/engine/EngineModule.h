@@ -44,6 +44,33 @@ public:
         return took.count();
     }
 
+    // Starts the job, stops it once it has reported `percent` and waits for
+    // its completion report: the milliseconds from the stop to the report;
+    // -1 when the job ended before it could be stopped.
+    double RunAndStop(const std::function<void()>& start, int percent)
+    {
+        init_(tav_token::kEdit);
+        auto* stop = Export<tavEdit_Stop_t>("tavEdit_Stop");
+        if (!stop)
+            return -1;
+        Window w;
+        setWindow_(w.Hwnd());
+        start();
+        while (!w.done && w.progress < percent)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (w.done) {
+            release_();
+            return -1;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        stop();
+        while (!w.done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+        release_();
+        return took.count();
+    }
+
 private:
     class Window : public plat::MsgTarget {
     public:
@@ -52,11 +79,14 @@ private:
             if (msg == WM_EDIT_PROGRESS && wp == 1) {
                 done = true;
                 result = lp;
+            } else if (msg == WM_EDIT_PROGRESS && wp == 0) {
+                progress = static_cast<int>(lp);
             }
             return 0;
         }
         bool done = false;
         LPARAM result = -1;
+        int progress = 0;
     };
 
     plat::Library lib_;
