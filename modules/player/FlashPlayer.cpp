@@ -121,6 +121,7 @@ bool FlashPlayer::PlayWithRuffle(const QString& path)
     view_ = new QWebEngineView(this);
     view_->setPage(new QWebEnginePage(profile_, view_));
     view_->setContextMenuPolicy(Qt::NoContextMenu);
+    viewObject_ = view_;
     view_->installEventFilter(this);
     if (view_->focusProxy())
         WatchClicks(view_->focusProxy());
@@ -154,6 +155,8 @@ void FlashPlayer::StopMovie()
         return;
     if (view_) {
         view_->page()->runJavaScript(QStringLiteral("window.tavFlash && window.tavFlash.stopPlay();"));
+        view_->removeEventFilter(this);
+        viewObject_ = nullptr;
         delete view_.data();
         if (scheme_)
             scheme_->RemoveMovie(pageUrl_);
@@ -204,12 +207,12 @@ void FlashPlayer::WatchClicks(QObject* target)
 bool FlashPlayer::eventFilter(QObject* watched, QEvent* e)
 {
     // The web view's input goes to a child made with the page: watch it too.
-    if (watched == view_ && e->type() == QEvent::ChildAdded) {
+    if (watched == viewObject_ && e->type() == QEvent::ChildAdded) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
             WatchClicks(child);
         return false;
     }
-    if (watched == view_.data())
+    if (watched == viewObject_)
         return false;
     switch (e->type()) {
     case QEvent::MouseButtonPress:

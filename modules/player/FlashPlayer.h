@@ -57,6 +57,7 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     FlashScheme* scheme_ = nullptr;
     QPointer<QWebEngineView> view_;
+    QObject* viewObject_ = nullptr; // compared only: no cast while it is destroyed
     QString pageUrl_;
     QWidget* videoArea_ = nullptr;
     std::unique_ptr<VlcCore> vlc_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "CallerTokens.h"
 #include "FlashPlayer.h"
@@ -90,13 +91,11 @@ protected:
     // The movie's state as the player reports it, once it has answered.
     bool Playing()
     {
-        bool answered = false, playing = false;
-        f->AskPlaying([&](bool p) {
-            answered = true;
-            playing = p;
-        });
-        WaitUntil([&] { return answered; }, 5000);
-        return playing;
+        // An answer may come after the wait has given up: it goes to shared state.
+        auto state = std::make_shared<std::pair<bool, bool>>(false, false);
+        f->AskPlaying([state](bool p) { *state = {true, p}; });
+        WaitUntil([&] { return state->first; }, 5000);
+        return state->second;
     }
     PlayerModule m;
     EventLog log;
@@ -105,6 +104,9 @@ protected:
 
 } // namespace
 
+// Qt WebEngine's Chromium is not sanitizer-clean (its own new/delete pairs
+// differ in size): the web view is left out of the sanitizer builds.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(FlashOnDisplay, SwfPlaysAndClicksHaltAndResumeIt)
 {
     const std::string swf = SwfClip();
@@ -136,6 +138,7 @@ TEST_F(FlashOnDisplay, SwfPlaysAndClicksHaltAndResumeIt)
     EXPECT_EQ(f->WebView(), nullptr);
     EXPECT_EQ(log.Count(3, f->Hwnd()), 1);
 }
+#endif
 
 TEST_F(FlashOnDisplay, WithoutRuffleTheWindowStaysEmptyAndReports)
 {
