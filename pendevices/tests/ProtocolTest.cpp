@@ -276,7 +276,9 @@ TEST(PenProtocol, ModesTextsAndLimits)
     char field[32];
     CopyText(field, std::string(40, 'x'));
     EXPECT_EQ(std::strlen(field), 31u);
-    CopyText(field, std::string(30, 'x') + "笔");
+    std::string wide(30, 'x');
+    wide += "笔";
+    CopyText(field, wide);
     EXPECT_EQ(std::strlen(field), 30u) << "not cut inside a character";
 
     const auto utf16 = Bytes({'P', 0, 0x14, 0x7B, 0x3D, 0xD8, 0x8A, 0xDE, 0, 0, 'z', 0});
