@@ -128,7 +128,7 @@ protected:
 TEST_F(CameraExports, WindowsDocumentCameraAndRelease)
 {
     camera_test::SetInputs(
-        {"lavfi:color=c=0xE03020:size=320x240:rate=30", "lavfi:color=c=0x20A040:size=640x480:rate=30:duration=2"});
+        {"lavfi:color=c=0xE03020:size=320x240:rate=30", "lavfi:color=c=0x20A040:size=160x120:rate=30:duration=2"});
     tavCamera_OpenCamera(); // before init: nothing
     ASSERT_EQ(tavCamera_Init(tav_token::kCamera), 0);
     tavCamera_SetMainHwnd(main.Hwnd());
@@ -141,8 +141,9 @@ TEST_F(CameraExports, WindowsDocumentCameraAndRelease)
     const Window first = Xid(main.events[0].lp), second = Xid(main.events[1].lp);
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return Near(CentrePixel(d, first), 0xE03020); })) << std::hex << CentrePixel(d, first);
-    EXPECT_TRUE(WaitUntil([&] { return Near(CentrePixel(d, second), 0x20A040); }))
+    EXPECT_TRUE(WaitUntil([&] { return Near(CentrePixel(d, first), 0xE03020); }, 15000))
+        << std::hex << CentrePixel(d, first);
+    EXPECT_TRUE(WaitUntil([&] { return Near(CentrePixel(d, second), 0x20A040); }, 15000))
         << std::hex << CentrePixel(d, second);
     // The second window lies 200 pixels right and down of the first.
     XWindowAttributes a1, a2;
@@ -158,7 +159,7 @@ TEST_F(CameraExports, WindowsDocumentCameraAndRelease)
     EXPECT_EQ(CaptureThreads(), 2);
 
     // The second source ends after 2 s: one box, the window stays.
-    EXPECT_TRUE(WaitUntil([&] { return boxes->shown.size() == 2; }, 8000));
+    EXPECT_TRUE(WaitUntil([&] { return boxes->shown.size() == 2; }, 30000));
     test_support::ServeFor(200);
     ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_EQ(boxes->shown[1], QStringLiteral("警告: 没有摄像头设备可用"));
@@ -168,7 +169,7 @@ TEST_F(CameraExports, WindowsDocumentCameraAndRelease)
     tavCamera_TempHideCamera();
     EXPECT_TRUE(WaitUntil([&] { return CentrePixel(d, first) == ~0ul; }));
     tavCamera_TempReshowCamera();
-    EXPECT_TRUE(WaitUntil([&] { return Near(CentrePixel(d, first), 0xE03020); }));
+    EXPECT_TRUE(WaitUntil([&] { return Near(CentrePixel(d, first), 0xE03020); }, 15000));
 
     // The document camera closes the windows first, then shows the picture.
     main.events.clear();

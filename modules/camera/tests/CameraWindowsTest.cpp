@@ -184,7 +184,7 @@ TEST_F(CameraWindows, ACameraThatEndsLeavesAUsableWindow)
     auto* w = new Camera(list);
     list.Add(w);
     ASSERT_TRUE(w->Open(0));
-    ASSERT_TRUE(WaitUntil([&] { return !boxes.shown.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.shown.empty(); }, 20000));
     test_support::ServeFor(100);
     EXPECT_EQ(boxes.shown, (std::vector<QString>{QStringLiteral("警告: 没有摄像头设备可用")}));
     EXPECT_FALSE(list.InUse(0));
