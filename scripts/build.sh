@@ -12,5 +12,9 @@ if [ "$step" = all ] || [ "$step" = configure ]; then
     ${BUILD_OPTIONS:-} >/dev/null
 fi
 if [ "$step" = all ] || [ "$step" = build ]; then
-  cmake --build "$root/build" -j "${BUILD_JOBS:-$(nproc)}"
+  if grep -q '^TAV_UNITY:BOOL=ON' "$root/build/CMakeCache.txt"; then
+    "$root/scripts/unity-build.sh" "$root/build" -j "${BUILD_JOBS:-$(nproc)}"
+  else
+    cmake --build "$root/build" -j "${BUILD_JOBS:-$(nproc)}"
+  fi
 fi

@@ -25,13 +25,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 excluded="draw_memory_tests"
 
-# mold links the sanitizer trees' many test programs in a fraction of the time.
-linker=()
-if command -v mold >/dev/null; then
-  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold
-    -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=mold)
-fi
-
 rc=0
 for kind in ${SANITIZERS:-asan tsan}; do
   dir="$root/build-$kind"
@@ -56,11 +49,12 @@ for kind in ${SANITIZERS:-asan tsan}; do
   steps="${SANITIZE_STEPS:-build run}"
   if [[ " $steps " == *" build "* ]]; then
     echo "== $kind: building $tests in $dir"
-    # -O1 with line tables only: quicker to build, and the reports still name lines.
+    # -O1 with line tables only: quicker to build, and the reports still name
+    # lines. Sources are compiled in batches (scripts/unity-build.sh).
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" "${linker[@]}" >/dev/null || exit 1
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" -DTAV_UNITY=ON >/dev/null || exit 1
     # shellcheck disable=SC2086
-    cmake --build "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
+    "$root/scripts/unity-build.sh" "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
   fi
   [[ " $steps " == *" run "* ]] || continue
   echo "== $kind: running them"

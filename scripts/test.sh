@@ -52,8 +52,9 @@ summary() {
 trap summary EXIT
 
 # CI's main tree: no debug information (a large part of the compile and link
-# time). A developer's tree that this script builds keeps these settings.
-export BUILD_OPTIONS="-DTAV_DEBUG_INFO=OFF ${BUILD_OPTIONS:-}"
+# time), sources compiled in batches (unity build), the project's own warnings
+# as errors. A developer's tree that this script builds keeps these settings.
+export BUILD_OPTIONS="-DTAV_DEBUG_INFO=OFF -DTAV_UNITY=ON -DTAV_WERROR=ON ${BUILD_OPTIONS:-}"
 
 phase install "$root/scripts/setup.sh" || exit 1
 phase configure "$root/scripts/build.sh" configure || exit 1
