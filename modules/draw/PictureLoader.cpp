@@ -81,15 +81,11 @@ LoadedPicture PictureLoader::Load(const QString& path, QSize bound)
         return Refused(path, QStringLiteral("无法打开图片：%1"));
     const bool scales = reader.supportsOption(QImageIOHandler::ScaledSize);
     const qint64 pixels = static_cast<qint64>(own.width()) * own.height();
-    if (pixels > kMaxPixels && !scales)
+    if (pixels > kMaxPixels)
         return Refused(path, QStringLiteral("图片太大，无法插入：%1"));
     const QSize target = DecodeSize(own, bound);
-    if (target != own) {
-        if (scales)
-            reader.setScaledSize(target);
-        else if (pixels > kMaxPixels)
-            return Refused(path, QStringLiteral("图片太大，无法插入：%1"));
-    }
+    if (target != own && scales)
+        reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
         return Refused(path, QStringLiteral("无法打开图片：%1"));

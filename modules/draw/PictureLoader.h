@@ -21,12 +21,14 @@ struct LoadedPicture {
 
 class PictureLoader {
 public:
-    // Largest picture decoded whole, for formats the reader cannot scale.
+    // Largest picture taken, in any format: a reader that scales while
+    // decoding still reads every pixel of some formats (PNG), which takes
+    // tens of seconds for a picture of a few hundred megapixels.
     static constexpr qint64 kMaxPixels = 64LL * 1000 * 1000;
 
     // Reads the file, or takes the copy already decoded for it (same file,
     // unchanged, same bound). Refuses what is not a picture, is damaged, or
-    // is over kMaxPixels in a format that cannot scale while decoding.
+    // is over kMaxPixels (before decoding).
     static LoadedPicture Load(const QString& path, QSize bound);
     // The size to decode a picture of size `own` at within `bound`.
     static QSize DecodeSize(QSize own, QSize bound);

@@ -207,10 +207,9 @@ TEST_F(PictureBoardTest, BadFilesAreRefusedWithABoxAndChangeNothing)
 
 TEST_F(PictureBoardTest, HugePicturesAreDecodedAtScreenSizeOrRefused)
 {
-    ASSERT_TRUE(pf::HugePng(File("big.png"), 10000, 10000));
-    ASSERT_TRUE(pf::HugePng(File("grey.png"), 10000, 10000, true));
-    ASSERT_TRUE(pf::LyingJpeg(File("big.jpg"), 30000, 20000));
-    // Truecolour PNG and JPEG scale while decoding.
+    ASSERT_TRUE(pf::HugePng(File("big.png"), 6000, 6000));
+    ASSERT_TRUE(pf::LyingJpeg(File("big.jpg"), 9000, 6000));
+    // Under the limit, truecolour PNG and JPEG scale while decoding.
     for (const char* name : {"big.png", "big.jpg"}) {
         const LoadedPicture p = PictureLoader::Load(File(name), QSize(1920, 1080));
         ASSERT_TRUE(p.Ok()) << name << " " << p.error.toStdString();
@@ -218,14 +217,22 @@ TEST_F(PictureBoardTest, HugePicturesAreDecodedAtScreenSizeOrRefused)
         EXPECT_LE(p.image->height(), 1080) << name;
     }
     EXPECT_EQ(PictureLoader::Load(File("big.png"), QSize(1920, 1080)).image->size(), QSize(1080, 1080));
-    // A greyscale PNG the reader would decode whole is refused, not decoded.
-    core.InsertPicture(File("grey.png"), false);
-    EXPECT_EQ(Page().nodes.size(), 1u);
-    EXPECT_EQ(PictureBoxes().size(), 1);
-
     core.InsertPicture(File("big.jpg"), false);
     ASSERT_EQ(Page().nodes.size(), 2u);
     EXPECT_EQ(Last()->GetDisplaySize(), QSize(810, 540));
+
+    // Over 64 megapixels every format is refused before decoding, also those
+    // whose reader scales (a 30000x30000 PNG took the board 37 s).
+    ASSERT_TRUE(pf::HugePng(File("huge.png"), 30000, 30000));
+    ASSERT_TRUE(pf::HugePng(File("grey.png"), 10000, 10000, true));
+    ASSERT_TRUE(pf::LyingJpeg(File("huge.jpg"), 30000, 20000));
+    for (const char* name : {"huge.png", "grey.png", "huge.jpg"}) {
+        PictureBoxes().clear();
+        core.InsertPicture(File(name), false);
+        EXPECT_EQ(Page().nodes.size(), 2u) << name;
+        ASSERT_EQ(PictureBoxes().size(), 1) << name;
+        EXPECT_TRUE(PictureBoxes().first().contains(QString::fromUtf8("图片太大"))) << name;
+    }
 }
 
 TEST_F(PictureBoardTest, PathsWithChineseAndSpacesAndAFileGoneBeforePlacement)
