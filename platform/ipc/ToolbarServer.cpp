@@ -94,9 +94,14 @@ bool ToolbarServer::Impl::Open()
         Log("cannot restrict " + dir + ": no socket");
         return false;
     }
-    // A socket left by an earlier run is replaced; anything else stays.
-    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+    // A socket left by an earlier run is replaced, and so is a stale file
+    // or link: the folder is this user's own (0700), so only this user can
+    // have put it there.
+    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        if (!S_ISSOCK(st.st_mode))
+            Log("replaced a stale " + std::string(S_ISLNK(st.st_mode) ? "link" : "file") + " at " + path);
         unlink(path.c_str());
+    }
     listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -242,12 +247,14 @@ void ToolbarServer::Impl::Run()
             }
             int wait = static_cast<int>(idleLeft);
             // A peer out of allowance is not read: its packets wait in the
-            // kernel and its sends block.
+            // kernel and its sends block. It is waited on by time, left out
+            // of the poll (a negative descriptor): a hang-up is reported
+            // whatever events are asked for, and would wake the poll at once.
             const bool readable = p.tokens >= 1;
             if (!readable)
                 wait = std::min(wait, std::max(1, static_cast<int>(1000.0 / std::max(1, l.perSecond))));
             timeout = timeout < 0 ? wait : std::min(timeout, wait);
-            fds.push_back({p.fd, static_cast<short>(readable ? POLLIN | POLLRDHUP : 0), 0});
+            fds.push_back({readable ? p.fd : -1, static_cast<short>(POLLIN | POLLRDHUP), 0});
             ++i;
         }
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -182,6 +183,18 @@ TEST_F(SocketTest, PathAndFolder)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     server.reset();
     EXPECT_NE(stat((dir + "/toolbar.sock").c_str(), &st), 0) << "socket left behind";
+
+    // A stale file or link at the socket's place in the user's own folder
+    // is replaced, and said so.
+    for (const bool link : {false, true}) {
+        const std::string sock = dir + "/toolbar.sock";
+        ASSERT_EQ(link ? symlink("/nonexistent", sock.c_str()) : close(open(sock.c_str(), O_CREAT | O_WRONLY, 0600)),
+                  0);
+        Start();
+        EXPECT_TRUE(server->Listening());
+        EXPECT_TRUE(Logged(link ? "replaced a stale link" : "replaced a stale file"));
+        server.reset();
+    }
 
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(ToolbarSocketPath(), "");
