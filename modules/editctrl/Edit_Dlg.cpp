@@ -220,6 +220,20 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
     return result;
 }
 
+bool Edit_Dlg::CheckHasSound(const QString& path)
+{
+    auto* get = theExModule.tavEditLoad.tavEdit_GetVideoInfo;
+    if (!get)
+        return true;
+    VideoInfo info;
+    get(Utf8(path), &info);
+    if (info.width <= 0 || info.channels > 0)
+        return true; // not a video the engine reads: the input check says so
+    edit_prompt::Box(this, QStringLiteral("这个视频没有声音，无法处理它的声音：\n%1").arg(path),
+                     QStringLiteral("提示"));
+    return false;
+}
+
 void Edit_Dlg::SetBusy(bool on)
 {
     busy = on;

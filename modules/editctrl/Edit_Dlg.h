@@ -33,6 +33,9 @@ public:
     // box or question has told the teacher why). Names this dialog the
     // engine's report window again afterwards.
     virtual int CheckInputVideo(QString& path, QString reference);
+    // False, after a box naming the reason, for a video whose sound a sound
+    // job cannot change because it has none.
+    bool CheckHasSound(const QString& path);
     virtual void Start();
     virtual void Finished();
     virtual void SetProgress(int percent);

@@ -98,7 +98,7 @@ void SoundToolDlg::OnOpen()
 
 void SoundToolDlg::OpenFile(QString path)
 {
-    if (path.isEmpty() || CheckInputVideo(path, QString()) != 0)
+    if (path.isEmpty() || !CheckHasSound(path) || CheckInputVideo(path, QString()) != 0)
         return;
     source_ = path;
     SetPathText(sourceLabel_, QString::fromUtf8(kind_.sourceOpenedText) + path);

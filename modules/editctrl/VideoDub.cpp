@@ -166,7 +166,7 @@ void VideoDub::OpenFile(QString path)
 {
     if (path.isEmpty() || recording_ || IsBusy() || !OfferSave())
         return;
-    if (CheckInputVideo(path, QString()) != 0)
+    if (!CheckHasSound(path) || CheckInputVideo(path, QString()) != 0)
         return;
     unsaved_ = false;
     pane_->Load(path);

@@ -147,12 +147,13 @@ TEST_F(SoundToolTest, DenoiseEndsWithoutABox)
 
 TEST_F(SoundToolTest, FailedJobSaysSoAndWritesNothing)
 {
-    // A video without sound is refused by the input check already.
+    // A video without sound is refused with a box that says so.
     Tool<VideoDenoise> t;
     t.prompts.files << QString::fromStdString(Clips().silent);
     t.dlg.OpenButton()->click();
     EXPECT_FALSE(t.dlg.StartButton()->isEnabled());
     EXPECT_EQ(t.prompts.boxes.size(), 1);
+    EXPECT_EQ(t.prompts.Count(QStringLiteral("这个视频没有声音")), 1);
     // A source gone after opening: the job fails.
     const std::string gone = Clips().dir + "/gone.mp4";
     fs::copy_file(Clips().clip, gone, fs::copy_options::overwrite_existing);
