@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -311,6 +314,45 @@ TEST_F(SocketTest, FloodIsHeldBackAndSilentPeersAreClosed)
     // The toolbar still takes messages.
     ASSERT_EQ(RunSender({"--post", "1223", "9", "0"}), 0);
     ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() == 301; }));
+}
+
+// Processor time in ticks of the threads of this process but its main one
+// (the server's thread among them), from /proc.
+long OtherThreadsTicks()
+{
+    long ticks = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid.toLong() == getpid())
+            continue;
+        QFile f(tasks.filePath(tid) + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        // Fields after the command name (in parentheses): utime is the 14th, stime the 15th.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields[11].toLong() + fields[12].toLong();
+    }
+    return ticks;
+}
+
+// A peer that floods beyond its allowance and closes is drained at the
+// allowance's pace while the server's thread sleeps between packets.
+TEST_F(SocketTest, AClosedFlooderIsDrainedWithoutSpinning)
+{
+    ToolbarServer::Limits l;
+    l.burst = 10;
+    l.perSecond = 100;
+    Start(&l);
+    const long before = OtherThreadsTicks();
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunSender({"--flood", "200"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() >= 200; }, 30));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double busy = static_cast<double>(OtherThreadsTicks() - before) / sysconf(_SC_CLK_TCK);
+    // Spinning took the whole drain (about 2 s) on one core.
+    EXPECT_LT(busy, 0.5 * wall) << busy << " s of " << wall << " s";
 }
 
 } // namespace
