@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "process/Process.h"
 
@@ -98,4 +99,39 @@ QString QuotePath(QString text)
 std::string QuotePathA(std::string text)
 {
     return "\"" + text + "\"";
+}
+
+std::string NumberedName(const std::string& path, int n)
+{
+    if (n < 2)
+        return path;
+    const std::filesystem::path p(path);
+    const std::string name = p.stem().string() + " (" + std::to_string(n) + ")" + p.extension().string();
+    return (p.parent_path() / name).string();
+}
+
+int FreeSetNumber(const std::vector<std::string>& paths)
+{
+    for (int n = 1;; ++n) {
+        bool taken = false;
+        for (const std::string& p : paths) {
+            std::error_code ec;
+            // A dangling link still holds its name.
+            taken = std::filesystem::exists(std::filesystem::symlink_status(NumberedName(p, n), ec));
+            if (taken)
+                break;
+        }
+        if (!taken)
+            return n;
+    }
+}
+
+std::string FreeFileNameA(const std::string& path)
+{
+    return NumberedName(path, FreeSetNumber({path}));
+}
+
+QString FreeFileName(const QString& path)
+{
+    return QString::fromStdString(FreeFileNameA(path.toStdString()));
 }

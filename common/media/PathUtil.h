@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // Folders and temporary names of the program. Every folder is derived from
 // the running executable, also when asked from a module under bin/, so all
@@ -22,3 +23,12 @@ QString NewGuidString();
 std::string NewGuidStringA();
 QString QuotePath(QString text);
 std::string QuotePathA(std::string text);
+
+// Outputs never replace an earlier file. NumberedName gives "STEM (n).EXT"
+// for n >= 2 and the path itself for n < 2; FreeSetNumber the first number
+// (1 for the plain names, then 2, 3, ...) under which no name of the set is
+// taken; FreeFileName the first free name of one path.
+std::string NumberedName(const std::string& path, int n);
+int FreeSetNumber(const std::vector<std::string>& paths);
+std::string FreeFileNameA(const std::string& path);
+QString FreeFileName(const QString& path);

@@ -7,6 +7,7 @@
 
 #include "EditLog.h"
 #include "FrameOutput.h"
+#include "PathUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -124,11 +125,17 @@ int Cut::Run()
         worker.Start(src_, ms_, [src, folder](int k) { return PieceName(src, folder, k); });
         worker.Wait(-1);
         ok = worker.Ok();
-        // The pieces take their names only when every one of them is complete.
+        // The pieces take their names only when every one of them is
+        // complete, all numbered alike so that none replaces an earlier piece.
+        std::vector<std::string> names;
+        for (const auto& piece : worker.pieces)
+            names.push_back(piece->Target());
+        const int set = FreeSetNumber(names);
         for (std::size_t i = 0; ok && i < worker.pieces.size(); ++i) {
+            worker.pieces[i]->SetTarget(NumberedName(names[i], set));
             ok = worker.pieces[i]->Commit();
             if (!ok)
-                edit_log::Line("cut: a piece could not be moved into place: " + PieceName(src_, target_, (int)i));
+                edit_log::Line("cut: a piece could not be moved into place: " + worker.pieces[i]->Target());
         }
         if (!worker.Ok())
             edit_log::Line("cut failed: " + src_);

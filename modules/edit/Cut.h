@@ -34,9 +34,10 @@ private:
 };
 
 // The cut job: Start(src, points, folder). Every piece of the source
-// becomes folder / (stem + "_切分_NNN.mp4"), numbered from 000. The pieces
-// take their names only when all of them are complete; any failure leaves
-// no new piece and an existing file of a piece's name untouched.
+// becomes folder / (stem + "_切分_NNN.mp4"), numbered from 000; where one of
+// those names is taken, every piece takes the first free " (n)" before its
+// extension. The pieces take their names only when all of them are complete;
+// any failure leaves no new piece, and no existing file is ever replaced.
 class Cut : public SourceJob {
 public:
     using SourceJob::SourceJob;

@@ -40,6 +40,9 @@ public:
     PendingOutput& operator=(const PendingOutput&) = delete;
 
     const std::string& TempPath() const { return temp_; }
+    const std::string& Target() const { return dst_; }
+    // Another final name in the same folder, before Commit.
+    void SetTarget(std::string dst) { dst_ = std::move(dst); }
     // Moves a non-empty temporary file to the final name; false otherwise.
     bool Commit();
 

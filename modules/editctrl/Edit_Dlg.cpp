@@ -15,6 +15,7 @@
 #include "EditSkins.h"
 #include "ExModule.h"
 #include "ImgButton.h"
+#include "PathUtil.h"
 #include "SysMessages.h"
 #include "VideoTrancode.h"
 
@@ -295,6 +296,16 @@ QString Edit_Dlg::MakeOutputName(const QString& source, const QString& suffix)
     const fs::path p(Utf8(source));
     const fs::path out = p.parent_path() / (p.stem().string() + Utf8(suffix) + p.extension().string());
     return QString::fromStdString(out.string());
+}
+
+QString Edit_Dlg::FreeOutputName(const QString& source, const QString& suffix)
+{
+    return FreeFileName(MakeOutputName(source, suffix));
+}
+
+QString Edit_Dlg::DoneText(const QString& done, const QStringList& written)
+{
+    return written.isEmpty() ? done : done + QLatin1Char('\n') + written.join(QLatin1Char('\n'));
 }
 
 QString Edit_Dlg::ChooseMp4File()

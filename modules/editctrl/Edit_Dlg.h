@@ -45,6 +45,11 @@ public:
 
     // The source's folder / (stem + suffix + extension).
     static QString MakeOutputName(const QString& source, const QString& suffix);
+    // MakeOutputName, or where that is taken the first free "NAME (n).EXT":
+    // an output never replaces an earlier one.
+    static QString FreeOutputName(const QString& source, const QString& suffix);
+    // A finished box's text: what was done, then each file written.
+    static QString DoneText(const QString& done, const QStringList& written);
     // The open dialog for one MP4 file; empty when cancelled.
     static QString ChooseMp4File();
     // Where the caption buttons go on a client of width w: close, maximise

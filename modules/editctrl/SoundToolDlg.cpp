@@ -116,7 +116,7 @@ void SoundToolDlg::OnStart()
 
 void SoundToolDlg::Start()
 {
-    output_ = MakeOutputName(source_, QString::fromUtf8(kind_.suffix));
+    output_ = FreeOutputName(source_, QString::fromUtf8(kind_.suffix));
     const int value = Value();
     outputLabel_->hide();
     SetPathText(outputLabel_, QStringLiteral("输出文件: ") + output_);
@@ -134,7 +134,7 @@ void SoundToolDlg::Finished()
     outputLabel_->setVisible(!HasError());
     Edit_Dlg::Finished();
     if (!HasError() && kind_.doneText)
-        edit_prompt::Box(this, QString::fromUtf8(kind_.doneText), QStringLiteral("提示"));
+        edit_prompt::Box(this, DoneText(QString::fromUtf8(kind_.doneText), {output_}), QStringLiteral("提示"));
 }
 
 void SoundToolDlg::mousePressEvent(QMouseEvent* e)

@@ -255,6 +255,7 @@ void VideoCover::OnGenerate()
     if (list_->rowCount() == 0 || busy)
         return;
     processing_ = 0;
+    written_.clear();
     for (int i = 0; i < list_->rowCount(); ++i)
         RowText(i, QStringLiteral("0%"));
     Start();
@@ -295,7 +296,8 @@ void VideoCover::Start()
         return;
     }
     const QString video = list_->item(processing_, 1)->text();
-    const QString output = MakeOutputName(video, QStringLiteral("_封面"));
+    const QString output = FreeOutputName(video, QStringLiteral("_封面"));
+    output_ = output;
     Edit_Dlg::Start();
     SetControls(false);
     cover(video.toStdString(), head ? headPath_.toStdString() : std::string(), Seconds(headSeconds_->text()),
@@ -317,6 +319,8 @@ void VideoCover::ShowError(QString)
 void VideoCover::Finished()
 {
     RowText(processing_, HasError() ? QStringLiteral("失败") : QStringLiteral("已完成"));
+    if (!HasError())
+        written_ << output_;
     if (processing_ + 1 < list_->rowCount()) {
         ++processing_;
         Edit_Dlg::Finished();
@@ -324,7 +328,7 @@ void VideoCover::Finished()
         return;
     }
     EndBatch();
-    edit_prompt::Box(this, QStringLiteral("编辑已完成"), kTip);
+    edit_prompt::Box(this, DoneText(QStringLiteral("编辑已完成"), written_), kTip);
 }
 
 bool VideoCover::SetPicture(const QString& path, bool tell, QString* keptPath, QImage* kept)

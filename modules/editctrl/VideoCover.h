@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QImage>
 #include <QRect>
 
@@ -69,6 +70,9 @@ public:
     static constexpr int kMaxVideos = 6;
 
 private:
+    // The row being written, and what the batch wrote.
+    QString output_;
+    QStringList written_;
     bool SetPicture(const QString& path, bool tell, QString* keptPath, QImage* kept);
     void Renumber();
     void SetControls(bool on);

@@ -1,5 +1,7 @@
 #include "VideoCut.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <filesystem>
@@ -21,6 +23,30 @@ QString VideoCut::OutputFolder(const QString& source)
     if (folder.empty())
         return {};
     return QString::fromStdString((folder / "").string());
+}
+
+QStringList VideoCut::Pieces() const
+{
+    const QString folder = OutputFolder(Source());
+    if (folder.isEmpty())
+        return {};
+    const QString stem = QFileInfo(Source()).completeBaseName();
+    QStringList out;
+    // Only the names the engine gives; no pattern is made of the stem.
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        if (f.fileName().startsWith(stem + QStringLiteral("_切分_")) && f.suffix() == QLatin1String("mp4"))
+            out << f.filePath();
+    return out;
+}
+
+void VideoCut::Finished()
+{
+    // The engine numbers the pieces itself: the new names are the ones found.
+    if (!HasError())
+        for (const QString& p : Pieces())
+            if (!before_.contains(p))
+                written_ << p;
+    VideoMarkDlg::Finished();
 }
 
 void VideoCut::OnPlay()
@@ -49,5 +75,7 @@ void VideoCut::Start()
     auto* cut = theExModule.tavEditLoad.tavEdit_VideoCut;
     if (!BeginJob(cut != nullptr))
         return;
+    before_ = Pieces();
+    written_.clear();
     cut(Source().toStdString(), std::move(points), OutputFolder(Source()).toStdString());
 }

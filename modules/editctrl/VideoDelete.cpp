@@ -50,5 +50,7 @@ void VideoDelete::Start()
     auto* erase = theExModule.tavEditLoad.tavEdit_VideoDelete;
     if (!BeginJob(erase != nullptr))
         return;
-    erase(Source().toStdString(), std::move(keep), MakeOutputName(Source(), QStringLiteral("_删除")).toStdString());
+    const QString output = FreeOutputName(Source(), QStringLiteral("_删除"));
+    written_ = QStringList{output};
+    erase(Source().toStdString(), std::move(keep), output.toStdString());
 }

@@ -361,7 +361,7 @@ bool VideoDub::SaveCopy(const QString& from, const QString& to)
 
 void VideoDub::OnSave()
 {
-    const QString out = MakeOutputName(source_, QStringLiteral("_配音"));
+    const QString out = FreeOutputName(source_, QStringLiteral("_配音"));
     if (out.isEmpty() || current_.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -372,7 +372,7 @@ void VideoDub::OnSave()
         return;
     }
     unsaved_ = false;
-    edit_prompt::Box(this, QStringLiteral("配音文件保存成功"), kTip);
+    edit_prompt::Box(this, DoneText(QStringLiteral("配音文件保存成功"), {out}), kTip);
     Close();
 }
 

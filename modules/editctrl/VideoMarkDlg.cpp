@@ -163,7 +163,7 @@ void VideoMarkDlg::Finished()
         FollowMarks();
         return;
     }
-    edit_prompt::Box(this, texts_.finished, kTip);
+    edit_prompt::Box(this, DoneText(texts_.finished, written_), kTip);
     Close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -55,6 +56,8 @@ protected:
     bool BeginJob(bool engineHasJob);
 
     QString source_;
+    // What the running job writes, for the finished box.
+    QStringList written_;
 
 private:
     void SetButtons(bool on);

@@ -461,7 +461,8 @@ plat::LRESULT VideoSubtitle::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::L
 void VideoSubtitle::Start()
 {
     EndEdit();
-    const QString output = MakeOutputName(source_, QStringLiteral("_字幕"));
+    const QString output = FreeOutputName(source_, QStringLiteral("_字幕"));
+    output_ = output;
     Edit_Dlg::Start();
     for (QPushButton* b : buttons_)
         b->setEnabled(false);
@@ -483,6 +484,6 @@ void VideoSubtitle::Finished()
             EnableButtons({6, 7, 8, 10, 12}, true);
         return;
     }
-    edit_prompt::Box(this, QStringLiteral("视频字幕制作已完成"), kTip);
+    edit_prompt::Box(this, DoneText(QStringLiteral("视频字幕制作已完成"), {output_}), kTip);
     Close();
 }

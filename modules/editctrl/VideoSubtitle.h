@@ -68,6 +68,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // What the running job writes.
+    QString output_;
     // A mark set on the current subtitle, or the box saying why not.
     void Mark(const std::function<QString(SubtitleTimeline&)>& mark);
     void EnableButtons(std::initializer_list<int> ids, bool on);

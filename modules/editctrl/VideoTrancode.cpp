@@ -15,6 +15,7 @@
 
 #include "EditPrompt.h"
 #include "ExModule.h"
+#include "PathUtil.h"
 
 namespace {
 const QString kTip = QStringLiteral("提示");
@@ -216,7 +217,7 @@ QString VideoTrancode::OutputName(const QString& source)
 {
     const QString named = MakeOutputName(source, QStringLiteral("_转码"));
     const QFileInfo fi(named);
-    return fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".mp4"));
+    return FreeFileName(fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".mp4")));
 }
 
 void VideoTrancode::OnAdd()
@@ -335,6 +336,7 @@ void VideoTrancode::OnTranscode()
     }
     currentRow_ = 0;
     anyFailed_ = false;
+    written_.clear();
     SetRowText(0, 3, QStringLiteral("0%"));
     EnableAll(false);
     Start();
@@ -345,6 +347,7 @@ void VideoTrancode::Start()
     if (currentRow_ >= 0 && currentRow_ < list_->rowCount()) {
         const QString source = list_->item(currentRow_, 1)->text();
         const QString output = OutputName(source);
+        running_ = output;
         if (mode_ == 0)
             output_ = output;
         Edit_Dlg::Start();
@@ -371,6 +374,8 @@ void VideoTrancode::Finished()
     // A failed conversion says so; the others still run.
     const bool failed = HasError();
     anyFailed_ = anyFailed_ || failed;
+    if (!failed)
+        written_ << running_;
     SetRowText(currentRow_, 3, failed ? QStringLiteral("失败") : QStringLiteral("已完成"));
     if (currentRow_ + 1 < list_->rowCount()) {
         ++currentRow_;
@@ -392,8 +397,10 @@ void VideoTrancode::Finished()
             for (int id : {5041, 5042, 5023})
                 controls_[ids_.indexOf(id)]->setEnabled(false);
     }
-    edit_prompt::Box(this, anyFailed_ ? QStringLiteral("编辑已完成，有视频转码失败") : QStringLiteral("编辑已完成"),
-                     kTip);
+    edit_prompt::Box(
+        this,
+        DoneText(anyFailed_ ? QStringLiteral("编辑已完成，有视频转码失败") : QStringLiteral("编辑已完成"), written_),
+        kTip);
     if (mode_ == 0 && !anyFailed_) {
         mode_ = 1;
         Close();

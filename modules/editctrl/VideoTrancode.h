@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include "Edit_Dlg.h"
 #include "tavEditApi.h"
 
@@ -71,6 +72,9 @@ private:
     bool anyFailed_ = false;
     VideoInfo target_;
     QString output_;
+    // The row being written, and what the batch wrote.
+    QString running_;
+    QStringList written_;
 
     QTableWidget* list_ = nullptr;
     QComboBox* formatCombo_ = nullptr;

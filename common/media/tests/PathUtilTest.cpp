@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -75,4 +76,44 @@ TEST(PathUtil, FirstCallsFromManyThreadsAgree)
         t.join();
     for (const auto& d : dirs)
         EXPECT_EQ(d, dirs[0]);
+}
+
+TEST(PathUtil, FreeNamesNeverReplaceAnEarlierFile)
+{
+    const fs::path dir = fs::temp_directory_path() / ("tav_free_" + NewGuidStringA());
+    fs::create_directories(dir);
+    const auto touch = [&](const std::string& name) { std::ofstream((dir / name).string()) << 'x'; };
+    const std::string out = (dir / "第一课_配音.mp4").string();
+    const struct {
+        std::vector<std::string> existing;
+        std::string expected;
+    } cases[] = {
+        {{}, "第一课_配音.mp4"},
+        {{"第一课_配音.mp4"}, "第一课_配音 (2).mp4"},
+        {{"第一课_配音.mp4", "第一课_配音 (2).mp4", "第一课_配音 (4).mp4"}, "第一课_配音 (3).mp4"},
+        {{"第一课_配音 (2).mp4"}, "第一课_配音.mp4"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const std::string& e : c.existing)
+            touch(e);
+        EXPECT_EQ(FreeFileNameA(out), (dir / c.expected).string()) << c.expected;
+    }
+    // (2) to (99) all taken: the next number, never one of them.
+    touch("第一课_配音.mp4");
+    for (int n = 2; n <= 99; ++n)
+        touch("第一课_配音 (" + std::to_string(n) + ").mp4");
+    EXPECT_EQ(FreeFileName(QString::fromStdString(out)).toStdString(), (dir / "第一课_配音 (100).mp4").string());
+    // A name without an extension, and a dangling link that holds a name.
+    fs::create_symlink(dir / "gone", dir / "clip");
+    EXPECT_EQ(FreeFileNameA((dir / "clip").string()), (dir / "clip (2)").string());
+    // A set is numbered as one: one taken member moves them all.
+    touch("a_切分_001.mp4");
+    const std::vector<std::string> set{(dir / "a_切分_000.mp4").string(), (dir / "a_切分_001.mp4").string()};
+    EXPECT_EQ(FreeSetNumber(set), 2);
+    touch("a_切分_000 (2).mp4");
+    EXPECT_EQ(FreeSetNumber(set), 3);
+    EXPECT_EQ(NumberedName(set[1], 3), (dir / "a_切分_001 (3).mp4").string());
+    fs::remove_all(dir);
 }

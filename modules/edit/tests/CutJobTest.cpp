@@ -242,7 +242,7 @@ TEST_F(JobTest, CutPiecesFollowTheBoundaries)
     }
 }
 
-TEST_F(JobTest, CutReplacesAPieceOnlyWithACompleteOne)
+TEST_F(JobTest, CutNeverReplacesAnEarlierPiece)
 {
     const std::string dir = MakeTempDir();
     const std::string src = dir + "/lesson.mp4";
@@ -261,10 +261,14 @@ TEST_F(JobTest, CutReplacesAPieceOnlyWithACompleteOne)
     EXPECT_EQ(Run(w, [&] { F().engine.VideoCut(src, {1000}, text + "/"); }), 1);
     EXPECT_EQ(Run(w, [&] { F().engine.VideoCut(src, {1000}, dir + "/missing/"); }), 1);
     EXPECT_EQ(WorkFiles(dir), 0);
-    // A complete cut replaces it.
-    EXPECT_EQ(Run(w, [&] { F().engine.VideoCut(src, {1000}, dir); }), 0);
-    EXPECT_EQ(Frames(old), 26);
-    EXPECT_EQ(Frames(dir + "/lesson_切分_001.mp4"), 24);
+    // A complete cut leaves it too: all its pieces take the next free number.
+    for (const char* n : {" (2)", " (3)"}) {
+        EXPECT_EQ(Run(w, [&] { F().engine.VideoCut(src, {1000}, dir); }), 0);
+        EXPECT_EQ(ReadFile(old), "an earlier piece");
+        EXPECT_EQ(Frames(dir + "/lesson_切分_000" + n + ".mp4"), 26) << n;
+        EXPECT_EQ(Frames(dir + "/lesson_切分_001" + n + ".mp4"), 24) << n;
+    }
+    EXPECT_FALSE(Exists(dir + "/lesson_切分_001.mp4"));
     EXPECT_EQ(WorkFiles(dir), 0);
 }
 

@@ -166,9 +166,15 @@ TEST_F(CutDlgTest, LoadsMaximisedAndRefusesToCloseWhileLoading)
     EXPECT_EQ(dlg.geometry(), dlg.screen()->availableGeometry());
 }
 
-TEST_F(CutDlgTest, CutsAtTheMarksAndClosesWhenDone)
+TEST_F(CutDlgTest, CutsAtTheMarksBesideEarlierPiecesAndClosesWhenDone)
 {
     const QString src = Copy();
+    const QString stem = QFileInfo(src).path() + QStringLiteral("/-lesson_切分_");
+    // A piece of an earlier cut holds one of the names.
+    QFile earlier(stem + "001.mp4");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier piece");
+    earlier.close();
     Load(src);
     MarkAt(dlg, 2000);
     MarkAt(dlg, 1000);
@@ -179,13 +185,17 @@ TEST_F(CutDlgTest, CutsAtTheMarksAndClosesWhenDone)
     dlg.Close();
     EXPECT_EQ(prompts.Count(QStringLiteral("编辑正在处理中")), 1);
     ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }, 120000));
-    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|视频切分已完成"));
     EXPECT_EQ(dlg.result(), 1);
-    const QString stem = QFileInfo(src).path() + QStringLiteral("/-lesson_切分_");
-    EXPECT_EQ(Frames(stem + "000.mp4"), 26);
-    EXPECT_EQ(Frames(stem + "001.mp4"), 25);
-    EXPECT_EQ(Frames(stem + "002.mp4"), 49);
-    EXPECT_FALSE(QFile::exists(stem + "003.mp4"));
+    // Every piece takes the next free number; the box names them.
+    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|视频切分已完成\n") + stem + "000 (2).mp4\n" + stem +
+                                        "001 (2).mp4\n" + stem + "002 (2).mp4");
+    EXPECT_EQ(Frames(stem + "000 (2).mp4"), 26);
+    EXPECT_EQ(Frames(stem + "001 (2).mp4"), 25);
+    EXPECT_EQ(Frames(stem + "002 (2).mp4"), 49);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier piece"));
+    for (const char* n : {"000.mp4", "002.mp4", "003 (2).mp4"})
+        EXPECT_FALSE(QFile::exists(stem + n)) << n;
 }
 
 TEST_F(CutDlgTest, AFailedCutKeepsTheDialogAndItsMarks)
@@ -253,6 +263,12 @@ TEST_F(DeleteDlgTest, MarkCaptionAndStatesFollowTheMarks)
 TEST_F(DeleteDlgTest, DeletesTheMarkedRegionsAndClosesWhenDone)
 {
     const QString src = Copy("Lesson.mp4");
+    const QString out = QFileInfo(src).path() + QStringLiteral("/Lesson_删除");
+    // The output of an earlier run stays.
+    QFile earlier(out + ".mp4");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier output");
+    earlier.close();
     Load(src);
     // Later region first: the keep list is sorted all the same.
     MarkAt(dlg, 3000);
@@ -265,9 +281,10 @@ TEST_F(DeleteDlgTest, DeletesTheMarkedRegionsAndClosesWhenDone)
     dlg.Button(7)->click();
     EXPECT_TRUE(dlg.IsBusy());
     ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }, 120000));
-    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|视频删除已完成"));
+    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|视频删除已完成\n%1 (2).mp4").arg(out));
     // 0..1000, 1600..3000 and 3600..3960 ms, the frames on the bounds kept.
-    EXPECT_EQ(Frames(QFileInfo(src).path() + QStringLiteral("/Lesson_删除.mp4")), 26 + 36 + 10);
+    EXPECT_EQ(Frames(out + " (2).mp4"), 26 + 36 + 10);
+    EXPECT_EQ(QFileInfo(out + ".mp4").size(), 17);
 }
 
 namespace {
@@ -450,7 +467,9 @@ TEST_F(CoverDlgTest, BatchInListOrderWithAFailingRow)
     EXPECT_EQ(Column(2), (QStringList{"已完成", "失败", "已完成"}));
     EXPECT_EQ(seen.first(), QStringLiteral("0%"));
     EXPECT_GE(seen.size(), 3) << seen.join(" ").toStdString();
-    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|编辑已完成"));
+    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|编辑已完成\n%1\n%2")
+                                        .arg(Edit_Dlg::MakeOutputName(a, QStringLiteral("_封面")),
+                                             Edit_Dlg::MakeOutputName(c, QStringLiteral("_封面"))));
     for (int id : {5070, 5073, 5074, 5075, 5081, 5082, 5083})
         EXPECT_TRUE(dlg.Button(id)->isEnabled()) << id;
     for (const QString& v : {a, c}) {

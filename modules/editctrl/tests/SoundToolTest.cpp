@@ -131,7 +131,17 @@ TEST_F(SoundToolTest, VolumeWritesBesideTheSourceAndLinksItsFolder)
     QApplication::sendEvent(&t.dlg, &press);
     ASSERT_EQ(t.prompts.opened.size(), 1);
     EXPECT_EQ(fs::path(t.prompts.opened[0].toLocalFile().toStdString()), fs::path(Clips().dir));
+    // A second run keeps the first output; the box and the link name its own.
+    const auto written = fs::file_size(out);
+    t.Run(Clips().clip);
+    const std::string second = Clips().dir + "/-课 1_扩音 (2).mp4";
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_EQ(fs::file_size(out), written);
+    EXPECT_EQ(t.dlg.OutputPath(), QString::fromStdString(second));
+    EXPECT_TRUE(t.dlg.OutputLabel()->toolTip().endsWith(QString::fromStdString(second)));
+    EXPECT_EQ(t.prompts.Count(QStringLiteral("视频扩音已完成\n") + QString::fromStdString(second)), 1);
     fs::remove(out);
+    fs::remove(second);
 }
 
 TEST_F(SoundToolTest, DenoiseEndsWithoutABox)

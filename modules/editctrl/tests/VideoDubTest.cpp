@@ -192,22 +192,27 @@ TEST_F(VideoDubTest, DubThenMusicThenSaveBesideTheSource)
     EXPECT_FALSE(fs::exists(firstResult.toStdString())) << "an earlier result is removed";
     EXPECT_GT(edittest::SoundRms(dlg.CurrentVideo().toStdString()), 100) << "the music is heard";
 
-    // A save that cannot be written says so and keeps the result.
-    const std::string out = Clips().dir + "/-课 1_配音.mp4";
-    fs::create_directory(out);
+    // A save that cannot be copied says so and keeps the result.
+    const std::string result = dlg.CurrentVideo().toStdString();
+    fs::rename(result, result + ".aside");
     B(VideoDub::kSave)->click();
     EXPECT_EQ(prompts.Count(QStringLiteral("保存失败")), 1);
     EXPECT_TRUE(dlg.Unsaved());
     EXPECT_TRUE(dlg.isVisible());
-    fs::remove(out);
-    const std::string result = dlg.CurrentVideo().toStdString();
+    fs::rename(result + ".aside", result);
+    // An earlier saved dub keeps its name; the box names the new file.
+    const std::string earlier = Clips().dir + "/-课 1_配音.mp4";
+    edittest::WriteFile(earlier, "an earlier dub");
+    const std::string out = Clips().dir + "/-课 1_配音 (2).mp4";
     B(VideoDub::kSave)->click();
-    EXPECT_EQ(prompts.Count(QStringLiteral("配音文件保存成功")), 1);
+    EXPECT_EQ(prompts.Count(QStringLiteral("配音文件保存成功\n") + QString::fromStdString(out)), 1);
     EXPECT_FALSE(dlg.isVisible());
     ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(fs::file_size(earlier), 14u);
     EXPECT_FALSE(fs::exists(result)) << "the result in Temp goes with the dialog";
     EXPECT_GT(edittest::SoundRms(out), 100);
     fs::remove(out);
+    fs::remove(earlier);
 }
 
 TEST_F(VideoDubTest, FailedJobKeepsTheVideo)

@@ -139,6 +139,10 @@ TEST_F(VideoTrancodeTest, ConvertsEveryRowAndMarksFailures)
 {
     const QString gone = Clips().dir + "/gone.mp4";
     fs::copy_file(Clips().mp4.toStdString(), gone.toStdString(), fs::copy_options::overwrite_existing);
+    // An earlier output keeps its name.
+    const std::string earlier = (Clips().dir + "/b_转码.mp4").toStdString();
+    edittest::WriteFile(earlier, "an earlier output");
+    fs::remove((Clips().dir + "/c_转码.mp4").toStdString());
     VideoTrancode dlg;
     dlg.show();
     dlg.OpenFile(Clips().avi);
@@ -156,15 +160,19 @@ TEST_F(VideoTrancodeTest, ConvertsEveryRowAndMarksFailures)
     EXPECT_FALSE(dlg.Button(5034)->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dlg.IsBusy(); }, 180000));
     EXPECT_EQ(Column(dlg, 3), (QStringList{"已完成", "失败", "已完成"}));
-    EXPECT_EQ(prompts.Count(QStringLiteral("编辑已完成")), 1);
+    const QString written = Clips().dir + "/b_转码 (2).mp4\n" + Clips().dir + "/c_转码.mp4";
+    EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|编辑已完成，有视频转码失败\n") + written);
     EXPECT_TRUE(dlg.Button(5034)->isEnabled());
-    const std::string out = (Clips().dir + "/b_转码.mp4").toStdString();
+    EXPECT_EQ(edittest::ReadFile(earlier), "an earlier output");
+    const std::string out = (Clips().dir + "/b_转码 (2).mp4").toStdString();
     EXPECT_EQ(edittest::Probe(out, "v:0", "codec_name,width,height,r_frame_rate"),
               "codec_name=h264|width=320|height=240|r_frame_rate=12/1");
     EXPECT_TRUE(edittest::Exists((Clips().dir + "/c_转码.mp4").toStdString()));
     EXPECT_FALSE(edittest::Exists((Clips().dir + "/gone_转码.mp4").toStdString()));
     EXPECT_EQ(dlg.Mode(), -1);
     dlg.Close();
+    for (const std::string& f : {earlier, out, (Clips().dir + "/c_转码.mp4").toStdString()})
+        fs::remove(f);
 }
 
 // The merge tool's question for a video of another size: the transcode tool
@@ -172,6 +180,7 @@ TEST_F(VideoTrancodeTest, ConvertsEveryRowAndMarksFailures)
 // the merge lists the converted file.
 TEST_F(VideoTrancodeTest, MergeOfferConvertsToTheFirstVideosFormat)
 {
+    fs::remove((Clips().dir + "/c_转码.mp4").toStdString());
     VideoMerge merge;
     merge.show();
     prompts.answer = QMessageBox::Yes;
