@@ -232,7 +232,17 @@ void NetSettings::SetDefaults(const NetSettings& limits)
     gDefaults.caFile.clear();
 }
 
-HttpClient::HttpClient() : HttpClient(NetSettings::Load()) {}
+HttpClient::HttpClient() : HttpClient(NetSettings::Load())
+{
+    fromSettingsFile_ = true;
+}
+
+void HttpClient::Refresh()
+{
+    // A dialog may stay open while the teacher mends set.ini.
+    if (fromSettingsFile_)
+        settings_ = NetSettings::Load();
+}
 
 HttpClient::HttpClient(NetSettings settings) : settings_(std::move(settings))
 {
@@ -244,6 +254,7 @@ HttpClient::~HttpClient() = default;
 HttpClient::Reply HttpClient::Fetch(const QString& address, const std::string& header, const std::string* body,
                                     long cap, const std::atomic<bool>* abort)
 {
+    Refresh();
     Reply reply;
     QUrl url(address);
     if (!IsHttps(url)) {
@@ -381,6 +392,7 @@ QString HttpClient::UploadFile(const QString& address, const QString& filePath, 
     t.length = st.st_size;
     t.progress = progress;
     t.state = state;
+    Refresh();
     t.cap = static_cast<size_t>(settings_.maxReplyBytes);
     t.buffer.resize(kPiece);
 

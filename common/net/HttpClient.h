@@ -38,7 +38,9 @@ struct NetSettings {
 
 class HttpClient {
 public:
+    // Reads NetSettings::Load again before every request.
     HttpClient();
+    // Keeps these settings for its whole life.
     explicit HttpClient(NetSettings settings);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -91,7 +93,10 @@ private:
     Reply Fetch(const QString& url, const std::string& header, const std::string* body, long cap,
                 const std::atomic<bool>* abort = nullptr);
 
+    void Refresh();
+
     NetSettings settings_;
+    bool fromSettingsFile_ = false;
     QString origin_;
     QImage picture_;
     std::string lastHead_;

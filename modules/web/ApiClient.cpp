@@ -115,12 +115,14 @@ ApiResult ApiClient::AccessLog(const QString& text)
 ApiResult ApiClient::UploadVideoToStore(const QString& url, const QString& path, FormFields fields,
                                         std::atomic<int>* progress, std::atomic<UploadState>* state)
 {
+    SetOrigin(BaseUrl("WebBaseUrl", nullptr));
     return ApiResult::Parse(UploadVideoFile(url, path, std::move(fields), progress, state));
 }
 
 ApiResult ApiClient::UploadImageToStore(const QString& url, const QString& path, FormFields fields,
                                         std::atomic<int>* progress, std::atomic<UploadState>* state)
 {
+    SetOrigin(BaseUrl("WebBaseUrl", nullptr));
     return ApiResult::Parse(UploadImageFile(url, path, std::move(fields), progress, state));
 }
 

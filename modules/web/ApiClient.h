@@ -3,8 +3,9 @@
 #include "HttpClient.h"
 
 // The service's calls, each one blocking POST parsed into an ApiResult. The
-// addresses come from [web] ApiBaseUrl and WebBaseUrl of set.ini; a missing
-// or non-https address fails every call with a text naming the key.
+// addresses come from [web] ApiBaseUrl and WebBaseUrl of set.ini, read at
+// every call like the CA file; a missing or non-https address fails every
+// call with a text naming the key.
 class ApiClient : public HttpClient {
 public:
     ApiClient();

@@ -164,6 +164,34 @@ TEST_F(LoginDlgTest, ChecksFailuresAndSuccess)
     user.SetAccessToken(QString());
 }
 
+// A dialog opened before the settings were made uses them at the next try.
+TEST_F(LoginDlgTest, SettingsMadeWhileTheDialogIsOpenCountAtTheNextTry)
+{
+    TestService svc;
+    ASSERT_TRUE(svc.Started());
+    WriteIni("web", "ApiBaseUrl", QString());
+    WriteIni("soft", "CaFile", QString());
+    LoginDlg dlg;
+    dlg.UserEdit()->setText(QStringLiteral("teacher"));
+    dlg.PasswordEdit()->setText(QStringLiteral("secret"));
+    dlg.Login();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes[0].contains(QStringLiteral("ApiBaseUrl"))) << prompts.boxes[0].toStdString();
+    // The address alone: the service's certificate is not trusted yet.
+    WriteIni("web", "ApiBaseUrl", svc.Base());
+    dlg.Login();
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_FALSE(prompts.boxes[1].contains(QStringLiteral("ApiBaseUrl")));
+    EXPECT_EQ(svc.Count(QStringLiteral("/service/login")), 0u);
+    EXPECT_EQ(dlg.result(), 0);
+    svc.WriteSettings();
+    dlg.Login();
+    EXPECT_EQ(prompts.boxes.size(), 2) << prompts.boxes.join('|').toStdString();
+    EXPECT_EQ(dlg.result(), LoginDlg::kLoggedIn);
+    EXPECT_EQ(svc.Count(QStringLiteral("/service/login")), 1u);
+    IniUser().SetAccessToken(QString());
+}
+
 TEST_F(LoginDlgTest, TokenThatIsNotVisibleAsciiIsRefused)
 {
     TestService svc({QStringLiteral("--fault"), QStringLiteral("login=badtoken")});
