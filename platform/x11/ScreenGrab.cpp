@@ -79,6 +79,14 @@ struct ScreenGrab::Impl {
     bool xfixes = false;
     uint8_t xfixesEvent = 0;
     xcb_atom_t pidAtom = XCB_ATOM_NONE;
+    // The desktop's wallpaper properties, _XROOTPMAP_ID and ESETROOT_PMAP_ID.
+    xcb_atom_t wallpaperAtoms[2] = {XCB_ATOM_NONE, XCB_ATOM_NONE};
+    // What the desktop shows where no window is, screen-sized; read again
+    // when a wallpaper property changes and every few seconds (a plain root
+    // background changes without telling anyone).
+    std::vector<std::uint8_t> background;
+    std::chrono::steady_clock::time_point backgroundAt;
+    bool backgroundStale = true;
     // The picture memory: one segment of two screen-sized halves, the
     // first for screen pictures, the second for window pictures.
     xcb_shm_seg_t seg = 0;
@@ -227,6 +235,94 @@ struct ScreenGrab::Impl {
         return found;
     }
 
+    void DrainEvents()
+    {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) {
+            const int type = ev->response_type & 0x7f;
+            if (xfixes && type == xfixesEvent + XCB_XFIXES_CURSOR_NOTIFY)
+                cursorStale = true;
+            if (type == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+                backgroundStale = backgroundStale || p->atom == wallpaperAtoms[0] || p->atom == wallpaperAtoms[1];
+            }
+            std::free(ev);
+        }
+    }
+
+    // The wallpaper pixmap a desktop names on the root, tiled over the
+    // screen as the server tiles a root background; false when there is
+    // none or it cannot be read (gone, or of another depth).
+    bool WallpaperInto(std::uint8_t* dst)
+    {
+        for (xcb_atom_t atom : wallpaperAtoms) {
+            if (atom == XCB_ATOM_NONE)
+                continue;
+            Reply<xcb_get_property_reply_t> p(
+                xcb_get_property_reply(conn, xcb_get_property(conn, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+            if (!p || p->type != XCB_ATOM_PIXMAP || xcb_get_property_value_length(p.p) < 4)
+                continue;
+            xcb_pixmap_t pm = 0;
+            std::memcpy(&pm, xcb_get_property_value(p.p), 4);
+            xcb_generic_error_t* err = nullptr;
+            Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, pm), &err));
+            std::free(err);
+            if (!g || g->depth != screen->root_depth || g->width == 0 || g->height == 0)
+                continue;
+            const int pw = g->width, ph = g->height;
+            std::vector<std::uint8_t> tile(static_cast<std::size_t>(pw) * ph * 4);
+            if (!GetInto(pm, 0, 0, pw, ph, tile.data(), pw * 4))
+                continue;
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* src = tile.data() + static_cast<std::size_t>(y % ph) * pw * 4;
+                std::uint8_t* row = dst + static_cast<std::size_t>(y) * width * 4;
+                for (int x = 0; x < width; x += pw)
+                    std::memcpy(row + static_cast<std::size_t>(x) * 4, src,
+                                static_cast<std::size_t>(std::min(pw, width - x)) * 4);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // The root window's own background (a colour or a tiled pixmap): a
+    // window that shows its parent's background, at the bottom of the
+    // stack where it looks like the bare desktop, is read from the picture
+    // the server keeps of it.
+    bool RootBackgroundInto(std::uint8_t* dst)
+    {
+        if (!composite)
+            return false;
+        const xcb_window_t w = xcb_generate_id(conn);
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, w, root, 0, 0, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+        const std::uint32_t below[] = {XCB_STACK_MODE_BELOW};
+        xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_STACK_MODE, below);
+        xcb_map_window(conn, w);
+        const xcb_pixmap_t pm = xcb_generate_id(conn);
+        xcb_composite_name_window_pixmap(conn, w, pm);
+        const bool ok = GetInto(pm, 0, 0, width, height, dst, width * 4);
+        xcb_free_pixmap(conn, pm);
+        xcb_destroy_window(conn, w);
+        return ok;
+    }
+
+    // The desktop's background, or null when none can be read (black).
+    const std::uint8_t* Background()
+    {
+        DrainEvents();
+        const auto now = std::chrono::steady_clock::now();
+        if (!backgroundStale && !background.empty() && now - backgroundAt < std::chrono::seconds(2))
+            return background.data();
+        backgroundStale = false;
+        backgroundAt = now;
+        background.resize(half);
+        if (!WallpaperInto(background.data()) && !RootBackgroundInto(background.data()))
+            background.clear();
+        return background.empty() ? nullptr : background.data();
+    }
+
     void Redirect()
     {
         if (!composite || redirected)
@@ -236,14 +332,21 @@ struct ScreenGrab::Impl {
     }
 
     // Paints an area of the picture (screen coordinates `area`, picture
-    // origin at screen (ox, oy)) from the top-level windows that are not
-    // left out, bottom to top; what none covers is black.
+    // origin at screen (ox, oy)) from the desktop's background and the
+    // top-level windows that are not left out, bottom to top; black where
+    // the desktop's background cannot be read.
     void Repaint(const Area& area, int ox, int oy, std::uint8_t* pic, int stride, const std::vector<xcb_window_t>& tops,
                  const std::vector<bool>& leftOut)
     {
-        for (int row = 0; row < area.h; ++row)
-            std::memset(pic + static_cast<std::size_t>(area.y - oy + row) * stride + (area.x - ox) * 4, 0,
-                        static_cast<std::size_t>(area.w) * 4);
+        const std::uint8_t* desk = Background();
+        for (int row = 0; row < area.h; ++row) {
+            std::uint8_t* dst = pic + static_cast<std::size_t>(area.y - oy + row) * stride + (area.x - ox) * 4;
+            const std::size_t n = static_cast<std::size_t>(area.w) * 4;
+            if (desk)
+                std::memcpy(dst, desk + (static_cast<std::size_t>(area.y + row) * width + area.x) * 4, n);
+            else
+                std::memset(dst, 0, n);
+        }
         if (!composite)
             return;
         std::vector<std::uint8_t> part;
@@ -327,11 +430,18 @@ bool ScreenGrab::Open(std::string* error)
         if (impl_->xfixes)
             xcb_xfixes_select_cursor_input(impl_->conn, impl_->root, XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
     }
-    const char* name = "_NET_WM_PID";
-    Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(impl_->conn, xcb_intern_atom(impl_->conn, 0, std::strlen(name), name), nullptr));
-    if (atom)
-        impl_->pidAtom = atom->atom;
+    const auto intern = [&](const char* name, bool onlyIfExists) -> xcb_atom_t {
+        Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            impl_->conn, xcb_intern_atom(impl_->conn, onlyIfExists, std::strlen(name), name), nullptr));
+        return atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    impl_->pidAtom = intern("_NET_WM_PID", false);
+    impl_->wallpaperAtoms[0] = intern("_XROOTPMAP_ID", false);
+    impl_->wallpaperAtoms[1] = intern("ESETROOT_PMAP_ID", false);
+    // Other clients' event masks on the root stay as they are: each
+    // client selects its own.
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(impl_->conn, impl_->root, XCB_CW_EVENT_MASK, mask);
     return true;
 }
 
@@ -478,11 +588,7 @@ const ScreenGrab::Cursor& ScreenGrab::GetCursor()
         d.cursor.valid = false;
         return d.cursor;
     }
-    while (xcb_generic_event_t* ev = xcb_poll_for_event(d.conn)) {
-        if ((ev->response_type & 0x7f) == d.xfixesEvent + XCB_XFIXES_CURSOR_NOTIFY)
-            d.cursorStale = true;
-        std::free(ev);
-    }
+    d.DrainEvents();
     if (d.cursorStale) {
         Reply<xcb_xfixes_get_cursor_image_reply_t> r(
             xcb_xfixes_get_cursor_image_reply(d.conn, xcb_xfixes_get_cursor_image(d.conn), nullptr));

@@ -2,7 +2,14 @@
 
 #include <cstdlib>
 
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "TestWindows.h"
+#include "process/Process.h"
 #include "x11/ScreenGrab.h"
 
 using plat::x11::ScreenGrab;
@@ -68,6 +75,66 @@ TEST_F(ScreenGrabTest, LeavesOutOurWindowsExceptThoseKept)
     windows.Destroy(mine);
     windows.Destroy(other);
     EXPECT_FALSE(grab.GetWindowRect(mine, &r));
+}
+
+namespace {
+int RunTool(const std::vector<std::string>& argv)
+{
+    plat::ChildProcess child;
+    if (!plat::SpawnProcess(argv, false, &child))
+        return -1;
+    return plat::WaitProcess(child.pid);
+}
+
+// The colour at a screen point in a grab of the area around it, once it is
+// `want` or after five seconds.
+std::uint32_t ColourUntil(ScreenGrab& grab, int x, int y, std::uint32_t want)
+{
+    std::uint32_t seen = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        const ScreenGrab::Image img = grab.GrabScreen(x - 10, y - 10, 20, 20, {});
+        seen = img.data ? PixelAt(img.data, img.stride, 10, 10) : 0xFFFFFFFFu;
+        if (seen == want)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return seen;
+}
+} // namespace
+
+// Under the program's own windows the desktop shows: the wallpaper that a
+// desktop names on the root, tiled, else the root's own background.
+TEST_F(ScreenGrabTest, UnderOurWindowsTheDesktopShows)
+{
+    if (!grab.HasComposite())
+        GTEST_SKIP() << "needs the Composite extension";
+    ASSERT_EQ(RunTool({XSETROOT, "-solid", "#3060A0"}), 0);
+    const auto mine = windows.Create(1700, 100, 100, 200, 0x00C000, true);
+    ScreenGrab::Image img = grab.GrabScreen(1650, 50, 200, 300, {});
+    ASSERT_NE(img.data, nullptr);
+    EXPECT_EQ(PixelAt(img.data, img.stride, 100, 150), 0x3060A0u); // under ours
+    EXPECT_EQ(PixelAt(img.data, img.stride, 10, 10), 0x3060A0u);   // the bare desktop beside it
+    EXPECT_EQ(PixelAt(img.data, img.stride, 149, 249), 0x3060A0u);
+    // Moved: the new place shows the desktop too.
+    windows.Move(mine, 1600, 400);
+    EXPECT_EQ(ColourUntil(grab, 1650, 500, 0x3060A0u), 0x3060A0u);
+
+    // A wallpaper of 64 x 64 pixels, red then blue, tiled from the screen's corner.
+    const std::uint32_t pm = windows.SetWallpaper(64, 64, 0xC00000, 0x0000C0);
+    EXPECT_EQ(ColourUntil(grab, 1600 + 10, 410, 0xC00000u), 0xC00000u);
+    EXPECT_EQ(ColourUntil(grab, 1600 + 40, 410, 0x0000C0u), 0x0000C0u);
+    EXPECT_EQ(ColourUntil(grab, 1600 + 64 + 34, 560, 0x0000C0u), 0x0000C0u); // the second tile
+    // The pixmap goes while it is still named: the root's background again.
+    windows.FreePixmap(pm);
+    EXPECT_EQ(ColourUntil(grab, 1650, 500, 0x3060A0u), 0x3060A0u);
+    windows.ForgetWallpaper();
+    windows.Destroy(mine);
+    // A desktop without a background: black.
+    ASSERT_EQ(RunTool({XSETROOT, "-solid", "black"}), 0);
+    const auto again = windows.Create(1700, 100, 100, 200, 0x00C000, true);
+    EXPECT_EQ(ColourUntil(grab, 1750, 200, 0x000000u), 0x000000u);
+    windows.Destroy(again);
 }
 
 TEST_F(ScreenGrabTest, CursorFollowsThePointer)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 // Plain X11 windows of one solid colour for the grabber tests; `ours`
 // marks them with this process's id as the program's windows are.
@@ -71,6 +72,38 @@ public:
     void WarpPointer(int x, int y)
     {
         xcb_warp_pointer(conn_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        Settle();
+    }
+    // A pixmap of the screen's depth, its left half `left` and its right half
+    // `right` (0xRRGGBB), named on the root as a desktop names its wallpaper.
+    std::uint32_t SetWallpaper(int w, int h, std::uint32_t left, std::uint32_t right)
+    {
+        const xcb_pixmap_t pm = xcb_generate_id(conn_);
+        xcb_create_pixmap(conn_, screen_->root_depth, pm, screen_->root, static_cast<uint16_t>(w),
+                          static_cast<uint16_t>(h));
+        const xcb_gcontext_t gc = xcb_generate_id(conn_);
+        xcb_create_gc(conn_, gc, pm, 0, nullptr);
+        for (const auto& [colour, x] : {std::pair{left, 0}, std::pair{right, w / 2}}) {
+            const std::uint32_t v[] = {colour};
+            xcb_change_gc(conn_, gc, XCB_GC_FOREGROUND, v);
+            const xcb_rectangle_t r{static_cast<int16_t>(x), 0, static_cast<uint16_t>(w - w / 2),
+                                    static_cast<uint16_t>(h)};
+            xcb_poly_fill_rectangle(conn_, pm, gc, 1, &r);
+        }
+        xcb_free_gc(conn_, gc);
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, screen_->root, Atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
+                            &pm);
+        Settle();
+        return pm;
+    }
+    void FreePixmap(std::uint32_t pm)
+    {
+        xcb_free_pixmap(conn_, pm);
+        Settle();
+    }
+    void ForgetWallpaper()
+    {
+        xcb_delete_property(conn_, screen_->root, Atom("_XROOTPMAP_ID"));
         Settle();
     }
     // A round trip: the server has carried out every request sent before it.
