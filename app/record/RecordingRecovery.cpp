@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kRecoveredPrefix = "未保存的录制_";
+
 std::string WithSlash(std::string dir)
 {
     if (!dir.empty() && dir.back() != '/')
@@ -68,6 +70,19 @@ RecordingRecovery::Result RecordingRecovery::Run()
     for (const std::string& c : copies)
         if (access(RecordingMarker::PathFor(CopyOf(c)).c_str(), F_OK) != 0)
             RemoveCopy(c, &r);
+    // A recovery cut off while finishing leaves its copy in media/; the
+    // recording it came from, if still there, was finished again above.
+    if (DIR* m = opendir(media_.c_str())) {
+        std::vector<std::string> left;
+        while (dirent* e = readdir(m)) {
+            const std::string recovered = CopyOf(media_ + e->d_name);
+            if (!recovered.empty() && recovered.rfind(media_ + kRecoveredPrefix, 0) == 0)
+                left.push_back(media_ + e->d_name);
+        }
+        closedir(m);
+        for (const std::string& c : left)
+            RemoveCopy(c, &r);
+    }
     return r;
 }
 
@@ -141,7 +156,7 @@ std::string RecordingRecovery::TargetFor(const std::string& started, const std::
         std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &tm);
         stamp = text;
     }
-    const std::string base = media_ + "未保存的录制_" + stamp;
+    const std::string base = media_ + kRecoveredPrefix + stamp;
     std::string target = base + ".mp4";
     for (int n = 2; access(target.c_str(), F_OK) == 0; ++n)
         target = base + "_" + std::to_string(n) + ".mp4";

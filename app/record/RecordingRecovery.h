@@ -11,7 +11,7 @@
 // live process holds or whose file another process has open, one written for
 // another program folder, and files without a marker. A recording without
 // usable data is removed, and so is a hidden copy that a finishing cut off
-// left beside a recording (unless a live process may still write it).
+// left beside a recording or in media/ (unless a process holds it open).
 class RecordingRecovery {
 public:
     RecordingRecovery(std::string tempDir, std::string mediaDir, std::string programDir);

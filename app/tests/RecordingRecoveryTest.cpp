@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -199,4 +201,60 @@ TEST(RecordingRecovery, RemovesCopiesCutOffWhileFinishing)
     std::sort(removed.begin(), removed.end());
     EXPECT_EQ(removed, (std::vector<std::string>{copyOf("K.mp4").string(), copyOf("L.mp4").string()}));
     live.Remove();
+}
+
+// A recovery cut off while finishing leaves its hidden copy in media/: the
+// next start removes it, unless a process holds it open.
+TEST(RecordingRecovery, RemovesItsOwnCopiesLeftInMedia)
+{
+    QTemporaryDir tmp;
+    const fs::path program = tmp.path().toStdString() + "/", temp = program / "Temp", media = program / "media";
+    fs::create_directories(temp);
+    fs::create_directories(media);
+    const std::string ours = program.string();
+    const std::vector<char>& whole = Fragmented();
+    const std::vector<char> part(whole.begin(), whole.begin() + whole.size() / 2);
+    auto copyOf = [&](const std::string& name) {
+        return fs::path(Writer_Packet::FinishingPath((media / name).string()));
+    };
+    // The recording is still there: finished again, and its old copy goes.
+    Write(temp / "P.mp4", whole);
+    DeadMarker(temp / "P.mp4", "20261217_110000", ours);
+    Write(copyOf("未保存的录制_20261217_110000.mp4"), part);
+    // Its recording is gone (a marker without a time, finished under another name).
+    Write(copyOf("未保存的录制_20261217_090000.mp4"), part);
+    // Held open by another process: left alone.
+    const fs::path held = copyOf("未保存的录制_20261217_080000.mp4");
+    Write(held, part);
+    // The teacher's own hidden file, named like a copy of something else.
+    Write(copyOf("lesson.mp4"), part);
+
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open(held.c_str(), O_RDONLY);
+        char c = fd >= 0 ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+
+    const RecordingRecovery::Result r = RecordingRecovery(temp.string(), media.string(), ours).Run();
+
+    (void)!write(release[1], &c, 1);
+    waitpid(holder, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+    EXPECT_EQ(Names(media), (std::vector<std::string>{copyOf("lesson.mp4").filename().string(),
+                                                      held.filename().string(), "未保存的录制_20261217_110000.mp4"}));
+    EXPECT_TRUE(Names(temp).empty());
+    std::vector<std::string> removed = r.removed;
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{copyOf("未保存的录制_20261217_090000.mp4").string()}));
 }
