@@ -150,7 +150,7 @@ void ThiDlg_Save::Preview()
 bool ThiDlg_Save::SaveAs()
 {
     const QString keep = QDir::currentPath();
-    const QString chosen = SaveFileDlg(QStringLiteral("MP4 Files"), QStringLiteral("*.mp4"));
+    const QString chosen = SaveFileDlg(QStringLiteral("MP4 Files"), QStringLiteral("*.mp4"), QStringLiteral("另存为"));
     QDir::setCurrent(keep);
     if (chosen.isEmpty())
         return false;

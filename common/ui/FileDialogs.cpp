@@ -16,9 +16,9 @@ FileDialogHook& hook()
     return fn;
 }
 
-QString RunDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& pattern)
+QString RunDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& pattern, const QString& caption)
 {
-    QFileDialog dlg(nullptr, title);
+    QFileDialog dlg(nullptr, caption.isEmpty() ? title : caption);
     // No parent: keep it above the toolbar.
     dlg.setWindowFlag(Qt::WindowStaysOnTopHint);
     dlg.setAcceptMode(mode);
@@ -65,14 +65,14 @@ QString DefaultSuffix(const QString& pattern)
     return {};
 }
 
-QString OpenFileDlg(QString title, QString pattern)
+QString OpenFileDlg(QString title, QString pattern, QString caption)
 {
-    return RunDialog(QFileDialog::AcceptOpen, title, pattern);
+    return RunDialog(QFileDialog::AcceptOpen, title, pattern, caption);
 }
 
-QString SaveFileDlg(QString title, QString pattern)
+QString SaveFileDlg(QString title, QString pattern, QString caption)
 {
-    return RunDialog(QFileDialog::AcceptSave, title, pattern);
+    return RunDialog(QFileDialog::AcceptSave, title, pattern, caption);
 }
 
 bool SaveDCRectToFile(const QImage& source, QString path, int left, int top, int right, int bottom)

@@ -7,10 +7,11 @@
 class QFileDialog;
 
 // The open and save dialogs reduced to one call each: the chosen path, or an
-// empty text when nothing was chosen. The pattern is a list like "*.jpg;*.png".
-// They open in the program's media folder.
-QString OpenFileDlg(QString title, QString pattern);
-QString SaveFileDlg(QString title, QString pattern);
+// empty text when nothing was chosen. The pattern is a list like "*.jpg;*.png"
+// and the title names it in the filter line; the dialog's caption is the
+// caption given, else the title. They open in the program's media folder.
+QString OpenFileDlg(QString title, QString pattern, QString caption = {});
+QString SaveFileDlg(QString title, QString pattern, QString caption = {});
 
 // The filter line of a dialog: title and its patterns ("图像 (*.jpg *.png)").
 QString FileDialogFilter(const QString& title, const QString& pattern);

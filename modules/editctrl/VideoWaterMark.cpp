@@ -53,6 +53,13 @@ VideoWaterMark::VideoWaterMark(QWidget* parent) : Edit_Dlg(kTemplateId, parent, 
     resize(660, 302);
 }
 
+void VideoWaterMark::Centre()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        move(s->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
 QPushButton* VideoWaterMark::Button(int id) const
 {
     const int i = ids_.indexOf(id);
@@ -414,6 +421,7 @@ void VideoWaterMark::OnGenerate()
         return;
     }
     currentRow_ = 0;
+    written_.clear();
     Start();
 }
 
@@ -453,7 +461,8 @@ void VideoWaterMark::Start()
         Edit_Dlg::Finished();
         return;
     }
-    const QString output = MakeOutputName(source, QStringLiteral("_水印"));
+    const QString output = FreeOutputName(source, QStringLiteral("_水印"));
+    output_ = output;
     Edit_Dlg::Start();
     EnableAll(false);
     list_->item(currentRow_, 2)->setText(QStringLiteral("0%"));
@@ -477,6 +486,8 @@ void VideoWaterMark::Finished()
     }
     // A failed row says so; the batch goes on.
     list_->item(currentRow_, 2)->setText(HasError() ? QStringLiteral("失败") : QStringLiteral("已完成"));
+    if (!HasError())
+        written_ << output_;
     ++currentRow_;
     if (currentRow_ < list_->rowCount()) {
         Start();
@@ -485,7 +496,7 @@ void VideoWaterMark::Finished()
     currentRow_ = -1;
     Edit_Dlg::Finished();
     EnableAll(true);
-    edit_prompt::Box(this, QStringLiteral("编辑已完成"), kTip);
+    edit_prompt::Box(this, DoneText(QStringLiteral("编辑已完成"), written_), kTip);
 }
 
 void VideoWaterMark::OnFont()

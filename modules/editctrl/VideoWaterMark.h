@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <vector>
 
 #include "Edit_Dlg.h"
@@ -21,6 +22,8 @@ public:
     explicit VideoWaterMark(QWidget* parent = nullptr);
 
     void CreateControls() override;
+    // Centred on its screen, as the other tools open.
+    void Centre() override;
     void OpenFile(QString path) override;
     void Start() override;
     void Finished() override;
@@ -66,6 +69,9 @@ public:
     static constexpr int kMaxRows = 9;
 
 private:
+    // The row being written, and what the batch wrote.
+    QString output_;
+    QStringList written_;
     void PlaceMark(bool text);
     void StoreBox(int id);
     void EnableAll(bool on);

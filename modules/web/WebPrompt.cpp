@@ -1,10 +1,12 @@
 #include "WebPrompt.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QUrlQuery>
 
 #include "ApiClient.h"
 #include "JsonBody.h"
+#include "PathUtil.h"
 #include "PromptHooks.h"
 
 namespace web_prompt {
@@ -39,18 +41,41 @@ QMessageBox::StandardButton Box(QWidget* owner, const QString& text, const QStri
     return Hooks().Box(owner, text, title, buttons, icon);
 }
 
-QString OpenFile(QWidget* owner, const QString& filter)
+std::unique_ptr<QFileDialog> FileDialog(QWidget* owner, bool save, const QString& filter, const QString& defaultName)
+{
+    auto dlg = std::make_unique<QFileDialog>(owner, save ? QStringLiteral("另存为") : QStringLiteral("打开"));
+    dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg->setNameFilter(filter);
+    // The program's media folder, never whatever folder the program was started from.
+    const QString media = GetExeDir() + QStringLiteral("media");
+    QDir().mkpath(media);
+    dlg->setDirectory(media);
+    if (!defaultName.isEmpty())
+        dlg->selectFile(defaultName);
+    return dlg;
+}
+
+namespace {
+QString RunFileDialog(QWidget* owner, bool save, const QString& filter, const QString& defaultName)
 {
     if (Hooks().file)
-        return Hooks().file(false, filter, QString());
-    return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+        return Hooks().file(save, filter, defaultName);
+    const std::unique_ptr<QFileDialog> dlg = FileDialog(owner, save, filter, defaultName);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
+        return {};
+    return dlg->selectedFiles().first();
+}
+} // namespace
+
+QString OpenFile(QWidget* owner, const QString& filter)
+{
+    return RunFileDialog(owner, false, filter, QString());
 }
 
 QString SaveFile(QWidget* owner, const QString& filter, const QString& defaultName)
 {
-    if (Hooks().file)
-        return Hooks().file(true, filter, defaultName);
-    return QFileDialog::getSaveFileName(owner, QString(), defaultName, filter);
+    return RunFileDialog(owner, true, filter, defaultName);
 }
 
 bool OpenBrowser(const QUrl& url)

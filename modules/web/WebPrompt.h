@@ -1,5 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "PromptHooks.h"
+
+class QFileDialog;
 
 // Every box, file dialog, modal run and browser opening of the web client
 // goes through here, so tests answer them without a person. Texts from the
@@ -18,6 +22,9 @@ void SetDialogHook(DialogHook hook);
 QMessageBox::StandardButton Box(QWidget* owner, const QString& text, const QString& title = QStringLiteral("提示"),
                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                 QMessageBox::Icon icon = QMessageBox::Information);
+// The open or save dialog of OpenFile and SaveFile: captioned "打开" or
+// "另存为", in the program's media folder, defaultName chosen.
+std::unique_ptr<QFileDialog> FileDialog(QWidget* owner, bool save, const QString& filter, const QString& defaultName);
 QString OpenFile(QWidget* owner, const QString& filter);
 QString SaveFile(QWidget* owner, const QString& filter, const QString& defaultName);
 // Opens an http or https address in the browser; anything else is refused.

@@ -37,13 +37,18 @@ TEST(FileDialogsTest, DialogsAnswerThePathOrNothing)
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    QStringList seen;
     SetFileDialogHook([&](QFileDialog* dlg) {
         EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(dlg->directory().absolutePath(), QDir(GetExeDir() + QStringLiteral("media")).absolutePath());
+        seen << dlg->windowTitle() + QLatin1Char('|') + dlg->nameFilters().join(QLatin1Char(';'));
         QTimer::singleShot(0, dlg, [dlg]() { dlg->reject(); });
     });
     EXPECT_TRUE(OpenFileDlg(QStringLiteral("图像"), QStringLiteral("*.jpg;")).isEmpty());
     EXPECT_TRUE(SaveFileDlg(QStringLiteral("音频"), QStringLiteral("*.wav")).isEmpty());
+    EXPECT_TRUE(SaveFileDlg(QStringLiteral("MP4 Files"), QStringLiteral("*.mp4"), QStringLiteral("另存为")).isEmpty());
+    // The title names the filter, and is the caption unless one is given.
+    EXPECT_EQ(seen, (QStringList{"图像|图像 (*.jpg)", "音频|音频 (*.wav)", "另存为|MP4 Files (*.mp4)"}));
 
     SetFileDialogHook([&](QFileDialog* dlg) {
         QTimer::singleShot(0, dlg, [dlg, &dir]() {

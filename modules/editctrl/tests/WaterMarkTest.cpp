@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -247,6 +248,9 @@ TEST_F(WaterMarkTest, ToolChecksSourcesAndSettings)
     dlg.Initialise();
     dlg.show();
     EXPECT_EQ(dlg.size(), QSize(660, 302));
+    // Centred as the other tools open, not at the screen's corner.
+    const QPoint centre = dlg.screen()->geometry().center() - dlg.geometry().center();
+    EXPECT_LE(centre.manhattanLength(), 2) << centre.x() << "," << centre.y();
     EXPECT_EQ(dlg.Box(5015)->text(), QStringLiteral("20"));
     EXPECT_EQ(dlg.Box(5017)->text(), QStringLiteral("15"));
     const QSize screen = dlg.VideoSize();

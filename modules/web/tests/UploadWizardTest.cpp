@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 
 #include "ImgStatic.h"
 #include "IniUser.h"
+#include "PathUtil.h"
 #include "QrPicture.h"
 #include "SessionEnd.h"
 #include "TestService.h"
@@ -360,6 +363,33 @@ TEST_F(UploadWizardTest, InsecureAddressesAreRefused)
     EXPECT_TRUE(second.Page1()->Cover()->imagePath.isEmpty());
     EXPECT_FALSE(QFile::exists(second.Page1()->CoverFile()));
     EXPECT_EQ(svc->Count("/picture/thumb-small.jpg"), 0u);
+}
+
+// The video, cover and QR code dialogs: plain Chinese captions, the media folder.
+TEST(WebPrompt, FileDialogsSpeakChineseAndOpenInTheMediaFolder)
+{
+    TestApp();
+    const QString media = QDir(GetExeDir() + QStringLiteral("media")).absolutePath();
+    const struct {
+        bool save;
+        const char* filter;
+        const char* name;
+        const char* caption;
+    } cases[] = {
+        {false, "MP4 Files(*.mp4)", "", "打开"},
+        {false, "Image Files(*.jpg,*.jpg) (*.jpg *.png)", "", "打开"},
+        {true, "文件 (*.png)", "二维码.png", "另存为"},
+    };
+    for (const auto& c : cases) {
+        const auto dlg =
+            web_prompt::FileDialog(nullptr, c.save, QString::fromUtf8(c.filter), QString::fromUtf8(c.name));
+        EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8(c.caption)) << c.filter;
+        EXPECT_EQ(dlg->directory().absolutePath(), media) << c.filter;
+        EXPECT_EQ(dlg->acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (*c.name) {
+            EXPECT_EQ(dlg->selectedFiles(), QStringList{media + QLatin1Char('/') + QString::fromUtf8(c.name)});
+        }
+    }
 }
 
 TEST(UploadFormDlg, ListsAndSelection)
