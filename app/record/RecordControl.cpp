@@ -442,16 +442,23 @@ void RecordControl::RegionShot()
         CopyReplacing(shot.savedPath, path);
 }
 
+// The picture stays in media/截屏/ whether or not the teacher saves a copy.
 void RecordControl::FullScreenShot()
 {
+    if (busy_)
+        return;
+    BusyScope busy(busy_);
     const bool wasVisible = t_.view.IsShown();
     t_.view.Hide();
     t_.view.ClosePanels();
-    const QString path = SaveFullScreenShot();
+    const QString shot = SaveFullScreenShot();
     if (wasVisible)
         ShowToolbarUnlessTray();
+    if (shot.isEmpty())
+        return;
+    const QString path = SaveFileDlg(QStringLiteral("图像"), QStringLiteral("*.jpg"));
     if (!path.isEmpty())
-        t_.modules.DrawSetCopyImg(path);
+        CopyReplacing(shot, path);
 }
 
 // Leaving during a recording, or while its save dialog is open: the recorder

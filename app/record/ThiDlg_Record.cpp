@@ -18,10 +18,12 @@
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
+#include "RecordPrompt.h"
 #include "Skin.h"
 #include "SysMessages.h"
 #include "ThiDlg_Record_Set.h"
 #include "ThiDlg_Twinkle.h"
+#include "sound/PulseCapture.h"
 
 namespace {
 const char16_t* const kSources[] = {u"麦克风", u"扬声器", u"两者同时"};
@@ -36,6 +38,8 @@ int SourceType(const QString& text)
     return -1;
 }
 } // namespace
+
+int (*ThiDlg_Record::MicrophoneCount)() = &plat::MicrophoneCount;
 
 ThiDlg_Record::ThiDlg_Record(plat::HWND toolbar) : B_Dlg(nullptr, QStringLiteral("录课")), toolbar_(toolbar)
 {
@@ -127,7 +131,19 @@ void ThiDlg_Record::LoadOptions()
     audio_volume = o.audio_volume;
     images_[2]->SetImage(images_[2]->Path(audio_enable ? 0 : 1));
     images_[2]->state = audio_enable ? 0 : 1;
-    source_->setCurrentIndex(audiotype >= 0 && audiotype <= 2 ? audiotype : -1);
+    source_->clear();
+    if (MicrophoneCount && MicrophoneCount() > 0) {
+        for (const char16_t* s : kSources)
+            source_->addItem(QString::fromUtf16(s));
+        source_->setCurrentIndex(audiotype >= 0 && audiotype <= 2 ? audiotype : -1);
+    } else {
+        // Only what there is to record: the speaker's sound.
+        source_->addItem(QString::fromUtf16(kSources[1]));
+        source_->setCurrentIndex(0);
+        audiotype = 1;
+        record_prompt::Box(this, QStringLiteral("未检测到麦克风连接，当前只能使用扬声器录音！"),
+                           QStringLiteral("提示"));
+    }
     volume_->setValue(audio_volume);
     Call(theExModule.tavReocrdLoad.tavRecord_SetVolume, audio_volume);
     const QSize screen = PrimaryScreenSize();

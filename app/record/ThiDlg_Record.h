@@ -36,6 +36,8 @@ public:
     QLineEdit* WidthField() const { return width_; }
     QLineEdit* HeightField() const { return height_; }
     bool Metering() const { return meter_.isActive(); }
+    // The sound server's microphones; tests stand in for the server here.
+    static int (*MicrophoneCount)();
 
     QImage background;
     QString testFile;

@@ -11,7 +11,13 @@
 
 #include "RecordPrompt.h"
 #include "ThiDlg_Screenshot.h"
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QPushButton>
+
 #include "A_Dlg.h"
+#include "CAboutDlg.h"
 #include "CtavDlg.h"
 #include "ImgButton.h"
 #include "LogWriter.h"
@@ -186,7 +192,56 @@ TEST_F(CtavDlgTest, ThreeShapesAndTheTrayFallback)
     EXPECT_EQ(dlg.State().ToolbarMode, 0);
     ASSERT_NE(dlg.Tray(), nullptr);
     ASSERT_NE(dlg.Tray()->contextMenu(), nullptr);
-    EXPECT_EQ(dlg.Tray()->contextMenu()->actions().size(), 1);
+    // "显示工具栏", then the About item after a separator.
+    EXPECT_EQ(dlg.Tray()->contextMenu()->actions().size(), 3);
+    EXPECT_EQ(dlg.Tray()->contextMenu()->actions().first()->text(), QStringLiteral("显示工具栏"));
+}
+
+// The About item stands in the tray's menu and in the toolbar's own menu.
+TEST_F(CtavDlgTest, AboutBoxFromTheTrayMenuAndTheToolbarsOwnMenu)
+{
+    CtavDlg dlg;
+    dlg.show();
+    static QStringList seen;
+    seen.clear();
+    const auto hook = CtavDlg::AboutHook;
+    CtavDlg::AboutHook = [](QWidget* owner) {
+        CAboutDlg about(owner);
+        QStringList texts{about.windowTitle()};
+        for (const QLabel* l : about.findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                texts << l->text();
+        for (const QPushButton* b : about.findChildren<QPushButton*>())
+            texts << b->text();
+        seen << texts.join(QLatin1Char('|'));
+    };
+    const struct {
+        const char* name;
+        QMenu* menu;
+    } menus[] = {{"tray", dlg.TrayMenu()}, {"own", dlg.OwnMenu()}};
+    for (const auto& m : menus) {
+        ASSERT_TRUE(m.menu) << m.name;
+        const QList<QAction*> actions = m.menu->actions();
+        ASSERT_FALSE(actions.isEmpty()) << m.name;
+        QAction* about = actions.last();
+        EXPECT_EQ(about->text(), QStringLiteral("关于 tav(&A)...")) << m.name;
+        if (actions.size() > 1) {
+            EXPECT_TRUE(actions[actions.size() - 2]->isSeparator()) << m.name;
+        }
+        about->trigger();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("关于 tav|tav，1.0 版|确定")}) << m.name;
+        seen.clear();
+    }
+    // A right click on the toolbar opens its own menu.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), dlg.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&dlg, &click);
+    EXPECT_TRUE(dlg.OwnMenu()->isVisible());
+    dlg.OwnMenu()->hide();
+    // Other system commands open nothing.
+    plat::SendMessage(dlg.Hwnd(), CtavDlg::kSysCommand, 0xF060, 0);
+    plat::SendMessage(dlg.Hwnd(), CtavDlg::kSysCommand, CtavDlg::kAboutCommand | 0x7, 0);
+    EXPECT_EQ(seen.size(), 1);
+    CtavDlg::AboutHook = hook;
 }
 
 TEST_F(CtavDlgTest, DraggedPlaceKeptAcrossCollapseWithinTheRun)

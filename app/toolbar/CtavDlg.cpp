@@ -15,7 +15,9 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <QContextMenuEvent>
 #include "A_Dlg.h"
+#include "CAboutDlg.h"
 #include "ConfigSection.h"
 #include "ExModule.h"
 #include "ImgButton.h"
@@ -56,7 +58,7 @@ const plat::MsgEntry<CtavDlg> kMessageMap[] = {
     {WM_DEVICE_KEY, &CtavDlg::OnDeviceKey},       {WM_BOARD_CLICKED, &CtavDlg::OnBoardClicked},
     {WM_LOGIN_STATE, &CtavDlg::OnLoginState},     {WM_CAMERA_EVENT, &CtavDlg::OnCameraEvent},
     {WM_PLAYER_EVENT, &CtavDlg::OnPlayerEvent},   {WM_SLIDESHOW_STATE, &CtavDlg::OnSlideShowState},
-    {WM_UPDATE_RESULT, &CtavDlg::OnUpdateResult},
+    {WM_UPDATE_RESULT, &CtavDlg::OnUpdateResult}, {CtavDlg::kSysCommand, &CtavDlg::OnSysCommand},
 };
 
 QRect ToQRect(const RECT& r)
@@ -71,6 +73,11 @@ bool AskWithBox(QWidget* owner, const QString& text, const QString& caption)
 } // namespace
 
 bool (*CtavDlg::YesNoHook)(QWidget*, const QString&, const QString&) = &AskWithBox;
+
+void (*CtavDlg::AboutHook)(QWidget*) = [](QWidget* owner) {
+    CAboutDlg about(owner);
+    about.exec();
+};
 
 CtavDlg::CtavDlg(ModuleFacade* modules, QWidget* parent)
     : QWidget(parent), MoveDlg(this), ownModules_(modules ? nullptr : std::make_unique<LoadedModules>(theExModule)),
@@ -159,6 +166,16 @@ void CtavDlg::CreateTrayIcon()
     trayMenu_->setWindowFlag(Qt::WindowStaysOnTopHint);
     trayMenu_->addAction(QStringLiteral("显示工具栏"), this,
                          [this]() { plat::SendMessage(Hwnd(), WM_TRAY_NOTIFY, kTrayIconId, kLButtonDown); });
+    // The About item of the window's system menu: a frameless toolbar has no
+    // such menu here, so it stands in the tray's menu and the toolbar's own.
+    ownMenu_ = new QMenu(this);
+    ownMenu_->setWindowFlag(Qt::WindowStaysOnTopHint);
+    for (QMenu* menu : {trayMenu_, ownMenu_}) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addAction(QStringLiteral("关于 tav(&A)..."), this,
+                        [this]() { plat::SendMessage(Hwnd(), kSysCommand, kAboutCommand, 0); });
+    }
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
@@ -430,6 +447,20 @@ plat::LRESULT CtavDlg::OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp)
         Layout();
     }
     return 0;
+}
+
+plat::LRESULT CtavDlg::OnSysCommand(plat::WPARAM wp, plat::LPARAM)
+{
+    if ((wp & 0xFFF0) == kAboutCommand && AboutHook)
+        AboutHook(this);
+    return 0;
+}
+
+void CtavDlg::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (ownMenu_)
+        ownMenu_->popup(e->globalPos());
+    e->accept();
 }
 
 plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)

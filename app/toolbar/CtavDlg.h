@@ -125,6 +125,16 @@ public:
     void StartTimer(plat::UINT_PTR id, unsigned ms) override;
     void StopTimer(plat::UINT_PTR id) override;
 
+    // WM_SYSCOMMAND: the About command (16) opens the About box.
+    plat::LRESULT OnSysCommand(plat::WPARAM wp, plat::LPARAM lp);
+    static constexpr plat::UINT kSysCommand = 0x0112;
+    static constexpr plat::WPARAM kAboutCommand = 16;
+    // Shows the About box modally; tests answer it from here.
+    static void (*AboutHook)(QWidget* owner);
+    // The tray icon's menu and the toolbar's own (its right-click) menu.
+    QMenu* TrayMenu() const { return trayMenu_; }
+    QMenu* OwnMenu() const { return ownMenu_; }
+
 signals:
     // A hot key reached the toolbar (after its action ran).
     void HotKeyHandled(int id);
@@ -138,6 +148,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void CreateTrayIcon();
@@ -151,6 +162,7 @@ private:
     std::array<A_Dlg*, kPanelCount> panels_{};
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
+    QMenu* ownMenu_ = nullptr;
     bool trayAvailable_ = false;
     int hotKeysGrabbed_ = 0;
     bool ending_ = false;

@@ -17,8 +17,9 @@
 #include "VideoWaterMark.h"
 #include "tavEditCtrlApi.h"
 
-// Each built tool runs its dialog modally on the caller's thread and returns
-// when it closes; the tools not built yet return at once.
+// Each tool runs its dialog modally on the caller's thread and returns when
+// it closes; before a valid _Init, or without an application object, a tool
+// returns at once.
 namespace {
 bool gInitialised = false;
 

@@ -68,6 +68,37 @@ struct PulseCapture::Impl {
     }
 };
 
+int MicrophoneCount()
+{
+    pa_context* context = PulseLoop::Get().Acquire(nullptr);
+    if (!context)
+        return 0;
+    struct Count {
+        int inputs = 0;
+        bool done = false;
+    } count;
+    pa_threaded_mainloop* loop = PulseLoop::Get().Loop();
+    pa_threaded_mainloop_lock(loop);
+    pa_operation* op = pa_context_get_source_info_list(
+        context,
+        [](pa_context*, const pa_source_info* info, int eol, void* user) {
+            auto* c = static_cast<Count*>(user);
+            if (eol != 0)
+                c->done = true;
+            else if (info && info->monitor_of_sink == PA_INVALID_INDEX)
+                ++c->inputs;
+            pa_threaded_mainloop_signal(PulseLoop::Get().Loop(), 0);
+        },
+        &count);
+    while (op && !count.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(loop);
+    if (op)
+        pa_operation_unref(op);
+    pa_threaded_mainloop_unlock(loop);
+    PulseLoop::Get().Release();
+    return count.inputs;
+}
+
 PulseCapture::PulseCapture() : impl_(std::make_unique<Impl>()) {}
 
 PulseCapture::~PulseCapture()

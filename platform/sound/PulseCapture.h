@@ -41,4 +41,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// How many sound sources of the server are microphones or other inputs (a
+// sink's monitor is not one); 0 without a sound server.
+PLAT_API int MicrophoneCount();
+
 } // namespace plat

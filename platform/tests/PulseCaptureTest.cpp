@@ -37,6 +37,15 @@ struct Piece {
 // The client thread is held up for a while (a busy machine): the sound
 // gathered meanwhile arrives in a burst, and every piece of it keeps the
 // time it was recorded, each following the last without gap or overlap.
+// The test server has one input (its null source) beside its null sink,
+// whose monitor is no microphone.
+TEST(PulseCapture, MicrophonesLeaveOutTheMonitors)
+{
+    if (!std::getenv("TAV_TEST_SOUND"))
+        GTEST_SKIP() << "no sound server promised";
+    EXPECT_EQ(plat::MicrophoneCount(), 1);
+}
+
 TEST(PulseCapture, SoundHeldUpKeepsItsRecordingTime)
 {
     if (!std::getenv("TAV_TEST_SOUND"))

@@ -1,18 +1,22 @@
 // The toolbar's recording control with a recorder that notes its calls, the
 // frame's area rules and the outcomes of the save and selection dialogs.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,7 @@ protected:
         editCalls.clear();
         prepareResult = 0;
         RecordSection.WriteRecordRect(100, 100, 420, 340);
+        ThiDlg_Record::MicrophoneCount = [] { return 1; };
         // Countdowns end at once; save dialogs are discarded unless a test says otherwise.
         record_prompt::SetBoxHook([this](const QString& text) {
             boxes.push_back(text);
@@ -376,6 +381,82 @@ TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
     rec.tavRecord_SetAudioType = nullptr;
 }
 
+// Without a microphone only the speaker's sound can be recorded, and the
+// panel says so each time it opens.
+TEST_F(RecordControl, WithoutAMicrophoneOnlyTheSpeakerIsOffered)
+{
+    auto& rec = theExModule.tavReocrdLoad;
+    rec.tavRecord_SetAudioType = &FakeSetAudioType;
+    audioTypes.clear();
+    ThiDlg_Record::MicrophoneCount = [] { return 0; };
+    RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
+    CtavDlg dlg;
+    const QString warning = QStringLiteral("未检测到麦克风连接，当前只能使用扬声器录音！");
+    for (int open = 1; open <= 2; ++open) {
+        dlg.Control().record.RecordCommand();
+        ThiDlg_Record* panel = dlg.Control().record.Panel();
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_EQ(panel->SourceBox()->count(), 1);
+        EXPECT_EQ(panel->SourceBox()->currentText(), QStringLiteral("扬声器"));
+        EXPECT_EQ(panel->audiotype, 1);
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), warning), open);
+        EXPECT_EQ(audioTypes.back(), 1); // the speaker reached the recorder
+        panel->CloseDlg();
+    }
+    RecordOptions o;
+    RecordSection.ReadRecordOptions(o);
+    EXPECT_EQ(o.audiotype, 1);
+    // With a microphone again, all three sources and the stored choice.
+    ThiDlg_Record::MicrophoneCount = [] { return 1; };
+    dlg.Control().record.RecordCommand();
+    EXPECT_EQ(dlg.Control().record.Panel()->SourceBox()->count(), 3);
+    EXPECT_EQ(dlg.Control().record.Panel()->SourceBox()->currentText(), QStringLiteral("扬声器"));
+    dlg.Control().record.Panel()->CloseDlg();
+    rec.tavRecord_SetAudioType = nullptr;
+}
+
+// The full-screen screenshot of the tool panel: kept in media/截屏/, then
+// the save dialog, and a copy where the teacher saves it.
+TEST_F(RecordControl, FullScreenShotIsKeptAndCopiedWhereTheTeacherSaves)
+{
+    CtavDlg dlg;
+    QTemporaryDir dir;
+    const QString shots = ThiDlg_Screenshot::MediaShotDir();
+    const QStringList before = QDir(shots).entryList(QDir::Files);
+    const QString target = dir.filePath(QStringLiteral("课堂"));
+    QString seen;
+    SetFileDialogHook([&](QFileDialog* d) {
+        seen = d->windowTitle() + QLatin1Char('|') + d->nameFilters().join(QLatin1Char(';'));
+        QTimer::singleShot(0, d, [d, target]() {
+            d->selectFile(target);
+            static_cast<QDialog*>(d)->accept();
+        });
+    });
+    dlg.Control().record.FullScreenShot();
+    EXPECT_EQ(seen, QStringLiteral("图像|图像 (*.jpg)"));
+    QStringList made = QDir(shots).entryList(QDir::Files);
+    for (const QString& b : before)
+        made.removeOne(b);
+    ASSERT_EQ(made.size(), 1);
+    const QImage kept(shots + made.first());
+    EXPECT_EQ(kept.size(), PrimaryScreenSize());
+    QFile copy(target + QStringLiteral(".jpg"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    QFile original(shots + made.first());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
+    original.remove();
+
+    // Cancelled: the picture stays in media/截屏/ alone.
+    SetFileDialogHook([](QFileDialog* d) { QTimer::singleShot(0, d, [d]() { d->reject(); }); });
+    dlg.Control().record.FullScreenShot();
+    made = QDir(shots).entryList(QDir::Files);
+    for (const QString& b : before)
+        made.removeOne(b);
+    ASSERT_EQ(made.size(), 1);
+    QFile::remove(shots + made.first());
+}
+
 struct ClampCase {
     RECT in;
     bool ok;
@@ -521,6 +602,9 @@ TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
     Write(target, "older lesson");
     // The teacher has confirmed replacing the older lesson.
     SetFileDialogHook([target](QFileDialog* d) {
+        // A plain Chinese caption; the filter keeps its name.
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("另存为"));
+        EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("MP4 Files (*.mp4)")});
         d->setOption(QFileDialog::DontConfirmOverwrite);
         QTimer::singleShot(0, d, [d, target]() {
             d->selectFile(target);
