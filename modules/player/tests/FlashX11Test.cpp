@@ -154,6 +154,7 @@ TEST_F(FlashOnDisplay, WithoutRuffleTheWindowStaysEmptyAndReports)
     EXPECT_TRUE(logFile.readAll().contains("no SWF player"));
 }
 
+#if !defined(__SANITIZE_THREAD__)
 TEST_F(FlashOnDisplay, FlvPlaysThroughLibVlcAndAClickPausesIt)
 {
     const std::string flv = FlvClip();
@@ -175,3 +176,4 @@ TEST_F(FlashOnDisplay, FlvPlaysThroughLibVlcAndAClickPausesIt)
     f->CloseDlg();
     EXPECT_EQ(log.Count(3, f->Hwnd()), 1);
 }
+#endif

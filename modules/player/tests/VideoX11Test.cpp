@@ -125,6 +125,10 @@ protected:
 
 } // namespace
 
+// libVLC plays on its own threads through uninstrumented libraries (the
+// sound client, fontconfig) that ThreadSanitizer cannot follow: playing
+// stays out of its build (AddressSanitizer runs it).
+#if !defined(__SANITIZE_THREAD__)
 TEST_F(VideoOnDisplay, PlaysSeesAndHearsThenASecondFileReplacesTheFirst)
 {
     const std::string mp4 = Mp4Clip(), avi = AviClip();
@@ -237,3 +241,4 @@ TEST_F(VideoOnDisplay, EdgesResizeTheWindowAndTheTitleBandDoesNot)
     drag(QPoint(v->width() - 3, 25), QPoint(80, 0)); // the title band's corner
     EXPECT_EQ(v->size(), sized);
 }
+#endif
