@@ -10,13 +10,20 @@ dir="$1"
 shift
 log="$(mktemp "${TMPDIR:-/tmp}/unity-build.XXXXXX")" || exit 1
 trap 'rm -f "$log"' EXIT
-for _ in 1 2 3; do
+# Each round either succeeds, fails for another reason, or names targets not
+# named before: it ends.
+while :; do
   cmake --build "$dir" "$@" -- -k 0 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" = 0 ] && exit 0
   failed="$(sed -n 's|^FAILED: .*CMakeFiles/\([^/]*\)\.dir/Unity/unity_.*|\1|p' "$log" | sort -u | tr '\n' ';')"
   [ -n "$failed" ] || exit 1
   old="$(sed -n 's/^TAV_NO_UNITY:STRING=//p' "$dir/CMakeCache.txt")"
+  for target in ${failed//;/ }; do
+    if [[ ";$old;" == *";$target;"* ]]; then
+      echo "== unity build: $target failed again file by file" >&2
+      exit 1
+    fi
+  done
   echo "== unity build: compiling ${failed%;} file by file (see the errors above)" >&2
   cmake -DTAV_NO_UNITY="${old:+$old;}${failed%;}" "$dir" >/dev/null || exit 1
 done
-exit 1
