@@ -6,14 +6,18 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <queue>
 #include <system_error>
 
 #include "PathUtil.h"
+#include "SubtitleText.h"
 
 namespace subtitle_file {
 namespace {
@@ -131,22 +135,45 @@ QString Read(const QString& path, const SubtitleItem& model, std::vector<Subtitl
     QString text;
     if (!DecodeUtf8(bytes, &text) && !DecodeGbk(bytes, &text))
         return QStringLiteral("字幕文件的编码无法识别（应为UTF-8或GBK），未导入");
-    std::vector<SubtitleItem> read;
+    struct Line {
+        SubtitleItem item;
+        int number = 0;
+    };
+    std::vector<Line> read;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        const QString line = subtitle_text::Clean(lines[i]);
         if (line.trimmed().isEmpty())
             continue;
         SubtitleItem s = model;
         QString t;
         if (!ParseLine(line, &s.startMs, &s.endMs, &t))
-            return QStringLiteral("字幕文件第%1行格式错误，未导入\n%2").arg(i + 1).arg(line);
+            return QStringLiteral("字幕文件第%1行格式错误，未导入\n%2").arg(i + 1).arg(subtitle_text::Quote(line));
+        if (t.size() > subtitle_text::kMaxChars)
+            return QStringLiteral("字幕文件第%1行的字幕超过%2个字，未导入\n%3")
+                .arg(i + 1)
+                .arg(subtitle_text::kMaxChars)
+                .arg(subtitle_text::Quote(t));
         s.text = t.toStdString();
-        read.push_back(s);
+        read.push_back({std::move(s), i + 1});
     }
-    *items = std::move(read);
+    std::stable_sort(read.begin(), read.end(), [](const Line& a, const Line& b) {
+        return a.item.startMs != b.item.startMs ? a.item.startMs < b.item.startMs : a.item.endMs < b.item.endMs;
+    });
+    // Ends of the subtitles shown at the start of the next one.
+    std::priority_queue<int, std::vector<int>, std::greater<>> shown;
+    for (const Line& l : read) {
+        while (!shown.empty() && shown.top() < l.item.startMs)
+            shown.pop();
+        if (static_cast<int>(shown.size()) >= subtitle_text::kMaxShownTogether)
+            return QStringLiteral("字幕文件第%1行：同一时刻显示的字幕超过%2条，未导入")
+                .arg(l.number)
+                .arg(subtitle_text::kMaxShownTogether);
+        shown.push(l.item.endMs);
+    }
+    items->clear();
+    for (Line& l : read)
+        items->push_back(std::move(l.item));
     return {};
 }
 

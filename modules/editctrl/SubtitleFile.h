@@ -26,10 +26,13 @@ QString Write(const QString& path, const std::vector<SubtitleItem>& items);
 bool ParseLine(const QString& line, int* start, int* end, QString* text);
 
 // Reads the whole file into items, each a copy of model with its times and
-// text; blank lines are skipped, CR LF, LF and a last line without a break
-// are read. Gives an empty text, or the box that refuses the file (then
-// items is untouched): the first bad line with its number, an encoding that
-// is neither UTF-8 nor GBK, a file over 1 MB or one that cannot be read.
+// text, in the order of their start times; blank lines are skipped, CR LF,
+// LF and a last line without a break are read, control characters dropped.
+// Gives an empty text, or the box that refuses the file (then items is
+// untouched): the first bad line with its number and its start, a text over
+// the length a subtitle may hold, more subtitles at one time than may show
+// together, an encoding that is neither UTF-8 nor GBK, a file over 1 MB or
+// one that cannot be read.
 QString Read(const QString& path, const SubtitleItem& model, std::vector<SubtitleItem>* items);
 
 } // namespace subtitle_file

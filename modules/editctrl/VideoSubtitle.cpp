@@ -18,6 +18,7 @@
 #include "ImgButton.h"
 #include "PreviewMessages.h"
 #include "SubtitleFile.h"
+#include "SubtitleText.h"
 #include "SubtitleTimeline.h"
 #include "VideoPlayer.h"
 
@@ -359,6 +360,12 @@ void VideoSubtitle::EndEdit()
     // A subtitle is one line.
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text = subtitle_text::Clean(text);
+    const bool tooLong = text.size() > subtitle_text::kMaxChars;
+    const QString quoted = subtitle_text::Quote(text);
+    if (tooLong)
+        text.truncate(text.at(subtitle_text::kMaxChars - 1).isHighSurrogate() ? subtitle_text::kMaxChars - 1
+                                                                              : subtitle_text::kMaxChars);
     editor_->hide();
     editor_->setEnabled(false);
     if (row < static_cast<int>(subtitles_.size())) {
@@ -366,6 +373,11 @@ void VideoSubtitle::EndEdit()
         SetRow(row);
     }
     pane_->player->update();
+    if (tooLong)
+        edit_prompt::Box(this,
+                         QStringLiteral("第%1条字幕超过%2个字，只保留前%2个字\n%3")
+                             .arg(QString::number(row + 1), QString::number(subtitle_text::kMaxChars), quoted),
+                         kTip);
 }
 
 bool VideoSubtitle::eventFilter(QObject* o, QEvent* e)

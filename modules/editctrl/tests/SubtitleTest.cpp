@@ -11,6 +11,7 @@
 #include "EditTestUtil.h"
 #include "Edit_Player.h"
 #include "SubtitleFile.h"
+#include "SubtitleText.h"
 #include "SubtitleTimeline.h"
 #include "VideoPlayer.h"
 #include "VideoSubtitle.h"
@@ -27,6 +28,20 @@ SubtitleItem Sub(int start, int end, const char* text)
     s.endMs = end;
     s.text = text;
     return s;
+}
+
+// A literal's bytes, NULs included.
+template <size_t N> std::string Bytes(const char (&s)[N])
+{
+    return std::string(s, N - 1);
+}
+
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
 }
 
 std::vector<std::pair<int, int>> Times(const std::vector<SubtitleItem>& items)
@@ -137,9 +152,9 @@ TEST(SubtitleFile, ReadsWholeFilesOrNothing)
     const struct {
         const char* name;
         std::string bytes;
-        const char* refusal; // part of the box; empty: read
+        std::string refusal; // part of the box; empty: read
         std::vector<std::pair<int, int>> times;
-        const char* firstText;
+        const char* firstText; // null: not checked
     } files[] = {
         {"crlf", "0-2500:你好\r\n2501-4000:再见\r\n", "", {{0, 2500}, {2501, 4000}}, "你好"},
         {"bom-lf-last",
@@ -159,6 +174,38 @@ TEST(SubtitleFile, ReadsWholeFilesOrNothing)
         {"no-colon", "0-2500 a\r\n", "第1行格式错误", {}, ""},
         {"binary", std::string("0-1:\xFF\xFE\xFF\r\n"), "编码无法识别", {}, ""},
         {"too-big", std::string(1024 * 1024 + 1, '\n'), "超过1MB", {}, ""},
+        // Out of order: read in the order of the start times, equal starts
+        // by their ends, equal both in the file's order.
+        {"sorted",
+         "3000-4000:c\r\n1000-2000:b2\r\n0-1000:a\r\n1000-1500:b1\r\n",
+         "",
+         {{0, 1000}, {1000, 1500}, {1000, 2000}, {3000, 4000}},
+         "a"},
+        {"controls",
+         Bytes("0-1\0"
+               "000:a\0b\x01\tc\x7f\u0085d\r\r\n\x1b\r\n"),
+         "",
+         {{0, 1000}},
+         "abcd"},
+        {"longest-text", "0-1000:" + Repeat("字", subtitle_text::kMaxChars) + "\r\n", "", {{0, 1000}}, nullptr},
+        {"too-long-text",
+         "0-1000:a\r\n1000-2000:" + Repeat("字", subtitle_text::kMaxChars + 1) + "\r\n",
+         "字幕文件第2行的字幕超过200个字，未导入\n" + Repeat("字", subtitle_text::kMaxQuoted) + "…",
+         {},
+         ""},
+        {"most-together", Repeat("0-1000:x\r\n", subtitle_text::kMaxShownTogether), "", {}, nullptr},
+        // The ninth shown at 500 ms is the file's first line, once sorted.
+        {"too-many-together",
+         "500-600:late\r\n" + Repeat("0-1000:x\r\n", subtitle_text::kMaxShownTogether),
+         "字幕文件第1行：同一时刻显示的字幕超过8条，未导入",
+         {},
+         ""},
+        // A whole file of one bad line: the box quotes its start only.
+        {"huge-bad-line",
+         std::string(1024 * 1024 - 16, 'y') + "\r\n",
+         "字幕文件第1行格式错误，未导入\n" + std::string(80, 'y') + "…",
+         {},
+         ""},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
@@ -166,14 +213,16 @@ TEST(SubtitleFile, ReadsWholeFilesOrNothing)
         edittest::WriteFile(path, f.bytes);
         std::vector<SubtitleItem> items = before;
         const QString r = subtitle_file::Read(QString::fromStdString(path), model, &items);
-        if (*f.refusal) {
-            EXPECT_TRUE(r.contains(QString::fromUtf8(f.refusal))) << r.toStdString();
+        if (!f.refusal.empty()) {
+            EXPECT_TRUE(r.contains(QString::fromStdString(f.refusal))) << r.toStdString();
+            EXPECT_LE(r.size(), 140) << "a box quotes only the start of a text";
             EXPECT_EQ(Times(items), Times(before));
             continue;
         }
         EXPECT_TRUE(r.isEmpty()) << r.toStdString();
-        EXPECT_EQ(Times(items), f.times);
-        if (!items.empty()) {
+        if (f.firstText)
+            EXPECT_EQ(Times(items), f.times);
+        if (f.firstText && !items.empty()) {
             EXPECT_EQ(items[0].text, f.firstText);
             EXPECT_EQ(items[0].colour, 0x00FF00u);
         }
@@ -233,6 +282,18 @@ TEST_F(VideoSubtitleTest, BuildsExportsImportsAndBurnsSubtitles)
     EXPECT_FALSE(dlg.Editor()->isVisible());
     EXPECT_EQ(dlg.Subtitles()[1].text, "再见 again");
     EXPECT_EQ(dlg.List()->item(1, 3)->text(), QStringLiteral("再见 again"));
+    // A pasted text loses its control characters and what is beyond the
+    // length a subtitle may hold, with a box naming its row.
+    dlg.EditText(1);
+    dlg.Editor()->setText(QString(QChar(0)) + QStringLiteral("\x1b") + QString(1000, QLatin1Char('z')));
+    dlg.EndEdit();
+    EXPECT_EQ(dlg.Subtitles()[1].text, std::string(subtitle_text::kMaxChars, 'z'));
+    EXPECT_EQ(prompts.Count(QStringLiteral("第2条字幕超过200个字，只保留前200个字\n") + QString(80, QLatin1Char('z')) +
+                            QStringLiteral("…")),
+              1);
+    dlg.EditText(1);
+    dlg.Editor()->setText(QStringLiteral("再见\nagain"));
+    dlg.EndEdit();
 
     dlg.Button(12)->click();
     EXPECT_EQ(prompts.Count(QStringLiteral("字幕已保存")), 1);
