@@ -11,6 +11,7 @@
 #include "Combiner_Frame.h"
 #include "EditLog.h"
 #include "FrameOutput.h"
+#include "GroupCopy.h"
 #include "Merge.h"
 #include "Reader.h"
 #include "VideoFrame.h"
@@ -113,6 +114,29 @@ bool Cover::Join()
 
     reporter.SetRange(21, 100);
     PendingOutput out(dst_);
+    {
+        // A source the writer's encoder could have made: its groups are
+        // copied and only the pictures are encoded.
+        GroupCopy copy(&reporter, &stopRequested, nullptr);
+        if (copy.Plan(src_) && EvenSize(copy.Info()).width == info.width &&
+            EvenSize(copy.Info()).height == info.height) {
+            // Stills before the source are the head, after it the tail.
+            StillRun runs[2];
+            int side = 0;
+            for (const auto& input : list) {
+                if (input.still)
+                    runs[side] = StillRun{input.still, input.frames};
+                else
+                    side = 1;
+            }
+            const std::vector<int> route(copy.Times().size(), 0);
+            if (copy.Run(
+                    route, [&out](int) { return out.TempPath(); }, runs[0], runs[1]))
+                return out.Commit();
+            if (copy.Stopped() || stopRequested.load())
+                return false;
+        }
+    }
     Combiner_Frame combiner(&reporter, &stopRequested);
     combiner.StartInputs(std::move(list), out.TempPath());
     combiner.Wait(-1);

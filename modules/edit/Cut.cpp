@@ -7,6 +7,7 @@
 
 #include "EditLog.h"
 #include "FrameOutput.h"
+#include "GroupCopy.h"
 #include "PathUtil.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +28,37 @@ int Cut_Frame::Start(std::string src, std::vector<int> points, std::function<std
     names_ = std::move(names);
     pieces.clear();
     return SourceWorker::Start(std::move(src), std::move(points));
+}
+
+std::vector<int> Cut_Frame::Route(const std::vector<int>& points, const std::vector<int>& times)
+{
+    // As Split goes: a picture after the boundary starts the next piece.
+    std::vector<int> route;
+    route.reserve(times.size());
+    std::size_t k = 1;
+    int boundary = points[1];
+    for (int t : times) {
+        if (t > boundary && k + 1 < points.size())
+            boundary = points[++k];
+        route.push_back(static_cast<int>(k) - 1);
+    }
+    return route;
+}
+
+int Cut_Frame::Copy()
+{
+    GroupCopy copy(Reporter(), &stopRequested, OuterStop());
+    if (!copy.Plan(src_))
+        return 0;
+    const std::vector<int> route = Route(Normalise(ms_), copy.Times());
+    const bool ok = copy.Run(route, [this](int k) {
+        pieces.push_back(std::make_unique<PendingOutput>(names_(k)));
+        return pieces.back()->TempPath();
+    });
+    if (ok)
+        return 1;
+    pieces.clear();
+    return copy.Stopped() || StopWanted() ? -1 : 0;
 }
 
 bool Cut_Frame::Work()

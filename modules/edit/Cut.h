@@ -26,8 +26,12 @@ public:
     // The finished pieces, in order, still under their hidden names.
     std::vector<std::unique_ptr<PendingOutput>> pieces;
 
+    // The piece (from 0) of each picture at the given ms times, in order.
+    static std::vector<int> Route(const std::vector<int>& points, const std::vector<int>& times);
+
 private:
     bool Work() override;
+    int Copy() override;
     bool Split(std::deque<std::pair<int, AVFrame*>>& ahead);
 
     std::function<std::string(int)> names_;

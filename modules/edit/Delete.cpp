@@ -4,6 +4,7 @@
 
 #include "EditLog.h"
 #include "FrameOutput.h"
+#include "GroupCopy.h"
 #include "Merge.h"
 
 std::vector<int> Delete_Frame::Normalise(std::vector<int> keep)
@@ -27,6 +28,25 @@ int Delete_Frame::Start(std::string src, std::vector<int> keep, std::string dst)
         return 1;
     dst_ = std::move(dst);
     return SourceWorker::Start(std::move(src), std::move(keep));
+}
+
+int Delete_Frame::Copy()
+{
+    GroupCopy copy(Reporter(), &stopRequested, OuterStop());
+    if (!copy.Plan(src_))
+        return 0;
+    const std::vector<int> keep = Normalise(ms_);
+    std::vector<int> route;
+    bool any = false;
+    for (int t : copy.Times()) {
+        route.push_back(Kept(keep, t) ? 0 : -1);
+        any = any || route.back() == 0;
+    }
+    if (!any)
+        return 0;
+    if (copy.Run(route, [this](int) { return dst_; }))
+        return 1;
+    return copy.Stopped() || StopWanted() ? -1 : 0;
 }
 
 bool Delete_Frame::Work()

@@ -22,6 +22,7 @@ public:
 
 private:
     bool Work() override;
+    int Copy() override;
 
     std::string dst_;
 };

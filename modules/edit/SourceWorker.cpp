@@ -19,9 +19,14 @@ int SourceWorker::Run()
     ok_ = false;
     if (reader.Open(src_) >= 0 && CanEdit(reader)) {
         progress_ = FrameProgress(reader.info, reader.GetDuration(0) * 1000.0);
-        ahead_ = std::make_unique<FrameAhead>(reader);
-        ok_ = Work() && !stopped_;
-        ahead_.reset();
+        const int copied = Copy();
+        if (copied != 0) {
+            ok_ = copied > 0;
+        } else {
+            ahead_ = std::make_unique<FrameAhead>(reader);
+            ok_ = Work() && !stopped_;
+            ahead_.reset();
+        }
     }
     reader.Close();
     return 0;

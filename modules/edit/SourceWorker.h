@@ -28,6 +28,9 @@ public:
 protected:
     // The work on the open source; true when it succeeded.
     virtual bool Work() = 0;
+    // The work done by copying what it leaves unchanged, before Work: 1 done,
+    // -1 failed for good (a stop), 0 not possible (Work then does it all).
+    virtual int Copy() { return 0; }
     // The next frame (valid until the next call) with its kind (0 picture,
     // 1 sound) and ms time, decoded ahead on a second thread; false at the
     // end, on a stop request (then Stopped()) or a failure (Stopped() too).
@@ -36,6 +39,8 @@ protected:
     // Reports the progress after a picture at t ms.
     void PictureRead(int t);
     bool StopWanted() const { return stopRequested.load() || (outerStop_ && outerStop_->load()); }
+    JobReporter* Reporter() const { return reporter_; }
+    const std::atomic<bool>* OuterStop() const { return outerStop_; }
 
     std::string src_;
     std::vector<int> ms_;

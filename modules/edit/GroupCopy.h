@@ -1,0 +1,118 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CodeBase.h"
+#include "Reader.h"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+}
+
+class FrameProgress;
+class JobReporter;
+class CopyOutput;
+
+// A still picture shown for a number of frames with silence (a cover's head
+// or tail), in the encoder's pixel format at the source's size.
+struct StillRun {
+    const AVFrame* picture = nullptr;
+    long long frames = 0;
+};
+
+// Writes outputs from one source whose pictures the writer's encoder could
+// have made (H.264, its profile, size and pixel format, closed groups at a
+// constant rate): a group of pictures that goes whole into one output is
+// copied as it is; only a group cut by a range edge is decoded and its kept
+// pictures encoded again, the first of them a key frame. The sound is
+// decoded and encoded again throughout, each picture taking the source's
+// sound of its own time, so sound stays with its pictures to the sample.
+// Parameter sets that differ from the source's go into the stream before
+// every key frame (and the track is marked for them), so each output plays
+// from its first picture.
+class GroupCopy {
+public:
+    GroupCopy(JobReporter* reporter, const std::atomic<bool>* stop1, const std::atomic<bool>* stop2);
+    ~GroupCopy();
+    GroupCopy(const GroupCopy&) = delete;
+    GroupCopy& operator=(const GroupCopy&) = delete;
+
+    // Reads the source's packets once; false when its pictures cannot be
+    // copied (then the caller encodes in full).
+    bool Plan(const std::string& src);
+    // The pictures' times in ms, in display order (after Plan).
+    const std::vector<int>& Times() const { return times_; }
+    const StreamInfo& Info() const { return info_; }
+
+    // Writes the pictures with route[i] >= 0 (display order) into output
+    // route[i] (numbered from 0 in the order they first appear), at
+    // pathOf(k); head and tail stills go around the source in output 0.
+    // False on failure or a stop (Stopped()).
+    bool Run(const std::vector<int>& route, const std::function<std::string(int)>& pathOf, StillRun head = {},
+             StillRun tail = {});
+    bool Stopped() const { return stopped_; }
+
+private:
+    struct Packet {
+        int64_t pts = 0;
+        bool key = false;
+    };
+    struct Group {
+        std::size_t first = 0; // display index of its first picture
+        std::size_t count = 0;
+    };
+    struct Span {
+        int output = 0;
+        int64_t from = 0; // source samples
+        int64_t to = 0;
+    };
+    bool StopWanted() const;
+    bool Compatible(const AVCodecParameters* par);
+    bool TakeGroup(std::vector<AVPacket*>& packets, std::size_t g, const std::vector<int>& route);
+    bool Copy(std::vector<AVPacket*>& packets, std::size_t g, int o);
+    bool DecodeGroup(std::vector<AVPacket*>& packets, std::size_t g, const std::vector<int>& route);
+    bool Picture(AVFrame* frame, std::size_t i, int o);
+    void Progress(std::size_t i);
+    CopyOutput* Output(int o);
+    void AddSpan(int o, std::size_t i);
+    bool Sound(const AVFrame* frame);
+    bool PumpSound();
+
+    JobReporter* reporter_;
+    const std::atomic<bool>* stops_[2];
+    std::string src_;
+    StreamInfo info_;
+    AVRational tb_{0, 1};
+    int64_t firstPts_ = 0;
+    int64_t step_ = 0; // one picture in the stream's time base
+    std::vector<Group> groups_;
+    std::vector<int> times_;
+    std::vector<uint8_t> params_;  // the source's parameter sets, length-prefixed
+    std::vector<uint8_t> encoded_; // the encoder's
+    bool inBand_ = false;
+    int delay_ = 0; // pictures the decoding order runs ahead of display
+    AVCodecParameters* par_ = nullptr;
+
+    std::function<std::string(int)> pathOf_;
+    std::vector<std::unique_ptr<CopyOutput>> outputs_;
+    std::unique_ptr<FrameProgress> progress_;
+    int lastOutput_ = -1;
+    Decoder video_;
+    Decoder audio_;
+
+    // The source's sound, by sample, waiting for the spans of the pictures
+    // that take it.
+    AVAudioFifo* fifo_ = nullptr;
+    int64_t fifoStart_ = 0; // source sample of the fifo's first
+    int64_t nextSample_ = 0;
+    int64_t horizon_ = 0; // sound before it belongs to pictures already taken
+    AVRational soundTimeBase_{1, 1};
+    AVFrame* soundFrame_ = nullptr;
+    std::deque<Span> spans_;
+    bool stopped_ = false;
+};

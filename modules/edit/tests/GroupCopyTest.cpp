@@ -1,0 +1,219 @@
+// Cut and delete on sources whose pictures the writer's encoder could have
+// made (groups copied, seams encoded again) and on one it could not (all
+// encoded again): every output picture against the source's own decoded
+// picture, and the sound along the pictures.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include "Cut.h"
+#include "Delete.h"
+#include "EditTestUtil.h"
+
+using namespace edittest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 160;
+constexpr int kH = 120;
+constexpr int kGroup = 25; // a key frame every second at 25 pictures a second
+constexpr int kFrames = 150;
+
+struct Sources {
+    std::string dir;
+    std::string writerLike; // x264 with the writer's settings
+    std::string other;      // another profile: encoded in full
+    bool ok = false;
+};
+
+const Sources& S()
+{
+    static Sources* s = [] {
+        auto* s = new Sources;
+        s->dir = MakeTempDir();
+        s->writerLike = s->dir + "/writer.mp4";
+        s->other = s->dir + "/other.mp4";
+        auto make = [&](const std::string& out, std::vector<std::string> video) {
+            std::vector<std::string> a{"-loglevel", "error",
+                                       "-f",        "lavfi",
+                                       "-i",        "testsrc2=size=160x120:rate=25:duration=6",
+                                       "-f",        "lavfi",
+                                       "-i",        "sine=frequency=440:sample_rate=22050:duration=6",
+                                       "-map",      "0:v",
+                                       "-map",      "1:a",
+                                       "-c:v",      "libx264",
+                                       "-pix_fmt",  "yuv420p"};
+            a.insert(a.end(), video.begin(), video.end());
+            a.insert(a.end(), {"-c:a", "aac", "-b:a", "64k", "-ac", "2", "file:" + out});
+            return Tool(a) == 0;
+        };
+        s->ok = make(s->writerLike, {"-preset", "veryfast", "-b:v", "600k", "-g", "250", "-keyint_min", "20",
+                                     "-forced-idr", "1", "-force_key_frames", "expr:eq(mod(n,25),0)"}) &&
+                make(s->other, {"-preset", "ultrafast", "-g", "25"});
+        return s;
+    }();
+    return *s;
+}
+
+// A file decoded by the tool: its pictures as planar 4:2:0 bytes, its
+// sound as 16-bit mono samples, and what the tool printed (nothing when the
+// file decodes without an error).
+struct Decoded {
+    std::vector<std::string> pictures;
+    std::vector<int16_t> sound;
+    std::string errors;
+};
+
+Decoded Decode(const std::string& path, bool sound = true)
+{
+    Decoded d;
+    const std::string dir = MakeTempDir();
+    std::vector<std::string> a{"-v",       "error",    "-i",      "file:" + path,          "-map", "0:v", "-f",
+                               "rawvideo", "-pix_fmt", "yuv420p", "file:" + dir + "/p.yuv"};
+    if (sound)
+        a.insert(a.end(), {"-map", "0:a", "-f", "s16le", "-ac", "1", "file:" + dir + "/s.raw"});
+    if (Tool(a, &d.errors) != 0)
+        d.errors += "(failed)";
+    const std::string pictures = ReadFile(dir + "/p.yuv");
+    const std::size_t size = kW * kH * 3 / 2;
+    for (std::size_t at = 0; at + size <= pictures.size(); at += size)
+        d.pictures.push_back(pictures.substr(at, size));
+    const std::string samples = sound ? ReadFile(dir + "/s.raw") : std::string();
+    d.sound.resize(samples.size() / 2);
+    std::memcpy(d.sound.data(), samples.data(), d.sound.size() * 2);
+    return d;
+}
+
+double Psnr(const std::string& a, const std::string& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double d = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+        sum += d * d;
+    }
+    return sum == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+// The longest run of near-silent samples away from the ends (where the
+// encoder's last frame is padded).
+long LongestQuiet(const std::vector<int16_t>& sound)
+{
+    constexpr std::size_t kEdge = 2048;
+    long run = 0;
+    long longest = 0;
+    for (std::size_t i = kEdge; i + kEdge < sound.size(); ++i) {
+        run = std::abs(sound[i]) < 300 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Source pictures [first, last] in one output, in order.
+using Run = std::pair<int, int>;
+
+struct SeamCase {
+    const char* name;
+    bool cut;            // cut points, else keep pairs
+    std::vector<int> ms; // the job's list
+    std::vector<std::vector<Run>> outputs;
+};
+
+// Pictures at 0, 40, 80 ... ms; key frames at 0, 1000, 2000 ... ms.
+const SeamCase kSeams[] = {
+    {"cut on a key frame", true, {960}, {{{0, 24}}, {{25, 149}}}},
+    {"cut one picture after a key frame", true, {1000}, {{{0, 25}}, {{26, 149}}}},
+    {"cut one picture before the next key frame", true, {1920}, {{{0, 48}}, {{49, 149}}}},
+    {"two cuts in one group", true, {2200, 2600}, {{{0, 55}}, {{56, 65}}, {{66, 149}}}},
+    {"start and end left out", false, {400, 5600}, {{{10, 140}}}},
+    {"ranges at the start and the end kept", false, {0, 1000, 5000, INT_MAX}, {{{0, 25}, {125, 149}}}},
+    {"a middle left out", false, {0, 2000, 3040, INT_MAX}, {{{0, 50}, {76, 149}}}},
+};
+
+// Runs the job; its output files, in order (empty on failure).
+std::vector<std::string> RunJob(const SeamCase& c, const std::string& src, const std::string& dir)
+{
+    std::vector<std::string> outs;
+    if (c.cut) {
+        Cut_Frame worker(nullptr, nullptr);
+        worker.Start(src, c.ms, [&](int k) { return dir + "/piece" + std::to_string(k) + ".mp4"; });
+        worker.Wait(-1);
+        if (!worker.Ok())
+            return {};
+        for (auto& piece : worker.pieces) {
+            if (!piece->Commit())
+                return {};
+            outs.push_back(piece->Target());
+        }
+    } else {
+        Delete_Frame worker(nullptr, nullptr);
+        worker.Start(src, c.ms, dir + "/kept.mp4");
+        worker.Wait(-1);
+        if (!worker.Ok())
+            return {};
+        outs.push_back(dir + "/kept.mp4");
+    }
+    return outs;
+}
+
+void CheckSeams(const std::string& src, bool copies)
+{
+    const std::vector<std::string> source = Decode(src, false).pictures;
+    ASSERT_EQ(source.size(), static_cast<std::size_t>(kFrames));
+    for (const auto& c : kSeams) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = MakeTempDir();
+        const std::vector<std::string> outs = RunJob(c, src, dir);
+        ASSERT_EQ(outs.size(), c.outputs.size());
+        for (std::size_t k = 0; k < outs.size(); ++k) {
+            SCOPED_TRACE(outs[k]);
+            const Decoded d = Decode(outs[k]);
+            EXPECT_EQ(d.errors, "");
+            const std::vector<std::string>& got = d.pictures;
+            std::vector<int> want;
+            for (const Run& r : c.outputs[k])
+                for (int i = r.first; i <= r.second; ++i)
+                    want.push_back(i);
+            ASSERT_EQ(got.size(), want.size());
+            int same = 0;
+            int wholeGroups = 0;
+            for (std::size_t j = 0; j < got.size(); ++j) {
+                const double db = Psnr(got[j], source[static_cast<std::size_t>(want[j])]);
+                EXPECT_GE(db, 35.0) << "picture " << j << " (source " << want[j] << ")";
+                same += std::isinf(db) ? 1 : 0;
+            }
+            // The groups wholly inside a run are copied as they are.
+            for (const Run& r : c.outputs[k])
+                for (int g = 0; g < kFrames; g += kGroup)
+                    wholeGroups += (g >= r.first && g + kGroup - 1 <= r.second) ? kGroup : 0;
+            if (copies)
+                EXPECT_GE(same, wholeGroups);
+            else
+                EXPECT_LT(same, static_cast<int>(got.size()));
+            // The sound lasts as long as the pictures (to one sound frame)
+            // and runs on over the seams.
+            EXPECT_NEAR(static_cast<double>(d.sound.size()) / 22050, got.size() / 25.0, 0.05);
+            EXPECT_LT(LongestQuiet(d.sound), 22050 / 100);
+        }
+    }
+}
+
+} // namespace
+
+TEST(GroupCopyTest, SeamsOfAWriterLikeSourceAreFrameExact)
+{
+    ASSERT_TRUE(S().ok);
+    CheckSeams(S().writerLike, true);
+}
+
+TEST(GroupCopyTest, ASourceOfOtherParametersIsEncodedInFull)
+{
+    ASSERT_TRUE(S().ok);
+    CheckSeams(S().other, false);
+}
