@@ -60,6 +60,7 @@ int AudioPick::Start()
         failure_.clear();
         failed_ = false;
     }
+    heard_.store(false);
     current = nullptr;
     hasData = false;
     return ProcessPre::Start();
@@ -219,6 +220,8 @@ void AudioPick::Append(const void* data, int bytes, int volume, std::chrono::ste
 {
     if (bytes <= 0 || paused.load() || !running.load())
         return;
+    if (!heard_.exchange(true))
+        Signal();
     if (!clock_) {
         {
             std::lock_guard<std::mutex> lk(lock_);

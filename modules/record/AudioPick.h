@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -101,6 +102,10 @@ public:
     // Sources compute the meter from what they capture.
     void SetMeter(bool on) { meter_ = on; }
 
+    // The device has delivered data since the start (before go too): its
+    // stream runs.
+    virtual bool Heard() const { return heard_.load(); }
+
     // Why the source could not start, or stopped capturing (empty: none).
     std::string Failure();
     bool HasFailed();
@@ -122,6 +127,7 @@ protected:
     WakeSignal* wake_ = nullptr;
 
 private:
+    std::atomic<bool> heard_{false};
     void AppendLocked(const void* data, int bytes, long long frame);
     // Puts captured frames over the padding still in the buffer.
     void FillPadding(const std::uint8_t* src, long long frame, long long frames, bool keepOpen = false);

@@ -12,6 +12,8 @@ public:
     AudioPick_Mix();
     ~AudioPick_Mix() override;
     int Run() override;
+    // Both sides' streams run.
+    bool Heard() const override { return system_ && microphone_ && system_->Heard() && microphone_->Heard(); }
 
     // For tests: the two children are given instead of created.
     AudioPick_Mix(std::unique_ptr<AudioPick> system, std::unique_ptr<AudioPick> microphone);

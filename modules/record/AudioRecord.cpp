@@ -39,6 +39,13 @@ int AudioRecord::SetPause(bool pause)
     return 0;
 }
 
+int AudioRecord::Go()
+{
+    if (GoPending())
+        clock_.Start();
+    return ProcessPre::Go();
+}
+
 void AudioRecord::NameSet(const std::string& name)
 {
     std::lock_guard<std::mutex> lk(nameMutex_);
@@ -66,6 +73,18 @@ std::string AudioRecord::Target()
     return name_;
 }
 
+std::unique_ptr<AudioPick> AudioRecord::MakeSource(int audioType)
+{
+    switch (audioType) {
+    case 1:
+        return std::make_unique<AudioPick_SpeakerStandard>();
+    case 2:
+        return std::make_unique<AudioPick_Mix>();
+    default:
+        return std::make_unique<AudioPick_Microphone>();
+    }
+}
+
 int AudioRecord::Run()
 {
     auto& st = RecordSettings::Get();
@@ -75,19 +94,9 @@ int AudioRecord::Run()
         name_ = st.OutputName();
         nameChanged_ = false;
     }
-    std::unique_ptr<AudioPick> source;
-    switch (st.audioType.load()) {
-    case 1:
-        source = std::make_unique<AudioPick_SpeakerStandard>();
-        break;
-    case 2:
-        source = std::make_unique<AudioPick_Mix>();
-        break;
-    default:
-        source = std::make_unique<AudioPick_Microphone>();
-        break;
-    }
-    RecordClock clock;
+    std::unique_ptr<AudioPick> source = MakeSource(st.audioType.load());
+    RecordClock& clock = clock_;
+    clock.Reset();
     source->SetClock(&clock);
     source->SetWake(&wake_);
     if (source->StartAndWait() != 0) {
@@ -97,6 +106,19 @@ int AudioRecord::Run()
             RecordErrors::Post("无法启动录音设备\n请检查声音设备后重试！");
         return 0;
     }
+    // Ready once the device's data flows (or after a bounded wait: a
+    // microphone that stays mute gets silence in place).
+    const auto heardBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstSoundWaitMs);
+    while (!source->Heard() && !source->HasFailed() && !stopRequested.load() &&
+           std::chrono::steady_clock::now() < heardBy) {
+        const std::uint64_t seen = wake_.Seen();
+        if (source->Heard())
+            break;
+        // The mixed source's sides wake it, not this thread: look again soon.
+        wake_.WaitUntil(seen, std::min(heardBy, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
+    }
+    if (!source->Heard())
+        RecordLog("sound source delivered nothing before the start");
     WAVEFORMATEX format{};
     source->GetFormat(&format);
     source->SetKeepLate(true);
@@ -105,7 +127,8 @@ int AudioRecord::Run()
     keeper.Restart(!Target().empty(), 0);
 
     if (ReportReadyAndWaitGo()) {
-        clock.Start();
+        if (!clock.Started())
+            clock.Start(); // started without a prepare
         source->Go();
     }
     bool wasPaused = false;

@@ -9,6 +9,14 @@ void RecordClock::Start(TimePoint at)
     started_.store(true);
 }
 
+void RecordClock::Reset()
+{
+    std::lock_guard<std::mutex> lk(mutex_);
+    started_.store(false);
+    pausedTotal_ = {};
+    paused_ = false;
+}
+
 void RecordClock::Pause(TimePoint at)
 {
     std::lock_guard<std::mutex> lk(mutex_);

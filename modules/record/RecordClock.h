@@ -12,6 +12,8 @@ public:
 
     void Start(TimePoint at = std::chrono::steady_clock::now());
     bool Started() const { return started_.load(); }
+    // Not started: ready for the next recording.
+    void Reset();
     void Pause(TimePoint at = std::chrono::steady_clock::now());
     void Resume(TimePoint at = std::chrono::steady_clock::now());
     bool Paused() const;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -228,11 +229,12 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
         EXPECT_NEAR(Crossings(s, t), 880, 120) << t;
     for (double t : {from + 0.4, (from + to) / 2, to - 0.4})
         EXPECT_NEAR(Crossings(s, t), 2000, 200) << t;
-    // The tone starts with the range.
+    // The tone starts with the range: the narration from its first word.
     double onset = -1;
-    for (double t = from - 0.5; t < to && onset < 0; t += 0.01)
+    for (double t = from - 0.5; t < to && onset < 0; t += 0.005)
         if (Crossings(s, t) > 1600)
             onset = t;
-    EXPECT_NEAR(onset, from, 0.3);
+    std::printf("narration onset %+.3f s after the range's start\n", onset - from);
+    EXPECT_NEAR(onset, from, 0.1);
     fs::remove_all(dir);
 }
