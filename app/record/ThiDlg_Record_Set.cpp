@@ -8,14 +8,35 @@
 #include <QScreen>
 #include <QSpinBox>
 
+#include "ConfigSection.h"
 #include "Skin.h"
 
 namespace {
 // A read-only field with arrows: a value outside the range stays as it was
-// until an arrow is clicked.
+// until an arrow is clicked, which first brings it into the range (as an
+// up-down control's position is), then steps.
+class OptionBox : public QSpinBox {
+public:
+    OptionBox(QWidget* parent, int low, int high) : QSpinBox(parent), low_(low), high_(high) {}
+    void stepBy(int steps) override
+    {
+        setRange(low_, high_);
+        QSpinBox::stepBy(steps);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        return value() < low_ || value() > high_ ? StepUpEnabled | StepDownEnabled : QSpinBox::stepEnabled();
+    }
+
+private:
+    int low_, high_;
+};
+
 QSpinBox* MakeBox(QWidget* parent, int y, int low, int high, int value)
 {
-    auto* box = new QSpinBox(parent);
+    auto* box = new OptionBox(parent, low, high);
     box->setGeometry(105, y, 65, 20);
     box->setRange(std::min(low, value), std::max(high, value));
     box->setValue(value);
@@ -43,17 +64,25 @@ ThiDlg_Record_Set::ThiDlg_Record_Set(bool m, int f, int z)
     fpsBox_ = MakeBox(this, 70, 5, 25, fps);
     (new QLabel(QStringLiteral("变焦时间(1~5):"), this))->setGeometry(10, 100, 85, 20);
     zoomBox_ = MakeBox(this, 100, 1, 5, zoom);
-    // After the first arrow click the value keeps to the range.
-    connect(fpsBox_, &QSpinBox::valueChanged, this, [this](int v) {
-        fps = std::clamp(v, 5, 25);
+    // Only the arrows change the values, and from the first click on they
+    // keep to the ranges.
+    connect(fpsBox_, &QSpinBox::valueChanged, this, [this](int v) { fps = v; });
+    connect(zoomBox_, &QSpinBox::valueChanged, this, [this](int v) { zoom = v; });
+    const RecordOptions defaults;
+    fpsDefault_ = new QPushButton(QStringLiteral("恢复默认值"), this);
+    fpsDefault_->setGeometry(180, 70, 70, 20);
+    connect(fpsDefault_, &QPushButton::clicked, this, [this, d = defaults.fps] {
         fpsBox_->setRange(5, 25);
+        fpsBox_->setValue(d);
+        fps = d;
     });
-    connect(zoomBox_, &QSpinBox::valueChanged, this, [this](int v) {
-        zoom = std::clamp(v, 1, 5);
+    zoomDefault_ = new QPushButton(QStringLiteral("恢复默认值"), this);
+    zoomDefault_->setGeometry(180, 100, 70, 20);
+    connect(zoomDefault_, &QPushButton::clicked, this, [this, d = defaults.zoom] {
         zoomBox_->setRange(1, 5);
+        zoomBox_->setValue(d);
+        zoom = d;
     });
-    (new QPushButton(QStringLiteral("恢复默认值"), this))->setGeometry(180, 70, 70, 20);
-    (new QPushButton(QStringLiteral("恢复默认值"), this))->setGeometry(180, 100, 70, 20);
 }
 
 void ThiDlg_Record_Set::CloseDlg()

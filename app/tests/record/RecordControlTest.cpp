@@ -14,6 +14,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QStyleOptionSpinBox>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include "SysMessages.h"
 #include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Record.h"
+#include "ThiDlg_Record_Set.h"
 #include "ThiDlg_Save.h"
 #include "ThiDlg_Screenshot.h"
 #include "ThiDlg_Twinkle.h"
@@ -462,6 +467,88 @@ struct ClampCase {
     bool ok;
     RECT out;
 };
+
+namespace {
+// One click on the up (or down) arrow of a spin box, as the mouse gives it.
+void ClickArrow(QSpinBox* box, bool up)
+{
+    QStyleOptionSpinBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect r =
+        box->style()->subControlRect(QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box);
+    const QPointF at = r.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &release);
+}
+} // namespace
+
+// The options dialog hands back what it was given until an arrow is
+// clicked; the arrows keep the values within their ranges, and each
+// "恢复默认值" puts its own row back to the default.
+TEST_F(RecordControl, OptionsKeepTheirRangesAndRestoreTheirDefaults)
+{
+    struct Case {
+        const char* what;
+        int fps, zoom;
+        int fpsClicks, zoomClicks; // arrow clicks, up when positive
+        int fpsAfter, zoomAfter;
+    };
+    const Case cases[] = {
+        {"no click keeps even values outside the ranges", 30, 9, 0, 0, 30, 9},
+        {"up from above the range stops at the top", 30, 9, 1, 1, 25, 5},
+        {"down from above the range steps from the top", 30, 9, -1, -1, 24, 4},
+        {"up at the top stays", 25, 5, 3, 3, 25, 5},
+        {"down at the bottom stays", 5, 1, -2, -2, 5, 1},
+        {"below the range steps up from the bottom", 1, 0, 1, 1, 6, 2},
+        {"within the ranges", 10, 2, 4, -1, 14, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThiDlg_Record_Set dlg(true, c.fps, c.zoom);
+        dlg.show();
+        EXPECT_EQ(dlg.FpsBox()->text(), QString::number(c.fps));
+        EXPECT_EQ(dlg.ZoomBox()->text(), QString::number(c.zoom));
+        for (int i = 0; i < std::abs(c.fpsClicks); ++i)
+            ClickArrow(dlg.FpsBox(), c.fpsClicks > 0);
+        for (int i = 0; i < std::abs(c.zoomClicks); ++i)
+            ClickArrow(dlg.ZoomBox(), c.zoomClicks > 0);
+        dlg.CloseDlg();
+        EXPECT_EQ(dlg.fps, c.fpsAfter);
+        EXPECT_EQ(dlg.zoom, c.zoomAfter);
+        EXPECT_EQ(dlg.FpsBox()->text(), QString::number(c.fpsAfter));
+        EXPECT_TRUE(dlg.main);
+    }
+
+    // Each button restores its own row only, from any value.
+    ThiDlg_Record_Set dlg(false, 30, 4);
+    dlg.show();
+    const QList<QPushButton*> buttons = dlg.findChildren<QPushButton*>();
+    EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(),
+                            [](QPushButton* b) { return b->text() == QStringLiteral("恢复默认值"); }),
+              2);
+    dlg.FpsDefault()->click();
+    EXPECT_EQ(dlg.fps, 10);
+    EXPECT_EQ(dlg.FpsBox()->text(), QStringLiteral("10"));
+    EXPECT_EQ(dlg.zoom, 4);
+    ClickArrow(dlg.FpsBox(), true);
+    ClickArrow(dlg.ZoomBox(), false);
+    EXPECT_EQ(dlg.fps, 11);
+    EXPECT_EQ(dlg.zoom, 3);
+    dlg.ZoomDefault()->click();
+    EXPECT_EQ(dlg.zoom, 2);
+    EXPECT_EQ(dlg.ZoomBox()->text(), QStringLiteral("2"));
+    EXPECT_EQ(dlg.fps, 11);
+    // The tick for the toolbar is its own.
+    dlg.MainBox()->click();
+    EXPECT_TRUE(dlg.main);
+    dlg.CloseDlg();
+}
 
 TEST(RecordArea, KeptOnScreenAndNeverTooSmall)
 {
