@@ -552,3 +552,73 @@ TEST_F(RecordEndToEnd, RateBeyondTheMachineIsClampedAndNeitherQueuesNorHoldsTheS
     EXPECT_EQ(v.at("r_frame_rate"), "60/1");
     EXPECT_NEAR(Num(v, "duration"), recorded, 0.5);
 }
+
+// Under the program's own toolbar a recording shows the desktop: the root's
+// background colour, still and after the toolbar moved, then the wallpaper
+// pixmap a desktop names, tiled from the screen's corner.
+TEST_F(RecordEndToEnd, UnderTheToolbarTheRecordingShowsTheDesktop)
+{
+    auto run = [](const std::vector<std::string>& argv) {
+        plat::ChildProcess child;
+        return plat::SpawnProcess(argv, false, &child) ? plat::WaitProcess(child.pid) : -1;
+    };
+    ASSERT_EQ(run({XSETROOT, "-solid", "#3060A0"}), 0);
+    // The toolbar's place and size, one of this process's windows.
+    const auto toolbar = windows.Create(1800, 30, 92, 646, 0x00C000, true);
+    const std::string out = Path("desktop.mp4");
+    api.tavRecord_SetAudioEnable(false);
+    api.tavRecord_SetFps(10);
+    api.tavRecord_SetRect(RECT{1760, 16, 1920, 736}, false);
+    api.tavRecord_SetName(out.c_str());
+    ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
+    api.tavRecord_Video_SetState(0);
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const double moved = Since(started);
+    windows.Move(toolbar, 1820, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const double papered = Since(started);
+    // A wallpaper of 64 x 64 pixels, red then blue.
+    const std::uint32_t pm = windows.SetWallpaper(64, 64, 0xC00000, 0x0000C0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    api.tavRecord_Video_SetState(4);
+    api.tavRecord_SetAudioEnable(true);
+    windows.ForgetWallpaper();
+    windows.FreePixmap(pm);
+    windows.Destroy(toolbar);
+    run({XSETROOT, "-solid", "black"});
+    EXPECT_TRUE(main.errors.empty());
+
+    constexpr int kW = 160, kH = 720;
+    auto frame = [&](double t) {
+        return ProgramOutput({FFMPEG_PATH, "-nostdin", "-v", "error", "-ss", std::to_string(t), "-i", out, "-frames:v",
+                              "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    };
+    // The colour at a screen point, within the encoder's error.
+    auto near = [&](const std::string& rgb, int x, int y, std::uint32_t want) {
+        if (rgb.size() != std::size_t(kW) * kH * 3)
+            return ::testing::AssertionFailure() << "no frame";
+        const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + ((y - 16) * kW + (x - 1760)) * 3;
+        const int c[3] = {int(want >> 16), int((want >> 8) & 0xFF), int(want & 0xFF)};
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(p[i] - c[i]) > 16)
+                return ::testing::AssertionFailure()
+                       << "at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        return ::testing::AssertionSuccess();
+    };
+    // Still: the root's colour under the toolbar and beside it.
+    const std::string still = frame(moved / 2);
+    for (const auto& [x, y] : {std::pair{1846, 300}, std::pair{1810, 40}, std::pair{1880, 660}, std::pair{1780, 300}})
+        EXPECT_TRUE(near(still, x, y, 0x3060A0));
+    // Moved: the new place and the strip it left show the desktop.
+    const std::string after = frame((moved + papered) / 2);
+    for (const auto& [x, y] : {std::pair{1866, 400}, std::pair{1810, 300}, std::pair{1900, 700}})
+        EXPECT_TRUE(near(after, x, y, 0x3060A0));
+    // The wallpaper, tiled from the screen's corner, under the toolbar
+    // (only named on the root here: the bare root still shows its colour).
+    const std::string paper = frame(papered + 1.1);
+    EXPECT_TRUE(near(paper, 1840, 300, 0x0000C0));
+    EXPECT_TRUE(near(paper, 1870, 300, 0xC00000));
+    EXPECT_TRUE(near(paper, 1840, 700, 0x0000C0));
+    EXPECT_TRUE(near(paper, 1776, 300, 0x3060A0));
+}
