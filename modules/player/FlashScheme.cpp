@@ -77,41 +77,55 @@ void FlashScheme::RemoveMovie(const QString& pageUrl)
     movies_.remove(QUrl(pageUrl).fragment());
 }
 
-void FlashScheme::requestStarted(QWebEngineUrlRequestJob* job)
+FlashScheme::Answer FlashScheme::Resolve(const QUrl& url, const QByteArray& method) const
 {
-    const QUrl url = job->requestUrl();
+    Answer a;
+    if (url.scheme() != QLatin1String(kScheme) || url.host() != kHost || method != "GET")
+        return a;
     const QString path = url.path();
-    if (url.host() != kHost || job->requestMethod() != "GET") {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
-    }
     if (path == QLatin1String("/index.html")) {
-        ReplyText(job, "text/html", PageHtml());
-        return;
+        a.kind = Answer::Page;
+        return a;
     }
     if (path == QLatin1String("/tav-flash.js")) {
-        ReplyText(job, "text/javascript", PageScript());
-        return;
+        a.kind = Answer::Script;
+        return a;
     }
     static const QString moviePrefix = QStringLiteral("/movie/");
     if (path.startsWith(moviePrefix)) {
         const auto it = movies_.constFind(path.mid(moviePrefix.size()));
-        if (it == movies_.constEnd()) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        ReplyFile(job, "application/x-shockwave-flash", *it);
-        return;
+        if (it != movies_.constEnd())
+            a = Answer{Answer::File, *it, "application/x-shockwave-flash"};
+        return a;
     }
     // The player's own files: a plain name of a regular file of its folder.
     static const QRegularExpression plain(QStringLiteral("^/([A-Za-z0-9_-][A-Za-z0-9._-]*)$"));
     const QRegularExpressionMatch m = plain.match(path);
+    if (!m.hasMatch())
+        return a;
     const QFileInfo file(dir_ + QLatin1Char('/') + m.captured(1));
-    if (!m.hasMatch() || !file.isFile() || file.isSymLink()) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    if (file.isFile() && !file.isSymLink())
+        a = Answer{Answer::File, file.filePath(), TypeOf(file.fileName())};
+    return a;
+}
+
+void FlashScheme::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    const Answer a = Resolve(job->requestUrl(), job->requestMethod());
+    switch (a.kind) {
+    case Answer::Page:
+        ReplyText(job, "text/html", PageHtml());
         return;
+    case Answer::Script:
+        ReplyText(job, "text/javascript", PageScript());
+        return;
+    case Answer::File:
+        ReplyFile(job, a.type, a.path);
+        return;
+    case Answer::Refused:
+        break;
     }
-    ReplyFile(job, TypeOf(file.fileName()), file.filePath());
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
 }
 
 QString FlashScheme::PageHtml()

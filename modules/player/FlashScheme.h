@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
 // The Flash window's own URL scheme: it serves the page, the SWF player's
@@ -21,6 +22,15 @@ public:
     void RemoveMovie(const QString& pageUrl);
     static QString PageHtml();
     static QString PageScript();
+
+    // What a request gets: the page, its script, a file (a movie or a file
+    // of the player's folder, with its content type), or a refusal.
+    struct Answer {
+        enum Kind { Refused, Page, Script, File } kind = Refused;
+        QString path;
+        QByteArray type;
+    };
+    Answer Resolve(const QUrl& url, const QByteArray& method) const;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 

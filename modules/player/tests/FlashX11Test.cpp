@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -137,6 +140,78 @@ TEST_F(FlashOnDisplay, SwfPlaysAndClicksHaltAndResumeIt)
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->WebView(), nullptr);
     EXPECT_EQ(log.Count(3, f->Hwnd()), 1);
+}
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// What the page itself may reach, as the web engine enforces it: its scheme
+// serves the player's files but nothing outside their folder, and an inline
+// script, a request, a picture or a frame of another origin goes nowhere.
+TEST_F(FlashOnDisplay, ThePageReachesNothingButItsOwnFiles)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    int reached = 0;
+    QObject::connect(&other, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = other.nextPendingConnection()) {
+            ++reached;
+            s->deleteLater();
+        }
+    });
+    const std::string swf = SwfClip();
+    ASSERT_FALSE(swf.empty());
+    FlashPlayer::SetPlayerDirForTests(QStringLiteral(TAV_BIN_DIR "/ruffle"));
+    m.PlayFile(swf.c_str());
+    ASSERT_NE(f->WebView(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 60000)) << "the movie does not play";
+
+    const QString probe = QStringLiteral(R"JS(
+(function (port) {
+  const other = "http://127.0.0.1:" + port;
+  window.probe = {};
+  const ask = function (name, url) {
+    const x = new XMLHttpRequest();
+    x.onload = function () { window.probe[name] = x.status; };
+    x.onerror = function () { window.probe[name] = -1; };
+    try { x.open("GET", url); x.send(); } catch (e) { window.probe[name] = -2; }
+  };
+  ask("own", "tavflash://player/ruffle.js");
+  ask("up", "tavflash://player/..%2Fruffle%2Fruffle.js");
+  ask("passwd", "tavflash://player/%2E%2E%2F%2E%2E%2F%2E%2E%2Fetc%2Fpasswd");
+  ask("host", "tavflash://elsewhere/ruffle.js");
+  ask("other", other + "/xhr");
+  window.fetch(other + "/fetch").then(function () { window.probe.fetch = 1; },
+                                       function () { window.probe.fetch = -1; });
+  const script = document.createElement("script");
+  script.textContent = "window.probe.inline = 1;";
+  document.head.appendChild(script);
+  const img = document.createElement("img");
+  img.src = other + "/img";
+  document.body.appendChild(img);
+  const frame = document.createElement("iframe");
+  frame.src = other + "/frame";
+  document.body.appendChild(frame);
+  return true;
+})(%1);
+)JS")
+                              .arg(other.serverPort());
+    QWebEnginePage* page = f->WebView()->page();
+    auto ran = std::make_shared<bool>(false);
+    page->runJavaScript(probe, [ran](const QVariant& v) { *ran = v.toBool(); });
+    ASSERT_TRUE(WaitUntil([&] { return *ran; }, 10000)) << "the probe did not run";
+    auto results = std::make_shared<QVariantMap>();
+    const auto read = [&] {
+        page->runJavaScript(QStringLiteral("window.probe"), [results](const QVariant& v) { *results = v.toMap(); });
+        WaitUntil([] { return false; }, 100);
+        return results->size() >= 6;
+    };
+    ASSERT_TRUE(WaitUntil(read, 15000)) << "answers: " << results->size();
+    EXPECT_EQ(results->value(QStringLiteral("own")).toInt(), 200);
+    for (const char* refused : {"up", "passwd", "host", "other", "fetch"})
+        EXPECT_LT(results->value(QString::fromLatin1(refused)).toInt(), 1) << refused;
+    EXPECT_FALSE(results->contains(QStringLiteral("inline"))) << "an inline script ran";
+    EXPECT_EQ(reached, 0) << "the page reached another origin";
+    f->CloseDlg();
 }
 #endif
 
