@@ -261,3 +261,12 @@ for j in scale transcode watermark subtitle; do
   echo "engine.${j}_tool_seconds: ${pt[$j]}"
   awk -v n="$j" -v e="${pe[$j]}" -v t="${pt[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
 done
+
+# Peak resident memory of the subtitle burn-in at the limits of what one
+# subtitle may hold: 400 texts of 200 characters at the largest font, eight
+# shown at a time. engine.subtitle_peak_mib is the engine's process,
+# engine.subtitle_tool_peak_mib the tool's run (its encoder included).
+read -r sub_engine sub_tool < <(QT_QPA_PLATFORM=offscreen "$pbench" subtitle-memory "$rec" 400 200 8 "$work/engine.mp4")
+rm -f "$work/engine.mp4"
+echo "engine.subtitle_peak_mib: $sub_engine"
+echo "engine.subtitle_tool_peak_mib: $sub_tool"

@@ -5,11 +5,19 @@
 //   picture_bench transcode SRC WIDTH HEIGHT FPS DST
 //   picture_bench watermark SRC PICTURE TEXT DST   (the text at 40,40, the picture at 900,500)
 //   picture_bench subtitle SRC COUNT DST           (COUNT texts, 3 s apart, each shown 2.5 s)
+//   picture_bench subtitle-memory SRC COUNT CHARS TOGETHER DST
+//       COUNT texts of CHARS characters spread over the first 10 minutes,
+//       TOGETHER of them shown at once; prints the peak resident memory in
+//       MiB of this process and of the largest tool run, not the seconds.
 #include <QGuiApplication>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +86,36 @@ int main(int argc, char** argv)
             items.push_back(s);
         }
         start = [&, items] { subtitle(argv[2], items, argv[4]); };
+    } else if (job == "subtitle-memory" && argc == 7) {
+        const int count = std::atoi(argv[3]);
+        const int chars = std::atoi(argv[4]);
+        const int together = std::max(1, std::atoi(argv[5]));
+        std::vector<SubtitleItem> items;
+        for (int i = 0; i < count; ++i) {
+            SubtitleItem s;
+            // Wide letters, a different one for each text.
+            s.text = std::string(static_cast<size_t>(chars), static_cast<char>('A' + i % 26));
+            s.font = Font(80);
+            s.colour = 0xFFFFFF;
+            const int slot = i / together;
+            const int slotCount = (count + together - 1) / together;
+            s.startMs = slot * (600000 / slotCount) + i % together;
+            s.endMs = s.startMs + 600000 / slotCount - together;
+            s.offsetY = -(i % together) * 60;
+            items.push_back(s);
+        }
+        start = [&, items] { subtitle(argv[2], items, argv[6]); };
+        bool ok = false;
+        engine.Run(start, ok);
+        std::ifstream status("/proc/self/status");
+        long engineKb = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0)
+                engineKb = std::atol(line.c_str() + 6);
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        std::printf("%.1f %.1f\n", engineKb / 1024.0, children.ru_maxrss / 1024.0);
+        return ok ? 0 : 1;
     } else {
         return 2;
     }

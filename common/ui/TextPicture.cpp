@@ -51,17 +51,34 @@ QFont FontFromLogFont(const LOGFONTW& lf)
     return font;
 }
 
+namespace {
+QSize Measure(const QString& text, const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    const double advance = fm.horizontalAdvance(text);
+    const double w = std::max(advance, text.isEmpty() ? 0.0 : fm.boundingRect(text).right());
+    const double h = text.isEmpty() ? 0.0 : fm.height();
+    return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
+}
+} // namespace
+
+QSize TextPictureSize(const QString& text, const LOGFONTW& lf)
+{
+    if (!HaveGuiApp())
+        return {};
+    const QSize size = Measure(text, FontFromLogFont(lf));
+    return size.width() < 1 || size.height() < 1 ? QSize() : size;
+}
+
 QImage TextPicture(const QString& text, const LOGFONTW& lf, COLORREF colour)
 {
     if (!HaveGuiApp())
         return {};
     const QFont font = FontFromLogFont(lf);
     const QFontMetricsF fm(font);
-    const double advance = fm.horizontalAdvance(text);
-    const double w = std::max(advance, text.isEmpty() ? 0.0 : fm.boundingRect(text).right());
-    const double h = text.isEmpty() ? 0.0 : fm.height();
-    const int iw = static_cast<int>(std::ceil(w));
-    const int ih = static_cast<int>(std::ceil(h));
+    const QSize size = Measure(text, font);
+    const int iw = size.width();
+    const int ih = size.height();
     if (iw < 1 || ih < 1)
         return {};
     QImage img(iw, ih, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,8 @@ QFont FontFromLogFont(const LOGFONTW& font);
 // size; a null picture when either side is below 1 pixel or no
 // QGuiApplication exists.
 QImage TextPicture(const QString& text, const LOGFONTW& font, COLORREF colour);
+// The size TextPicture gives, without drawing; empty for a null picture.
+QSize TextPictureSize(const QString& text, const LOGFONTW& font);
 
 // Draws the UTF-8 text into a picture file whose format its extension names
 // (an unknown one writes nothing). size, when given, receives width and

@@ -1,20 +1,24 @@
 #include "SubTitle.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "EditLog.h"
-#include "SubtitleSheet.h"
+#include "SubtitleText.h"
+#include "SubtitleTrack.h"
 #include "TextPicture.h"
 #include "ToolPictures.h"
 #include "ToolRunner.h"
 #include "VideoProbe.h"
 
 namespace {
-// Little compression: the sheets are mostly transparent, and written once.
-constexpr int kSheetQuality = 90;
+// Little compression: the stills are mostly transparent, and read once.
+constexpr int kStillQuality = 90;
 } // namespace
 
 int SubTitle::Start(std::string src, std::vector<SubtitleItem> items, std::string dst)
@@ -35,39 +39,70 @@ void SubTitle::Place(SubtitleItem& item, int vw, int vh, int pw, int ph)
 
 namespace {
 const char kEven[] = "crop=trunc(iw/2)*2:trunc(ih/2)*2";
+
+std::string Quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
 } // namespace
 
-std::string SubTitle::Graph(const std::vector<SheetInput>& sheets, bool oddSize)
+std::string SubTitle::ShownText(const std::string& text)
 {
-    std::string g;
-    std::string last = "0:v";
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        if (!g.empty())
-            g += ';';
-        g += "[" + last + "][" + n + ":v]overlay=x='" + sheets[i].x + "':y=" + std::to_string(sheets[i].y) + "[t" + n +
-             "]";
-        last = "t" + n;
+    QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t = subtitle_text::Clean(t);
+    if (t.size() > subtitle_text::kMaxChars)
+        t.truncate(t.at(subtitle_text::kMaxChars - 1).isHighSurrogate() ? subtitle_text::kMaxChars - 1
+                                                                        : subtitle_text::kMaxChars);
+    return t.toStdString();
+}
+
+std::string SubTitle::TrackList(const std::vector<Still>& stills)
+{
+    // Each still is read at a microsecond's time base, so the times hold.
+    std::string list = "ffconcat version 1.0\n";
+    for (size_t i = 0; i < stills.size(); ++i) {
+        list += "file " + Quoted("file:" + stills[i].path) + "\noption framerate 1000000\n";
+        if (i + 1 < stills.size()) {
+            const long long us = stills[i + 1].fromUs - stills[i].fromUs;
+            char d[48];
+            std::snprintf(d, sizeof d, "duration %lld.%06lld\n", us / 1000000, us % 1000000);
+            list += d;
+        }
     }
-    if (oddSize && !sheets.empty())
-        g += ";[" + last + "]" + kEven + "[even]";
+    return list;
+}
+
+std::string SubTitle::Graph(int x, int y, bool oddSize)
+{
+    std::string g = "[0:v][1:v]overlay=x=" + std::to_string(x) + ":y=" + std::to_string(y) + ":eof_action=repeat[t]";
+    if (oddSize)
+        g += std::string(";[t]") + kEven + "[even]";
     return g;
 }
 
-std::vector<std::string> SubTitle::Args(const std::string& src, const std::vector<SheetInput>& sheets,
-                                        const std::string& graphFile, const std::string& dst, bool oddSize)
+std::vector<std::string> SubTitle::Args(const std::string& src, const std::string& trackList, int x, int y,
+                                        const std::string& dst, bool oddSize)
 {
     std::vector<std::string> a;
     pictures::AddVideoInput(a, src);
-    for (const SheetInput& s : sheets)
-        pictures::AddPictureInput(a, s.path);
-    if (sheets.empty()) {
+    if (trackList.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
         if (oddSize)
             a.insert(a.end(), {"-vf", kEven});
     } else {
-        pictures::AddOverlayGraphFile(a, "file:" + graphFile);
-        a.insert(a.end(), {"-map", oddSize ? std::string("[even]") : "[t" + std::to_string(sheets.size()) + "]"});
+        a.insert(a.end(), {"-f", "concat", "-safe", "0"});
+        tool::AddInput(a, trackList);
+        pictures::AddOverlayGraph(a, Graph(x, y, oddSize));
+        a.insert(a.end(), {"-map", oddSize ? "[even]" : "[t]"});
     }
     a.insert(a.end(), {"-map", "0:a:0?"});
     const std::vector<std::string> codec = pictures::StandardVideoCodec();
@@ -85,68 +120,102 @@ int SubTitle::Run()
     bool ok = vw > 0 && vh > 0;
     if (!ok)
         edit_log::Line("subtitle job failed: no picture size in " + src_);
+    for (SubtitleItem& it : items_)
+        if (it.image.empty())
+            it.text = ShownText(it.text);
     // A subtitle without text shows nothing.
     std::erase_if(items_, [](const SubtitleItem& it) { return it.image.empty() && it.text.empty(); });
-    std::vector<subtitle_sheet::Shown> shown;
+    // Sizes first; the pictures are drawn when a still needs them.
+    std::vector<subtitle_track::Shown> shown;
     for (SubtitleItem& it : items_) {
         if (!ok)
             break;
-        subtitle_sheet::Shown s;
+        subtitle_track::Shown s;
         if (it.image.empty()) {
-            s.picture = TextPicture(QString::fromUtf8(it.text.c_str()), it.font, it.colour);
-            if (s.picture.isNull()) {
-                edit_log::Line("subtitle job: the text \"" + it.text + "\" gives no picture");
+            s.size = TextPictureSize(QString::fromUtf8(it.text.c_str()), it.font);
+            if (s.size.isEmpty()) {
+                edit_log::Line("subtitle job: the text \"" + it.text.substr(0, 80) + "\" gives no picture");
                 ok = false;
             }
-            Place(it, vw, vh, s.picture.width(), s.picture.height());
+            Place(it, vw, vh, s.size.width(), s.size.height());
         } else {
-            s.picture = QImage(QString::fromStdString(it.image));
-            if (s.picture.isNull()) {
+            s.size = QImageReader(QString::fromStdString(it.image)).size();
+            if (s.size.isEmpty()) {
                 edit_log::Line("subtitle job: cannot read the picture " + it.image);
                 ok = false;
             }
-            s.picture = s.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         s.x = it.x;
         s.y = it.y;
         s.startMs = it.startMs;
         s.endMs = it.endMs;
-        shown.push_back(std::move(s));
+        shown.push_back(s);
     }
     pictures::TempPictures made;
-    std::vector<SheetInput> inputs;
-    if (ok) {
-        for (subtitle_sheet::Sheet& sheet : subtitle_sheet::Build(shown, vw, vh)) {
-            SheetInput in{made.NewPath(), std::move(sheet.x), sheet.y};
-            if (in.path.empty() || !sheet.picture.save(QString::fromStdString(in.path), "PNG", kSheetQuality)) {
-                edit_log::Line("subtitle job failed: cannot write " + in.path);
+    std::string trackList;
+    const subtitle_track::Track track =
+        ok ? subtitle_track::Plan(shown, vw, vh, subtitle_text::kMaxShownTogether) : subtitle_track::Track{};
+    if (ok && !track.steps.empty()) {
+        // The pictures of the still being drawn and of the one before.
+        std::map<size_t, QImage> drawn;
+        auto picture = [&](size_t i) {
+            auto found = drawn.find(i);
+            if (found != drawn.end())
+                return found->second;
+            const SubtitleItem& it = items_[i];
+            QImage pic =
+                it.image.empty()
+                    ? TextPicture(QString::fromUtf8(it.text.c_str()), it.font, it.colour)
+                    : QImage(QString::fromStdString(it.image)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            drawn[i] = pic;
+            return pic;
+        };
+        std::map<std::vector<size_t>, std::string> stillOf;
+        std::vector<Still> stills;
+        for (const subtitle_track::Step& step : track.steps) {
+            if (Stopping()) {
                 ok = false;
                 break;
             }
-            inputs.push_back(std::move(in));
+            std::erase_if(drawn, [&](const auto& d) {
+                return std::find(step.shown.begin(), step.shown.end(), d.first) == step.shown.end();
+            });
+            auto [it, added] = stillOf.emplace(step.shown, std::string());
+            if (added) {
+                it->second = made.NewPath();
+                const QImage cell = subtitle_track::Cell(track, step, shown, picture);
+                if (it->second.empty() || !cell.save(QString::fromStdString(it->second), "PNG", kStillQuality)) {
+                    edit_log::Line("subtitle job failed: cannot write " + it->second);
+                    ok = false;
+                    break;
+                }
+            }
+            stills.push_back({it->second, step.fromUs});
         }
-    }
-    // Thousands of subtitles make a graph longer than one argument may be.
-    std::string graphFile;
-    if (ok && !inputs.empty()) {
-        graphFile = made.NewPath(".graph");
-        std::ofstream f(graphFile, std::ios::binary | std::ios::trunc);
-        f << Graph(inputs, (vw | vh) & 1);
-        f.close();
-        if (graphFile.empty() || !f) {
-            edit_log::Line("subtitle job failed: cannot write the filter graph " + graphFile);
-            ok = false;
+        if (ok) {
+            trackList = made.NewPath(".ffconcat");
+            std::ofstream f(trackList, std::ios::binary | std::ios::trunc);
+            f << TrackList(stills);
+            f.close();
+            if (trackList.empty() || !f) {
+                edit_log::Line("subtitle job failed: cannot write the track list " + trackList);
+                ok = false;
+            }
         }
     }
     if (ok) {
         const int frames = info.frameCount > 0 && info.frameCount < 1e9 ? static_cast<int>(info.frameCount) : 0;
         PendingOutput out(dst_);
         int code = -1;
-        ok = RunTool(Args(src_, inputs, graphFile, out.TempPath(), (vw | vh) & 1), frames, &code) && out.Commit();
+        ok = RunTool(Args(src_, trackList, track.canvas.x(), track.canvas.y(), out.TempPath(), (vw | vh) & 1), frames,
+                     &code) &&
+             out.Commit();
         if (Stopping())
             edit_log::Line("subtitle job stopped: " + dst_);
         else if (!ok)
             edit_log::Line("subtitle job failed: tool exit code " + std::to_string(code) + ", " + dst_);
+    } else if (Stopping()) {
+        edit_log::Line("subtitle job stopped: " + dst_);
     }
     reporter.Complete(ok);
     return 0;

@@ -8,8 +8,10 @@
 // The subtitle job: each text drawn to a picture, centred at the bottom of
 // the video (moved by its offsets) and shown only from its start to its end
 // (both included), all in one run of the tool. Items that bring a picture
-// keep their own position. The pictures reach the tool on a few still
-// sheets (SubtitleSheet.h). The sound is copied.
+// keep their own position. The pictures reach the tool as one track of
+// stills (SubtitleTrack.h) under one overlay. The sound is copied. A text is
+// one line without control characters, cut to the length a subtitle may
+// hold, and at most so many show at one time (SubtitleText.h).
 class SubTitle : public EditJob {
 public:
     using EditJob::EditJob;
@@ -21,19 +23,22 @@ public:
 
     // Top-left corner of a picture of pw x ph on a video of vw x vh.
     static void Place(SubtitleItem& item, int vw, int vh, int pw, int ph);
-    // A sheet as the tool gets it: its picture file and where it goes.
-    struct SheetInput {
+    // A text as the job draws it.
+    static std::string ShownText(const std::string& text);
+    // The track's stills, each until the next one's time, for the tool's
+    // concat reader (a still's duration in microseconds).
+    struct Still {
         std::string path;
-        std::string x; // expression of t
-        int y = 0;
+        long long fromUs = 0;
     };
-    // "[0:v][1:v]overlay=x='X':y=Y[t1];[t1][2:v]..." ending in [t<n>];
-    // empty for no sheet. With oddSize the result's last column or row is
-    // cropped (the encoder takes even sizes) and it ends in [even].
-    static std::string Graph(const std::vector<SheetInput>& sheets, bool oddSize = false);
-    // The tool reads the graph (Graph(sheets, oddSize)) from graphFile.
-    static std::vector<std::string> Args(const std::string& src, const std::vector<SheetInput>& sheets,
-                                         const std::string& graphFile, const std::string& dst, bool oddSize = false);
+    static std::string TrackList(const std::vector<Still>& stills);
+    // "[0:v][1:v]overlay=x=X:y=Y:eof_action=repeat[t]"; with oddSize the
+    // result's last column or row is cropped (the encoder takes even sizes)
+    // and it ends in [even].
+    static std::string Graph(int x, int y, bool oddSize = false);
+    // Without a track list the video is encoded as it is.
+    static std::vector<std::string> Args(const std::string& src, const std::string& trackList, int x, int y,
+                                         const std::string& dst, bool oddSize = false);
 
 private:
     std::string src_;

@@ -17,7 +17,6 @@
 #include "PathUtil.h"
 #include "Scale.h"
 #include "SubTitle.h"
-#include "SubtitleSheet.h"
 #include "TextPicture.h"
 #include "ToolPictures.h"
 #include "Trancode.h"
@@ -261,10 +260,20 @@ TEST(PictureArgs, SubtitleWindowsAndPlaces)
     SubTitle::Place(t, 321, 240, 100, 31);
     EXPECT_EQ(t.x, 113); // 110.5 + 3, truncated
     EXPECT_EQ(t.y, 209);
-    // One overlay per sheet, whatever the number of texts on it.
-    EXPECT_EQ(SubTitle::Graph({{"/a.png", "-2+between(t,1.500,4.250)*542", 660}, {"/b.png", "-4", 208}}),
-              "[0:v][1:v]overlay=x='-2+between(t,1.500,4.250)*542':y=660[t1];"
-              "[t1][2:v]overlay=x='-4':y=208[t2]");
+    // One overlay, whatever the number of texts.
+    EXPECT_EQ(SubTitle::Graph(540, 660), "[0:v][1:v]overlay=x=540:y=660:eof_action=repeat[t]");
+    EXPECT_EQ(SubTitle::Graph(0, 2, true),
+              "[0:v][1:v]overlay=x=0:y=2:eof_action=repeat[t];[t]crop=trunc(iw/2)*2:trunc(ih/2)*2[even]");
+    // Stills at a microsecond's time base, each until the next; a quote in
+    // a name stays inside it.
+    EXPECT_EQ(SubTitle::TrackList({{"/t/a.png", 0}, {"/t/it's.png", 1500000}, {"/t/a.png", 4250001}}),
+              "ffconcat version 1.0\n"
+              "file 'file:/t/a.png'\noption framerate 1000000\nduration 1.500000\n"
+              "file 'file:/t/it'\\''s.png'\noption framerate 1000000\nduration 2.750001\n"
+              "file 'file:/t/a.png'\noption framerate 1000000\n");
+    // Texts are one line without control characters, cut to 200 characters.
+    EXPECT_EQ(SubTitle::ShownText(std::string("a\r\nb\nc\0d\x1b", 10)), "a b cd");
+    EXPECT_EQ(SubTitle::ShownText(std::string(300, 'x')), std::string(200, 'x'));
 }
 
 TEST(PictureArgs, TranscodePadsTheShorterStreamAndKeepsWhatIsNotAsked)
@@ -518,12 +527,11 @@ TEST_F(PictureJobTest, SubtitlesShowInTheirWindowsOnly)
     EXPECT_TRUE(FoldersInTemp().empty());
 }
 
-TEST_F(PictureJobTest, ThousandsOfSubtitlesReachTheToolThroughAGraphFile)
+TEST_F(PictureJobTest, ThousandsOfSubtitlesShowEachInItsInstant)
 {
     // 5000 numbered subtitles, one every 10 ms, each shown for 9 ms around
-    // its time: the graph is longer than one argument of a program may be.
+    // its time: 10000 steps of a track under one overlay.
     std::vector<SubtitleItem> items;
-    std::vector<subtitle_sheet::Shown> shown;
     for (int i = 0; i < 5000; ++i) {
         SubtitleItem s;
         s.text = std::to_string(i);
@@ -532,21 +540,7 @@ TEST_F(PictureJobTest, ThousandsOfSubtitlesReachTheToolThroughAGraphFile)
         s.startMs = std::max(0, i * 10 - 4);
         s.endMs = i * 10 + 4;
         items.push_back(s);
-        subtitle_sheet::Shown sh;
-        sh.picture = TextPicture(QString::fromStdString(s.text), s.font, s.colour);
-        SubTitle::Place(s, 320, 240, sh.picture.width(), sh.picture.height());
-        sh.x = s.x, sh.y = s.y, sh.startMs = s.startMs, sh.endMs = s.endMs;
-        shown.push_back(std::move(sh));
     }
-    std::vector<SubTitle::SheetInput> sheets;
-    for (subtitle_sheet::Sheet& sheet : subtitle_sheet::Build(shown, 320, 240))
-        sheets.push_back({"/s.png", std::move(sheet.x), sheet.y});
-    ASSERT_GT(SubTitle::Graph(sheets).size(), 128u * 1024);
-    const std::vector<std::string> args = SubTitle::Args("/v.mp4", sheets, "/g.graph", "/o.mp4");
-    EXPECT_NE(std::find(args.begin(), args.end(), "file:/g.graph"), args.end());
-    for (const std::string& a : args)
-        EXPECT_LT(a.size(), 4096u);
-
     ProgressWindow w;
     const std::string out = X().dir + "/many.mp4";
     ASSERT_EQ(RunJob([&] { X().Subtitle(X().gray, items, out); }, w), 0);
