@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "PathUtil.h"
 #include "PreviewMessages.h"
 #include "VideoBgMusic.h"
+#include "WavFile.h"
 
 namespace {
 const QString kTip = QStringLiteral("提示");
@@ -227,7 +230,8 @@ void VideoDub::OnRecord()
     narration_ = TempName(".wav");
     rec.tavRecord_SetAudioType(0);
     rec.tavRecord_SetName(narration_.toUtf8().constData());
-    rec.tavRecord_Audio_SetState(0);
+    rec.tavRecord_Audio_SetState(0); // the narration's time starts in it
+    narrationZero_ = std::chrono::steady_clock::now();
     buttons_[kRecord]->setText(kStopDub);
     recording_ = true;
     buttons_[kStop]->setEnabled(true);
@@ -266,6 +270,10 @@ void VideoDub::RangeEnded()
     }
     if (!Range(&start, &end))
         return;
+    // The teacher speaks from the range's first picture, which the pane shows
+    // only once its seek has ended: what was recorded before that moment goes.
+    if (pane_->rangeShownAt > narrationZero_ && narrationZero_ != std::chrono::steady_clock::time_point{})
+        TrimFront(narration_, std::chrono::duration<double, std::milli>(pane_->rangeShownAt - narrationZero_).count());
     NewResultNames();
     auto* dub = theExModule.tavEditLoad.tavEdit_VideoDub;
     Start();
@@ -274,6 +282,26 @@ void VideoDub::RangeEnded()
             resultWav_.toStdString());
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
+}
+
+bool VideoDub::TrimFront(const QString& wav, double ms)
+{
+    UINT size = 0;
+    WAVEFORMATEX* fmt = nullptr;
+    BYTE* data = nullptr;
+    if (LoadWavFile(wav, &size, &fmt, &data) != 0 || !fmt || fmt->nBlockAlign == 0) {
+        GlobalFree(fmt);
+        GlobalFree(data);
+        return false;
+    }
+    const UINT align = fmt->nBlockAlign;
+    const double frames = std::max(0.0, ms) / 1000.0 * fmt->nSamplesPerSec;
+    const UINT drop = std::min<UINT>(static_cast<UINT>(frames) * align, size / align * align);
+    const UINT left = size - drop;
+    const bool ok = drop == 0 || SaveWavFile(wav, left, left / align, fmt, data + drop) == 0;
+    GlobalFree(fmt);
+    GlobalFree(data);
+    return ok;
 }
 
 void VideoDub::NewResultNames()

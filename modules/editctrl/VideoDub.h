@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <QTimer>
 
 #include "Edit_Dlg.h"
@@ -39,6 +40,9 @@ public:
     // Copies from to a new file beside to and renames it over to once the
     // copy is whole; false (to unchanged) otherwise.
     static bool SaveCopy(const QString& from, const QString& to);
+    // Drops the first `ms` milliseconds of a PCM WAV file (whole sample
+    // frames); false when it cannot be read or written.
+    static bool TrimFront(const QString& wav, double ms);
 
     enum ButtonId { kOpen = 1, kPlay, kPrev, kNext, kMark, kMarkAll, kAudition, kRecord, kStop, kMusic, kSave };
     QPushButton* Button(int id) const { return buttons_[id]; }
@@ -74,5 +78,7 @@ private:
     QString narration_;
     bool unsaved_ = false;
     bool recording_ = false;
+    // When the narration's time began (the recorder's go).
+    std::chrono::steady_clock::time_point narrationZero_{};
     QTimer rangeEndTimer_;
 };

@@ -182,6 +182,7 @@ void Edit_Player::Play(int mode)
         if (m.size() < 2)
             return;
         armed = false;
+        rangeShownAt = {};
         rangeStart_ = m[0];
         player->RequestSeek(1, m[0]); // refused while a seek is on: asked again at its end
     }
@@ -249,6 +250,8 @@ LRESULT Edit_Player::OnPlayPosition(WPARAM wp, LPARAM lp)
             return 0;
         }
         armed = true;
+        if (playMode == 1 || playMode == 2)
+            rangeShownAt = std::chrono::steady_clock::now();
         return 0;
     }
     const int p = static_cast<int>(lp);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <QWidget>
 
 #include <atomic>
@@ -49,6 +50,8 @@ public:
     Edit_Player_Wav* strip = nullptr;
     int playMode = -1;
     bool armed = false;
+    // When the range that plays began to show (its seek ended); unset until then.
+    std::chrono::steady_clock::time_point rangeShownAt{};
     QString path;
     bool loading = false;
     int dots = 0;

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +16,7 @@
 #include "ImgButton.h"
 #include "VideoBgMusic.h"
 #include "VideoDub.h"
+#include "WavFile.h"
 
 using namespace editctrltest;
 namespace fs = std::filesystem;
@@ -258,3 +262,71 @@ TEST_F(VideoDubTest, UnsavedResultIsOfferedBeforeClosingOrOpening)
 }
 
 } // namespace
+
+// What was recorded before the range showed is cut from the narration's
+// front in whole sample frames; a cut beyond its end leaves an empty sound.
+TEST(VideoDubTrim, DropsWholeFramesFromTheFront)
+{
+    struct Case {
+        const char* what;
+        int rate, channels;
+        double ms;
+        int firstLeft; // the first frame that stays; -1: none stays
+    };
+    const Case cases[] = {
+        {"nothing to cut", 22050, 2, 0.0, 0},
+        {"a tenth of a second", 22050, 2, 100.0, 2205},
+        {"a part of a frame is not cut", 22050, 2, 100.03, 2205},
+        {"mono at another rate", 8000, 1, 250.0, 2000},
+        {"beyond the end", 22050, 2, 5000.0, -1},
+    };
+    const int frames = 22050;
+    const std::string dir = edittest::MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each sample holds its frame's index, so the first one left names it.
+        std::vector<std::int16_t> samples(std::size_t(frames) * c.channels);
+        for (int f = 0; f < frames; ++f)
+            for (int ch = 0; ch < c.channels; ++ch)
+                samples[std::size_t(f) * c.channels + ch] = static_cast<std::int16_t>(f);
+        WAVEFORMATEX fmt{};
+        fmt.wFormatTag = WAVE_FORMAT_PCM;
+        fmt.nChannels = static_cast<WORD>(c.channels);
+        fmt.nSamplesPerSec = static_cast<DWORD>(c.rate);
+        fmt.wBitsPerSample = 16;
+        fmt.nBlockAlign = static_cast<WORD>(2 * c.channels);
+        fmt.nAvgBytesPerSec = fmt.nSamplesPerSec * fmt.nBlockAlign;
+        const QString wav = QString::fromStdString(dir + "/narration.wav");
+        ASSERT_EQ(SaveWavFile(wav, static_cast<UINT>(samples.size() * 2), frames, &fmt,
+                              reinterpret_cast<const BYTE*>(samples.data())),
+                  0);
+        ASSERT_TRUE(VideoDub::TrimFront(wav, c.ms));
+        UINT size = 0;
+        WAVEFORMATEX* got = nullptr;
+        BYTE* data = nullptr;
+        ASSERT_EQ(LoadWavFile(wav, &size, &got, &data), 0);
+        EXPECT_EQ(got->nSamplesPerSec, fmt.nSamplesPerSec);
+        EXPECT_EQ(got->nChannels, fmt.nChannels);
+        const int left = c.firstLeft < 0 ? 0 : frames - c.firstLeft;
+        EXPECT_EQ(size, static_cast<UINT>(left * fmt.nBlockAlign));
+        if (left > 0) {
+            std::int16_t first = 0, last = 0;
+            std::memcpy(&first, data, 2);
+            std::memcpy(&last, data + size - 2, 2);
+            EXPECT_EQ(first, c.firstLeft);
+            EXPECT_EQ(last, frames - 1);
+        }
+        GlobalFree(got);
+        GlobalFree(data);
+    }
+    // Not a WAV: refused, and the file stays as it was.
+    const QString text = QString::fromStdString(dir + "/not.wav");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a sound");
+    }
+    EXPECT_FALSE(VideoDub::TrimFront(text, 100));
+    EXPECT_EQ(QFileInfo(text).size(), 11);
+    fs::remove_all(dir);
+}
