@@ -1,8 +1,9 @@
 // Draws a page of 2,000 pencil strokes of 200 points on a 1920x1080 board
-// and times one full repaint (page rebuilt, frame composed and shown), the
-// adding of one point to the live stroke (composed and shown), a point
-// eraser's moves and release, a select press that hits nothing, and the
-// drag of each teaching tool; then the picture figures (picture_bench.cpp)
+// and times the page drawn anew and one full repaint (page brought up to
+// date, frame composed and shown), an undo of the newest stroke, switches
+// between two such pages, the adding of one point to the live stroke
+// (composed and shown), a point eraser's moves and release, a select press
+// that hits nothing, and the drag of each teaching tool; then the picture figures (picture_bench.cpp)
 // over the same page.
 #include <QApplication>
 #include <QImage>
@@ -42,6 +43,14 @@ void Show(QImage& window, const BoardCanvas& canvas, const QRect& area)
     p.drawImage(area.topLeft(), canvas.Frame(), area);
 }
 
+// Collects what the board asks to repaint, as the window does.
+class Collect : public BoardHost {
+public:
+    void Invalidate(const Repaint& r) override { pending |= r; }
+    bool IsBoardVisible() const override { return true; }
+    Repaint pending;
+};
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -69,27 +78,68 @@ int main(int argc, char** argv)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::uniform_int_distribution<int> step(-1, 1);
-    for (int s = 0; s < 2000; ++s) {
-        double x = unit(rng) * size.width(), y = unit(rng) * size.height();
-        double heading = unit(rng) * 6.283, turn = 0;
-        core.OnLButtonDown(int(x), int(y));
-        for (int i = 0; i < 198; ++i) {
-            turn = std::clamp(turn + (unit(rng) - 0.5) * 0.1, -0.25, 0.25);
-            heading += turn;
-            x = std::clamp(x + 3 * std::cos(heading), 0.0, size.width() - 1.0);
-            y = std::clamp(y + 3 * std::sin(heading), 0.0, size.height() - 1.0);
-            core.OnMouseMove(int(x) + step(rng), int(y) + step(rng));
+    auto drawStrokes = [&](int count) {
+        for (int s = 0; s < count; ++s) {
+            double x = unit(rng) * size.width(), y = unit(rng) * size.height();
+            double heading = unit(rng) * 6.283, turn = 0;
+            core.OnLButtonDown(int(x), int(y));
+            for (int i = 0; i < 198; ++i) {
+                turn = std::clamp(turn + (unit(rng) - 0.5) * 0.1, -0.25, 0.25);
+                heading += turn;
+                x = std::clamp(x + 3 * std::cos(heading), 0.0, size.width() - 1.0);
+                y = std::clamp(y + 3 * std::sin(heading), 0.0, size.height() - 1.0);
+                core.OnMouseMove(int(x) + step(rng), int(y) + step(rng));
+            }
+            core.OnLButtonUp(int(x), int(y));
         }
-        core.OnLButtonUp(int(x), int(y));
-    }
+    };
+    drawStrokes(2000);
 
-    std::vector<double> repaint;
+    // The whole page drawn anew, as after a change of its background, then
+    // the full repaint of the page as it stands (what the window shows).
+    std::vector<double> redraw, repaint;
+    for (int i = 0; i < 7; ++i) {
+        const auto t0 = Clock::now();
+        canvas.Redraw(core);
+        Show(window, canvas, window.rect());
+        redraw.push_back(Ms(Clock::now() - t0));
+    }
     for (int i = 0; i < 7; ++i) {
         const auto t0 = Clock::now();
         canvas.Erase(core);
         Show(window, canvas, window.rect());
         repaint.push_back(Ms(Clock::now() - t0));
     }
+
+    // Undo of the newest stroke as the window repaints it, then its redo.
+    Collect host;
+    core.SetHost(&host);
+    std::vector<double> undo;
+    for (int i = 0; i < 7; ++i) {
+        host.pending = Repaint();
+        const auto t = Clock::now();
+        core.Undo();
+        Show(window, canvas, canvas.Apply(core, host.pending));
+        undo.push_back(Ms(Clock::now() - t));
+        host.pending = Repaint();
+        core.Redo();
+        Show(window, canvas, canvas.Apply(core, host.pending));
+    }
+
+    // A second page of as many strokes, then back and forth between the two.
+    core.BoardFunc(kNextPage);
+    drawStrokes(2000);
+    canvas.Erase(core);
+    Show(window, canvas, window.rect());
+    std::vector<double> switches;
+    for (int i = 0; i < 9; ++i) {
+        host.pending = Repaint();
+        const auto t = Clock::now();
+        core.BoardFunc(i % 2 ? kNextPage : kPreviousPage);
+        Show(window, canvas, canvas.Apply(core, host.pending));
+        switches.push_back(Ms(Clock::now() - t));
+    }
+    core.SetHost(nullptr);
 
     // One live stroke across the screen, a point per mouse move.
     const int points = 2000;
@@ -225,6 +275,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("board.repaint_ms: %.3f\n", Median(repaint));
+    std::printf("board.redraw_ms: %.3f\n", Median(redraw));
+    std::printf("board.undo_ms: %.3f\n", Median(undo));
+    std::printf("board.page_switch_ms: %.3f\n", Median(switches));
     std::printf("board.band_pool_us: %.1f\n", Median(pooled));
     std::printf("board.band_threads_us: %.1f\n", Median(spawned));
     std::printf("board.add_point_ms: %.4f\n", addPoint);
@@ -233,8 +286,9 @@ int main(int argc, char** argv)
     std::printf("board.erase_release_ms: %.3f\n", eraseRelease);
     std::printf("board.hit_test_ms: %.4f\n", Median(hits));
     std::printf("board.tool_drag_ms: %.4f\n", toolDrag);
-    std::printf("board.tool_drag_per_repaint: %.4f\n", toolDrag / Median(repaint));
+    // Against drawing the whole page, which a drag must stay far below.
+    std::printf("board.tool_drag_per_repaint: %.4f\n", toolDrag / Median(redraw));
     std::fflush(stdout);
-    BenchPictures(core, canvas, window, Median(repaint));
+    BenchPictures(core, canvas, window, Median(redraw));
     return 0;
 }

@@ -4,6 +4,14 @@
 #include "NodeType.h"
 #include "Node_Background.h"
 
+#include <atomic>
+
+unsigned long long BoardPage::NextSerial()
+{
+    static std::atomic<unsigned long long> serials{0};
+    return ++serials;
+}
+
 BoardPage::~BoardPage()
 {
     FreeNodes();

@@ -21,6 +21,9 @@ public:
     BoardPage& operator=(const BoardPage&) = delete;
 
     void InitPage(COLORREF color, QString picture);
+    // Tells pages apart for the whole run, even where one takes the memory
+    // of another.
+    unsigned long long Serial() const { return serial_; }
     NodeBase* Background() const { return nodes.empty() ? nullptr : nodes[0].get(); }
     // The background as its own class; null when index 0 holds another node.
     Node_Background* BackgroundNode() const;
@@ -40,6 +43,9 @@ public:
     std::vector<NodeOp> redoOps;
 
 private:
+    static unsigned long long NextSerial();
+
+    const unsigned long long serial_ = NextSerial();
     // Moves the node at `from` to `to` unless that would overwrite a node.
     void MoveEntry(int from, int to);
     bool Valid(int i) const { return i >= 0 && i < static_cast<int>(nodes.size()); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 NodeBase* SelectedNode = nullptr;
 
@@ -168,6 +169,36 @@ void NodeBase::Delete()
 void NodeBase::Deselect()
 {
     SelectedNode = nullptr;
+}
+
+void LookHash::AddReal(double v)
+{
+    long long bits = 0;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    Add(bits);
+}
+
+void NodeBase::AddBaseLook(LookHash& h) const
+{
+    h.Add(type);
+    h.Add(width);
+    h.Add(static_cast<long long>(color));
+    h.Add(x1);
+    h.Add(y1);
+    h.Add(x2);
+    h.Add(y2);
+    h.Add(Bounds());
+}
+
+unsigned long long NodeBase_Graph::LookKey() const
+{
+    if (!DrawsConcurrently())
+        return 0;
+    LookHash h;
+    AddBaseLook(h);
+    h.Add(angle);
+    return h.Value();
 }
 
 void NodeBase::Offset(int dx, int dy, bool update)

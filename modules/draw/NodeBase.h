@@ -14,6 +14,29 @@
 
 class QPainter;
 
+// Folds what a node's pixels depend on into one number.
+class LookHash {
+public:
+    void Add(long long v)
+    {
+        h_ = (h_ ^ static_cast<unsigned long long>(v)) * 0x100000001b3ULL;
+        h_ ^= h_ >> 29;
+    }
+    void Add(const QRect& r)
+    {
+        Add(r.left());
+        Add(r.top());
+        Add(r.right());
+        Add(r.bottom());
+    }
+    void AddReal(double v);
+    // Never 0, which stands for "unknown".
+    unsigned long long Value() const { return h_ ? h_ : 1; }
+
+private:
+    unsigned long long h_ = 0xcbf29ce484222325ULL;
+};
+
 // One point of a freehand stroke with the stroke width at that point.
 struct PenPoint {
     int width = 0;
@@ -69,6 +92,10 @@ public:
     // True when Draw reads only this node and may run beside other nodes'
     // Draw on other threads (each on its own part of the picture).
     virtual bool DrawsConcurrently() const { return false; }
+    // A number that changes whenever what Draw paints may change, so that a
+    // picture it was drawn into can be kept; 0 when the node cannot tell
+    // (it is then drawn again at every repaint of its area).
+    virtual unsigned long long LookKey() const { return 0; }
 
     virtual int MouseStart(int x, int y);
     virtual int MouseMove(int x, int y);
@@ -104,6 +131,9 @@ public:
     std::vector<NodeOp> redoOps;
 
 protected:
+    // The look of the fields every node has: type, width, colour, the drag
+    // rectangle and the area Draw may paint.
+    void AddBaseLook(LookHash& h) const;
     // Puts the node as it was before the step (undo) or after it. A subclass
     // applies what its own records hold, then calls its base.
     virtual void ApplyStep(const NodeOp& op, bool undo);
@@ -119,6 +149,8 @@ class NodeBase_Graph : public NodeBase {
 public:
     int MouseStart(int x, int y) override;
     int HitTest(int x, int y) override;
+    // Known once the shape is finished (it then draws only from its fields).
+    unsigned long long LookKey() const override;
 
     // Hit-region builders; each replaces `region`.
     void LineRegion(int ax, int ay, int bx, int by, int w);

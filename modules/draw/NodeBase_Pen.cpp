@@ -45,6 +45,18 @@ void NodeBase_Pen::Offset(int dx, int dy, bool update)
     NodeBase::Offset(dx, dy, update);
 }
 
+unsigned long long NodeBase_Pen::LookKey() const
+{
+    if (!DrawsConcurrently())
+        return 0;
+    LookHash h;
+    AddBaseLook(h);
+    h.Add(static_cast<long long>(points.size()));
+    for (const PenPoint& pt : points)
+        h.Add((static_cast<long long>(pt.width) << 40) ^ (static_cast<long long>(pt.x) << 20) ^ pt.y);
+    return h.Value();
+}
+
 QRect NodeBase_Pen::Bounds() const
 {
     if (points.empty())

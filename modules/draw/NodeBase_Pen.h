@@ -10,6 +10,7 @@ public:
     int MouseEnd(int x, int y) override;
     QRect Bounds() const override;
     bool DrawsConcurrently() const override { return !pressed; }
+    unsigned long long LookKey() const override;
     void Offset(int dx, int dy, bool update) override;
     // Width of the point about to be added.
     virtual int PointWidth(int x, int y);

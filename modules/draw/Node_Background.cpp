@@ -3,7 +3,14 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <atomic>
 #include <cstring>
+
+void Node_Background::NewLook()
+{
+    static std::atomic<unsigned long long> looks{0};
+    look_ = ++looks;
+}
 
 void Node_Background::SetColor(COLORREF c)
 {
@@ -11,12 +18,14 @@ void Node_Background::SetColor(COLORREF c)
     overlayImage.reset();
     color = c;
     text.clear();
+    NewLook();
 }
 
 void Node_Background::SetString(QString path)
 {
     overlayPath.clear();
     overlayImage.reset();
+    NewLook();
     if (path.isEmpty())
         return;
     text = std::move(path);
@@ -29,8 +38,12 @@ void Node_Background::Load()
     packed_.clear();
     scaled_.reset();
     const QFileInfo info(text);
-    fileSize_ = info.exists() ? info.size() : -1;
-    fileTime_ = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime time = info.exists() ? info.lastModified() : QDateTime();
+    if (size != fileSize_ || time != fileTime_)
+        NewLook(); // a picture read again from a changed file
+    fileSize_ = size;
+    fileTime_ = time;
     image = std::make_shared<QImage>(text);
 }
 
@@ -43,6 +56,7 @@ bool Node_Background::FileUnchanged() const
 void Node_Background::SetOverlay(QString path)
 {
     overlayImage.reset();
+    NewLook();
     overlayPath = std::move(path);
     if (!overlayPath.isEmpty())
         overlayImage = std::make_shared<QImage>(overlayPath);

@@ -28,6 +28,9 @@ public:
     // Frees the decoded pictures until the next Context.
     void Park();
     bool Parked() const { return parked_; }
+    // Changes whenever what the background paints may have changed; unique
+    // among all backgrounds.
+    unsigned long long Look() const { return look_; }
 
     // Size of the overlay drawn on a screen of the given size.
     static QSize OverlaySize(QSize picture, QSize screen);
@@ -41,6 +44,9 @@ private:
     bool FileUnchanged() const;
 
     std::shared_ptr<const QImage> scaled_; // image at the size last asked for
+    void NewLook();
+
+    unsigned long long look_ = 0;
     bool parked_ = false;
     qint64 fileSize_ = -1;
     QDateTime fileTime_;

@@ -51,3 +51,16 @@ QRect Node_Circle::Bounds() const
     const QRect b = Box();
     return SpanBounds(b.topLeft(), b.topLeft() + QPoint(b.width(), b.height()), width);
 }
+
+unsigned long long Node_Circle::LookKey() const
+{
+    const unsigned long long shape = NodeBase_Graph::LookKey();
+    if (shape == 0)
+        return 0;
+    LookHash h;
+    h.Add(static_cast<long long>(shape));
+    h.AddReal(radius);
+    h.AddReal(arcStart);
+    h.AddReal(arcSweep);
+    return h.Value();
+}

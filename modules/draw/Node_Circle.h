@@ -9,6 +9,7 @@ public:
     void Draw(QPainter& p, const DrawContext& ctx) override;
     void UpdateGeometry() override;
     QRect Bounds() const override;
+    unsigned long long LookKey() const override;
     bool DrawsConcurrently() const override { return !pressed; }
 
     // The box the arc's circle fills, as the drawing truncates it.

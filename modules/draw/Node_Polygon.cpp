@@ -110,3 +110,16 @@ QRect Node_Polygon::Bounds() const
         b |= SpanBounds(QPoint(v.x, v.y), QPoint(v.x, v.y), width);
     return b;
 }
+
+unsigned long long Node_Polygon::LookKey() const
+{
+    const unsigned long long shape = NodeBase_Graph::LookKey();
+    if (shape == 0)
+        return 0;
+    LookHash h;
+    h.Add(static_cast<long long>(shape));
+    h.Add(static_cast<long long>(points.size()));
+    for (const PenPoint& v : points)
+        h.Add((static_cast<long long>(v.x) << 32) ^ v.y);
+    return h.Value();
+}

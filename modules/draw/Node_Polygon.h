@@ -18,6 +18,7 @@ public:
     void Draw(QPainter& p, const DrawContext& ctx) override;
     void UpdateGeometry() override;
     QRect Bounds() const override;
+    unsigned long long LookKey() const override;
     bool DrawsConcurrently() const override { return !pressed && state != -999; }
 
     std::vector<PenPoint> points; // the vertices

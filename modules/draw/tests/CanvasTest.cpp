@@ -200,18 +200,18 @@ TEST_F(CanvasTest, PagesAndListsRepaintWithTheirOwnBackground)
     EXPECT_EQ(canvas.Frame().pixel(320, 220), qRgb(0, 255, 0));
 }
 
-TEST_F(CanvasTest, AnAreaRepaintRedrawsOnlyThatArea)
+TEST_F(CanvasTest, AnAreaRepaintRedrawsThatAreaAndWhereThePageChangedOnly)
 {
     Line(50);
     Line(150);
     canvas.Erase(core);
-    for (auto& n : core.CurPage()->nodes)
-        if (n->GetType() == kBrush)
-            n->hidden = true;
-    const QRect dirty = canvas.Apply(core, Repaint::In(QRect(0, 0, 400, 100)));
-    EXPECT_TRUE(dirty.contains(QRect(0, 0, 400, 100)));
-    EXPECT_FALSE(Ink(canvas.Frame(), QRect(140, 48, 20, 5)));
-    EXPECT_TRUE(Ink(canvas.Frame(), QRect(140, 148, 20, 5))) << "outside the area the page is kept";
+    core.CurPage()->nodes[2]->hidden = true;
+    const QRect dirty = canvas.Apply(core, Repaint::In(QRect(0, 0, 400, 40)));
+    EXPECT_TRUE(dirty.contains(QRect(0, 0, 400, 40)));
+    EXPECT_TRUE(dirty.contains(QRect(140, 148, 20, 5))) << "the hidden stroke's area";
+    EXPECT_FALSE(dirty.intersects(QRect(0, 200, 400, 100)));
+    EXPECT_TRUE(Ink(canvas.Frame(), QRect(140, 48, 20, 5)));
+    EXPECT_FALSE(Ink(canvas.Frame(), QRect(140, 148, 20, 5)));
 }
 
 } // namespace
