@@ -21,7 +21,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRate = AudioPick::kRate;
 
 // A capture device: its first data comes `wakeMs` after it opened, then a
 // tone in 10 ms pieces, each dated when it was recorded, as a sound server
@@ -35,7 +34,7 @@ public:
         const auto opened = Clock::now();
         std::thread feeder([this, opened] {
             auto next = opened + std::chrono::milliseconds(wakeMs_); // where the next piece begins
-            const std::vector<std::int16_t> piece(kRate / 100 * 2, 12000);
+            const std::vector<std::int16_t> piece(AudioPick::kRate / 100 * 2, 12000);
             while (!stopRequested.load()) {
                 std::this_thread::sleep_until(next + std::chrono::milliseconds(10));
                 if (stopRequested.load())
@@ -127,14 +126,14 @@ TEST(AudioRecord, TimeStartsWithGoOnceTheDeviceSoundsAndAMuteDeviceGetsSilenceIn
         ASSERT_FALSE(s.empty());
         // As long as the time recorded (the last moments may still be on
         // their way at the stop), however late the device was.
-        EXPECT_NEAR(double(s.size()) / kRate, 2.0, 0.15);
+        EXPECT_NEAR(double(s.size()) / AudioPick::kRate, 2.0, 0.15);
         std::size_t first = 0;
         while (first < s.size() && s[first] == 0)
             ++first;
-        EXPECT_NEAR(double(first) / kRate, c.soundFrom, 0.05);
+        EXPECT_NEAR(double(first) / AudioPick::kRate, c.soundFrom, 0.05);
         // Sound from there on, without a hole.
         std::size_t holes = 0;
-        for (std::size_t i = first; i + kRate / 10 < s.size(); ++i)
+        for (std::size_t i = first; i + AudioPick::kRate / 10 < s.size(); ++i)
             holes += s[i] == 0;
         EXPECT_EQ(holes, 0u);
         std::remove(path.c_str());
