@@ -1,8 +1,14 @@
 #include "DeviceKeys.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ConfigSection.h"
 #include "LogWriter.h"
@@ -30,10 +36,76 @@ constexpr int kNextPage = 3;
 constexpr COLORREF kYellow = 0x00FFFF;
 } // namespace
 
-DeviceKeys::DeviceKeys(ToolbarControl& t) : t_(t)
+// Counts the keys dropped while modal dialogs are open, and logs them in one
+// line once no modal dialog is left (a key pad held down would otherwise
+// write a line per repeat).
+class DroppedKeys : public QObject {
+public:
+    ~DroppedKeys() override { Flush(); }
+
+    void Add(int code, QWidget* modal)
+    {
+        if (codes_.size() < 8)
+            codes_.push_back(code);
+        ++count_;
+        Watch(modal);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The next modal dialog may show as this one hides: look after it.
+        if (o == watched_ && e->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [this] { Check(); });
+        return false;
+    }
+
+private:
+    void Check()
+    {
+        if (QWidget* m = QApplication::activeModalWidget())
+            Watch(m);
+        else
+            Flush();
+    }
+    void Watch(QWidget* modal)
+    {
+        if (watched_ == modal)
+            return;
+        if (watched_)
+            watched_->removeEventFilter(this);
+        watched_ = modal;
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { Check(); }); });
+    }
+    void Flush()
+    {
+        if (watched_)
+            watched_->removeEventFilter(this);
+        watched_ = nullptr;
+        if (count_ == 0)
+            return;
+        std::string line = std::to_string(count_) + " device key" + (count_ == 1 ? "" : "s") +
+                           " dropped while a dialog was open (codes";
+        for (size_t i = 0; i < codes_.size(); ++i)
+            line += (i ? ", " : " ") + std::to_string(codes_[i]);
+        line += count_ > static_cast<int>(codes_.size()) ? ", ...)" : ")";
+        WriteLog(line.c_str());
+        count_ = 0;
+        codes_.clear();
+    }
+
+    QPointer<QWidget> watched_;
+    int count_ = 0;
+    std::vector<int> codes_;
+};
+
+DeviceKeys::DeviceKeys(ToolbarControl& t) : t_(t), dropped_(std::make_unique<DroppedKeys>())
 {
     LoadKeyMap();
 }
+
+DeviceKeys::~DeviceKeys() = default;
 
 void DeviceKeys::LoadKeyMap()
 {
@@ -46,8 +118,8 @@ plat::LRESULT DeviceKeys::OnDeviceKey(plat::WPARAM wp, plat::LPARAM)
     const int code = static_cast<int>(wp);
     // Under a modal dialog (countdown, save, editing, a box) a key would act
     // behind it, and unknown codes would stack boxes.
-    if (QApplication::activeModalWidget()) {
-        WriteLog(("device key " + std::to_string(code) + " dropped: a dialog is open").c_str());
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        dropped_->Add(code, modal);
         return 0;
     }
     Run(LookUpKey(map_, code), code);

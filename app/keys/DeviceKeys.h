@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
+
 #include "KeyLabels.h"
 #include "KeyMaps.h"
 #include "WinTypes.h"
 
 class ToolbarControl;
+class DroppedKeys;
 
 // The pen and tablet keys (WM_DEVICE_KEY): the code goes through the key
 // map in force and its action acts on the slide show in the slide-show
@@ -12,6 +15,7 @@ class ToolbarControl;
 class DeviceKeys {
 public:
     explicit DeviceKeys(ToolbarControl& t);
+    ~DeviceKeys();
 
     plat::LRESULT OnDeviceKey(plat::WPARAM code, plat::LPARAM);
     void Run(const device_keys::KeyEntry& e, int code);
@@ -42,4 +46,5 @@ private:
 
     ToolbarControl& t_;
     int map_ = device_keys::kDefaultKeyMap;
+    std::unique_ptr<DroppedKeys> dropped_;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "CtavDlg.h"
 #include "KeyLabels.h"
 #include "KeyMaps.h"
+#include "LogWriter.h"
+#include "PathUtil.h"
+#include "tests/support/Wait.h"
 #include "NotedToolbarTest.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
@@ -258,13 +263,42 @@ TEST_F(DeviceKeysTest, KeysUnderAModalDialogAreDropped)
     modal.setModal(true);
     modal.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    LogFileName = QStringLiteral("device_keys_test.log");
+    CloseLogFile();
+    const std::string log = GetExeDirA() + "device_keys_test.log";
+    std::filesystem::remove(log);
     Key(2);
     Key(99);
+    // A second dialog over the first: its keys count with the others.
+    QDialog over;
+    over.setModal(true);
+    over.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &over);
+    Key(5);
+    over.hide();
     EXPECT_TRUE(calls().empty());
     EXPECT_TRUE(boxes.empty());
     modal.hide();
+    // Once no dialog is left, one line counts them all.
+    const auto lines = [&] {
+        std::ifstream f(log);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(f, line);)
+            if (line.find("device key") != std::string::npos)
+                all.push_back(line);
+        return all;
+    };
+    ASSERT_TRUE(test_support::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return !lines().empty();
+    }));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NE(lines()[0].find("3 device keys dropped while a dialog was open (codes 2, 99, 5)"), std::string::npos)
+        << lines()[0];
     Key(2);
     EXPECT_EQ(calls(), Calls{"func 4"});
+    CloseLogFile();
+    std::filesystem::remove(log);
 }
 
 TEST_F(DeviceKeysTest, KeysFromAnotherProgramThroughTheSocket)
