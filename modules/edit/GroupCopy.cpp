@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -117,11 +118,12 @@ AVPacket* Repacked(const AVPacket* p, const std::vector<uint8_t>& front, const u
 // samples, made to end with the pictures.
 class CopyOutput {
 public:
-    CopyOutput() : packet_(av_packet_alloc()) {}
+    CopyOutput() : packet_(av_packet_alloc()), soundPacket_(av_packet_alloc()) {}
     ~CopyOutput()
     {
         seam_.reset();
         av_packet_free(&packet_);
+        av_packet_free(&soundPacket_);
     }
 
     bool Open(const std::string& path, const AVCodecParameters* par, bool inBand, const StreamInfo& info, int delay)
@@ -129,7 +131,7 @@ public:
         info_ = info;
         delay_ = delay;
         soundless_ = !HasSound(info);
-        if (!packet_ || writer_.Open(path) < 0 || !Writer::IsMp4Family(writer_.outFmt))
+        if (!packet_ || !soundPacket_ || writer_.Open(path) < 0 || !Writer::IsMp4Family(writer_.outFmt))
             return false;
         writer_.AddStream(&video_, false);
         if (!video_ || avcodec_parameters_copy(video_->codecpar, par) < 0)
@@ -168,6 +170,7 @@ public:
         ++written_;
         p->stream_index = video_->index;
         av_packet_rescale_ts(p, timeBase_, video_->time_base);
+        const std::lock_guard<std::mutex> lock(writing_);
         const int r = writer_.WritePacket(p);
         av_packet_free(&p);
         return r >= 0;
@@ -264,14 +267,17 @@ private:
             s->pts = soundPts_;
             soundPts_ += s->nb_samples;
         }
-        int r = sound_.Encode(s, packet_);
+        int r = sound_.Encode(s, soundPacket_);
         while (r == CODE_FRAME) {
-            packet_->stream_index = audio_->index;
-            av_packet_rescale_ts(packet_, sound_.ctx->time_base, audio_->time_base);
-            if (writer_.WritePacket(packet_) < 0)
-                return false;
-            av_packet_unref(packet_);
-            r = sound_.Receive(packet_);
+            soundPacket_->stream_index = audio_->index;
+            av_packet_rescale_ts(soundPacket_, sound_.ctx->time_base, audio_->time_base);
+            {
+                const std::lock_guard<std::mutex> lock(writing_);
+                if (writer_.WritePacket(soundPacket_) < 0)
+                    return false;
+            }
+            av_packet_unref(soundPacket_);
+            r = sound_.Receive(soundPacket_);
         }
         return s ? r == CODE_MORE : (r == CODE_END && sound_.LastError() >= 0);
     }
@@ -291,7 +297,9 @@ private:
     Encoder sound_;
     SoundQueue queue_;
     int64_t soundPts_ = 0;
-    AVPacket* packet_ = nullptr;
+    AVPacket* packet_ = nullptr;      // pictures
+    AVPacket* soundPacket_ = nullptr; // sound, on the sound thread
+    std::mutex writing_;              // the muxer takes both
 };
 
 GroupCopy::GroupCopy(JobReporter* reporter, const std::atomic<bool>* stop1, const std::atomic<bool>* stop2)
@@ -301,6 +309,12 @@ GroupCopy::GroupCopy(JobReporter* reporter, const std::atomic<bool>* stop1, cons
 
 GroupCopy::~GroupCopy()
 {
+    if (soundThread_.joinable()) {
+        Post(SoundItem{});
+        soundThread_.join();
+    }
+    for (SoundItem& item : items_)
+        av_packet_free(&item.packet);
     outputs_.clear();
     av_audio_fifo_free(fifo_);
     av_frame_free(&soundFrame_);
@@ -414,11 +428,16 @@ CopyOutput* GroupCopy::Output(int o)
     if (o != lastOutput_ && lastOutput_ >= 0 && !outputs_[static_cast<std::size_t>(lastOutput_)]->EndRun())
         return nullptr;
     lastOutput_ = o;
-    while (static_cast<int>(outputs_.size()) <= o) {
+    // The list has its length from the start: the sound thread reads it.
+    if (o < 0 || static_cast<std::size_t>(o) >= outputs_.size())
+        return nullptr;
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(o); ++k) {
+        if (outputs_[k])
+            continue;
         auto out = std::make_unique<CopyOutput>();
-        if (!out->Open(pathOf_(static_cast<int>(outputs_.size())), par_, inBand_, info_, delay_))
+        if (!out->Open(pathOf_(static_cast<int>(k)), par_, inBand_, info_, delay_))
             return nullptr;
-        outputs_.push_back(std::move(out));
+        outputs_[k] = std::move(out);
     }
     return outputs_[static_cast<std::size_t>(o)].get();
 }
@@ -438,13 +457,61 @@ void GroupCopy::AddSpan(int o, std::size_t i)
     const int64_t at = firstPts_ + static_cast<int64_t>(i) * step_;
     const int64_t from = av_rescale_q(at, tb_, rate);
     const int64_t to = av_rescale_q(at + step_, tb_, rate);
-    horizon_ = to;
-    if (o < 0)
-        return;
-    if (!spans_.empty() && spans_.back().output == o && spans_.back().to == from)
-        spans_.back().to = to;
+    Post(SoundItem{true, nullptr, Span{o, from, to}});
+}
+
+bool GroupCopy::TakeSpan(const Span& s)
+{
+    horizon_ = s.to;
+    if (s.output < 0)
+        return PumpSound();
+    if (!spans_.empty() && spans_.back().output == s.output && spans_.back().to == s.from)
+        spans_.back().to = s.to;
     else
-        spans_.push_back(Span{o, from, to});
+        spans_.push_back(s);
+    return PumpSound();
+}
+
+void GroupCopy::Post(SoundItem item)
+{
+    {
+        const std::lock_guard<std::mutex> lock(itemsMutex_);
+        items_.push_back(item);
+    }
+    itemsCv_.notify_one();
+}
+
+void GroupCopy::SoundLoop()
+{
+    AVFrame* samples = av_frame_alloc();
+    bool ok = samples != nullptr;
+    for (;;) {
+        SoundItem item;
+        {
+            std::unique_lock<std::mutex> lock(itemsMutex_);
+            itemsCv_.wait(lock, [this] { return !items_.empty(); });
+            item = items_.front();
+            items_.pop_front();
+        }
+        if (ok && item.span) {
+            ok = TakeSpan(item.what);
+        } else if (ok) {
+            // A damaged sound packet loses its samples, not the job.
+            int r = audio_.Decode(item.packet, samples);
+            while (ok && r == CODE_FRAME) {
+                ok = Sound(samples);
+                av_frame_unref(samples);
+                r = audio_.Receive(samples);
+            }
+        }
+        const bool end = !item.span && !item.packet;
+        av_packet_free(&item.packet);
+        if (!ok)
+            soundOk_ = false;
+        if (end)
+            break;
+    }
+    av_frame_free(&samples);
 }
 
 bool GroupCopy::PumpSound()
@@ -571,7 +638,7 @@ bool GroupCopy::Copy(std::vector<AVPacket*>& packets, std::size_t g, int o)
         AddSpan(o, i);
         Progress(i);
     }
-    return PumpSound();
+    return soundOk_.load();
 }
 
 bool GroupCopy::Picture(AVFrame* f, std::size_t i, int o)
@@ -583,7 +650,7 @@ bool GroupCopy::Picture(AVFrame* f, std::size_t i, int o)
         Progress(i);
     }
     AddSpan(o, i);
-    return PumpSound();
+    return soundOk_.load();
 }
 
 bool GroupCopy::DecodeGroup(std::vector<AVPacket*>& packets, std::size_t g, const std::vector<int>& route)
@@ -634,7 +701,7 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
                     StillRun tail)
 {
     stopped_ = false;
-    if (route.size() != times_.size() || !par_)
+    if (route.empty() || route.size() != times_.size() || !par_)
         return false;
     pathOf_ = pathOf;
     Reader r;
@@ -647,6 +714,9 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
             return false;
     }
     progress_ = std::make_unique<FrameProgress>(info_, r.GetDuration(0) * 1000.0);
+    soundOk_ = true;
+    outputs_.clear();
+    outputs_.resize(static_cast<std::size_t>(std::max(1, *std::max_element(route.begin(), route.end()) + 1)));
 
     auto still = [&](const StillRun& run) {
         if (!run.picture || run.frames <= 0)
@@ -674,19 +744,10 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
             av_packet_free(&p);
         packets.clear();
     };
-    AVFrame* samples = av_frame_alloc();
-    bool ok = samples != nullptr;
+    if (sound)
+        soundThread_ = std::thread([this] { SoundLoop(); });
+    bool ok = true;
     std::size_t g = 0;
-    auto decodeSound = [&](const AVPacket* p) {
-        int s = audio_.Decode(p, samples);
-        while (ok && s == CODE_FRAME) {
-            ok = Sound(samples);
-            av_frame_unref(samples);
-            s = audio_.Receive(samples);
-        }
-        // A damaged sound packet loses its samples, not the job.
-        return ok;
-    };
     AVPacket* p = nullptr;
     while (ok && r.ReadPacket(&p) >= 0) {
         if (StopWanted()) {
@@ -695,8 +756,12 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
             break;
         }
         if (p->stream_index == 1) {
-            if (sound)
-                ok = decodeSound(p);
+            if (sound) {
+                AVPacket* copy = av_packet_clone(p);
+                ok = copy != nullptr;
+                if (ok)
+                    Post(SoundItem{false, copy, Span{}});
+            }
             continue;
         }
         if ((p->flags & AV_PKT_FLAG_KEY) && !packets.empty()) {
@@ -713,15 +778,21 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
         ok = TakeGroup(packets, g++, route);
     freePackets();
     ok = ok && g == groups_.size();
-    if (ok && sound)
-        ok = decodeSound(nullptr);
-    av_frame_free(&samples);
+    if (soundThread_.joinable()) {
+        Post(SoundItem{});
+        soundThread_.join();
+    }
+    ok = ok && soundOk_.load();
     // Pictures whose sound never came get silence.
     spans_.clear();
     for (auto& out : outputs_)
-        ok = ok && out->EndRun() && out->AlignSound();
+        ok = ok && (!out || (out->EndRun() && out->AlignSound()));
     ok = ok && still(tail);
-    for (auto& out : outputs_)
-        ok = out->Finish() && ok;
-    return ok && !outputs_.empty();
+    bool any = false;
+    for (auto& out : outputs_) {
+        if (out)
+            ok = out->Finish() && ok;
+        any = any || out;
+    }
+    return ok && any;
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CodeBase.h"
@@ -67,9 +70,16 @@ private:
         std::size_t count = 0;
     };
     struct Span {
-        int output = 0;
+        int output = 0;   // -1: a left-out picture
         int64_t from = 0; // source samples
         int64_t to = 0;
+    };
+    // Work for the sound thread, in order: a sound packet (null: the end)
+    // or a picture's span.
+    struct SoundItem {
+        bool span = false;
+        AVPacket* packet = nullptr;
+        Span what;
     };
     bool StopWanted() const;
     bool Compatible(const AVCodecParameters* par);
@@ -82,6 +92,9 @@ private:
     void AddSpan(int o, std::size_t i);
     bool Sound(const AVFrame* frame);
     bool PumpSound();
+    bool TakeSpan(const Span& span);
+    void Post(SoundItem item);
+    void SoundLoop();
 
     JobReporter* reporter_;
     const std::atomic<bool>* stops_[2];
@@ -115,4 +128,12 @@ private:
     AVFrame* soundFrame_ = nullptr;
     std::deque<Span> spans_;
     bool stopped_ = false;
+
+    // The sound is decoded and encoded on a thread of its own, beside the
+    // pictures.
+    std::thread soundThread_;
+    std::mutex itemsMutex_;
+    std::condition_variable itemsCv_;
+    std::deque<SoundItem> items_;
+    std::atomic<bool> soundOk_{true};
 };
