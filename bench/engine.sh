@@ -13,7 +13,8 @@
 # Then the merge job on two copies of a 60-s 1280x720 25-fps clip against the
 # tool's concat filter with the writer's settings: engine.merge_ratio, and
 # the merge's peak memory for 2 x 60 s and 2 x 10 s (flat when equal).
-# Then cut, delete and cover on the merge clip (see their section).
+# Then cut, delete and cover on a recording in the writer's form (see their
+# section).
 set -euo pipefail
 build="${1:?build folder}"
 rounds="${ENGINE_BENCH_ROUNDS:-3}"
@@ -31,6 +32,109 @@ if [ ! -s "$src" ]; then
 fi
 
 now() { date +%s.%N; }
+seconds() { local t0; t0=$(now); "$@" >/dev/null; awk -v a="$t0" -v b="$(now)" 'BEGIN { print b - a }'; }
+min() { awk -v a="$1" -v b="${2:-$1}" 'BEGIN { print (a < b ? a : b) }'; }
+clip() { # clip SECONDS PATH
+  if [ ! -s "$2" ]; then
+    ffmpeg -nostdin -loglevel error -y \
+      -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$1" \
+      -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$1" \
+      -map 0:v -map 1:a -c:v libx264 -preset ultrafast -b:v 2M -pix_fmt yuv420p \
+      -c:a aac -b:a 128k -ac 2 "file:$2.part.mp4"
+    mv "$2.part.mp4" "$2"
+  fi
+}
+
+# The cut, delete and cover jobs, each against one tool run with the writer's
+# encoders: engine.cut_ratio (pieces at 20 s and 40 s), engine.delete_ratio
+# (20..30 s left out), engine.cover_ratio (5-s head and tail pictures), on a
+# 5-minute 1280x720 15-fps recording in the form the program writes its own
+# (H.264 as the writer encodes it, AAC 64 kbit/s 22050 Hz stereo): its groups
+# of pictures are copied, only those a seam falls in encoded again.
+# engine.cut_seam_psnr_db: the lowest PSNR of any picture of the cut's pieces
+# against the source's decoded picture. engine.cut_full_ratio: the same cut
+# on the 60-s merge clip (another profile: encoded in full).
+# ENGINE_BENCH_BEFORE may name another build's engine_bench: its times for
+# the same jobs, in the same rounds, give engine.*_ratio_before.
+# ENGINE_BENCH_ONLY=cut runs this section alone.
+cut_section() {
+  local enc=(-c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p -c:a aac -b:a 64k)
+  local own="$work/recording_own.mp4"
+  if [ ! -s "$own" ]; then
+    ffmpeg -nostdin -loglevel error -y \
+      -f lavfi -i testsrc=size=1280x720:rate=15:duration=300 \
+      -f lavfi -i sine=frequency=440:sample_rate=22050:duration=300 \
+      -map 0:v -map 1:a "${enc[@]}" -forced-idr 1 -ac 2 -ar 22050 "file:$own.part.mp4"
+    mv "$own.part.mp4" "$own"
+  fi
+  clip 60 "$work/merge60.mp4"
+  local src60="$work/merge60.mp4"
+  local pieces="$work/pieces"
+  local before="${ENGINE_BENCH_BEFORE:-}"
+  for c in head:red tail:blue; do
+    [ -s "$work/${c%%:*}.png" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=${c#*:}:size=640x360" \
+      -frames:v 1 "file:$work/${c%%:*}.png"
+  done
+  # jobs BENCH SUFFIX: the engine's times into cut_eng[JOB SUFFIX].
+  jobs() {
+    rm -rf "$pieces" && mkdir -p "$pieces"
+    cut_eng[cut$2]=$(min "$("$1" cut "$own" "$pieces/" 20000 40000)" "${cut_eng[cut$2]:-}")
+    cut_eng[delete$2]=$(min "$("$1" delete "$own" "$work/engine.mp4" 0 20000 30000 max)" "${cut_eng[delete$2]:-}")
+    cut_eng[cover$2]=$(min "$("$1" cover "$own" "$work/head.png" 5 "$work/tail.png" 5 "$work/engine.mp4")" \
+      "${cut_eng[cover$2]:-}")
+  }
+  declare -A cut_eng cut_tool
+  for _ in $(seq "$rounds"); do
+    jobs "$bench" ""
+    [ -z "$before" ] || jobs "$before" _before
+    rm -rf "$pieces" && mkdir -p "$pieces"
+    cut_eng[cut_full]=$(min "$("$bench" cut "$src60" "$pieces/" 20000 40000)" "${cut_eng[cut_full]:-}")
+    rm -rf "$pieces" && mkdir -p "$pieces"
+    cut_tool[cut_full]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src60" -map 0:v -map 0:a "${enc[@]}" \
+      -force_key_frames 20,40 -f segment -segment_times 20,40 -reset_timestamps 1 "$pieces/piece_%03d.mp4")" \
+      "${cut_tool[cut_full]:-}")
+    rm -rf "$pieces" && mkdir -p "$pieces"
+    cut_tool[cut]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$own" -map 0:v -map 0:a "${enc[@]}" \
+      -force_key_frames 20,40 -f segment -segment_times 20,40 -reset_timestamps 1 "$pieces/piece_%03d.mp4")" \
+      "${cut_tool[cut]:-}")
+    cut_tool[delete]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$own" \
+      -vf "select='not(between(t,20,30))',setpts=N/FRAME_RATE/TB" \
+      -af "aselect='not(between(t,20,30))',asetpts=N/SR/TB" "${enc[@]}" "file:$work/tool.mp4")" "${cut_tool[delete]:-}")
+    cut_tool[cover]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y \
+      -loop 1 -framerate 15 -t 5 -i "file:$work/head.png" -f lavfi -t 5 -i anullsrc=r=22050:cl=stereo \
+      -i "file:$own" \
+      -loop 1 -framerate 15 -t 5 -i "file:$work/tail.png" -f lavfi -t 5 -i anullsrc=r=22050:cl=stereo \
+      -filter_complex "[0:v]scale=1280:720,format=yuv420p[h];[3:v]scale=1280:720,format=yuv420p[t];[h][1:a][2:v][2:a][t][4:a]concat=n=3:v=1:a=1[v][a]" \
+      -map "[v]" -map "[a]" "${enc[@]}" "file:$work/tool.mp4")" "${cut_tool[cover]:-}")
+  done
+  # The cut's pieces against the source, picture by picture.
+  rm -rf "$pieces" && mkdir -p "$pieces"
+  "$bench" cut "$own" "$pieces/" 20000 40000 >/dev/null
+  local start=0 low=inf n p
+  for p in "$pieces"/*.mp4; do
+    n=$(ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "file:$p")
+    ffmpeg -nostdin -loglevel error -i "file:$p" -i "file:$own" -filter_complex \
+      "[1:v]trim=start_frame=$start,setpts=PTS-STARTPTS[r];[0:v][r]psnr=stats_file=$work/psnr.log:shortest=1" -f null -
+    low=$(awk -v l="$low" '{ for (i = 1; i <= NF; i++) if ($i ~ /^psnr_avg:/) { v = substr($i, 10);
+      if (v != "inf" && (l == "inf" || v + 0 < l + 0)) l = v } } END { print l }' "$work/psnr.log")
+    start=$((start + n))
+  done
+  rm -rf "$pieces" "$work/engine.mp4" "$work/tool.mp4" "$work/psnr.log"
+  for j in cut delete cover; do
+    echo "engine.${j}_seconds: ${cut_eng[$j]}"
+    echo "engine.${j}_tool_seconds: ${cut_tool[$j]}"
+    awk -v n="$j" -v e="${cut_eng[$j]}" -v t="${cut_tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
+    [ -z "$before" ] || awk -v n="$j" -v e="${cut_eng[${j}_before]}" -v t="${cut_tool[$j]}" \
+      'BEGIN { printf "engine.%s_ratio_before: %.3f\n", n, e / t }'
+  done
+  echo "engine.cut_seam_psnr_db: $low"
+  awk -v e="${cut_eng[cut_full]}" -v t="${cut_tool[cut_full]}" 'BEGIN { printf "engine.cut_full_ratio: %.3f\n", e / t }'
+}
+if [ "${ENGINE_BENCH_ONLY:-}" = cut ]; then
+  cut_section
+  exit 0
+fi
+
 best_engine=""
 best_tool=""
 for _ in $(seq "$rounds"); do
@@ -49,8 +153,6 @@ music="$work/music.mp3"
   -ac 1 "file:$narration"
 [ -s "$music" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=330:sample_rate=44100:duration=30 \
   -ac 2 -b:a 128k "file:$music"
-seconds() { local t0; t0=$(now); "$@" >/dev/null; awk -v a="$t0" -v b="$(now)" 'BEGIN { print b - a }'; }
-min() { awk -v a="$1" -v b="${2:-$1}" 'BEGIN { print (a < b ? a : b) }'; }
 mixed_out=(-map "[w]" -c:a pcm_s16le -ar 22050 -ac 2 "file:$work/tool.wav")
 declare -A eng tool
 for _ in $(seq "$rounds"); do
@@ -71,16 +173,6 @@ echo "engine.volume_seconds: $best_engine"
 echo "engine.tool_seconds: $best_tool"
 awk -v e="$best_engine" -v t="$best_tool" 'BEGIN { printf "engine.volume_ratio: %.3f\n", e / t }'
 
-clip() { # clip SECONDS PATH
-  if [ ! -s "$2" ]; then
-    ffmpeg -nostdin -loglevel error -y \
-      -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$1" \
-      -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$1" \
-      -map 0:v -map 1:a -c:v libx264 -preset ultrafast -b:v 2M -pix_fmt yuv420p \
-      -c:a aac -b:a 128k -ac 2 "file:$2.part.mp4"
-    mv "$2.part.mp4" "$2"
-  fi
-}
 clip 60 "$work/merge60.mp4"
 cp -f "$work/merge60.mp4" "$work/merge60b.mp4"
 clip 10 "$work/merge10.mp4"
@@ -124,44 +216,7 @@ long_rss=$(rss "$work/noise60.mp4")
 rm -f "$work/engine.mp4"
 awk -v l="$long_rss" -v s="$short_rss" 'BEGIN { printf "engine.denoise_rss_ratio: %.3f\n", l / s }'
 
-# The cut, delete and cover jobs on the merge clip, each against one tool run
-# with the writer's encoders: engine.cut_ratio (pieces at 20 s and 40 s),
-# engine.delete_ratio (20..30 s left out), engine.cover_ratio (5-s head and
-# tail pictures).
-enc=(-c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p -c:a aac -b:a 64k)
-src60="$work/merge60.mp4"
-pieces="$work/pieces"
-for c in head:red tail:blue; do
-  [ -s "$work/${c%%:*}.png" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=${c#*:}:size=640x360" \
-    -frames:v 1 "file:$work/${c%%:*}.png"
-done
-declare -A cut_eng cut_tool
-for _ in $(seq "$rounds"); do
-  rm -rf "$pieces" && mkdir -p "$pieces"
-  cut_eng[cut]=$(min "$("$bench" cut "$src60" "$pieces/" 20000 40000)" "${cut_eng[cut]:-}")
-  rm -rf "$pieces" && mkdir -p "$pieces"
-  cut_tool[cut]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src60" -map 0:v -map 0:a "${enc[@]}" \
-    -force_key_frames 20,40 -f segment -segment_times 20,40 -reset_timestamps 1 "$pieces/piece_%03d.mp4")" \
-    "${cut_tool[cut]:-}")
-  cut_eng[delete]=$(min "$("$bench" delete "$src60" "$work/engine.mp4" 0 20000 30000 max)" "${cut_eng[delete]:-}")
-  cut_tool[delete]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src60" \
-    -vf "select='not(between(t,20,30))',setpts=N/FRAME_RATE/TB" \
-    -af "aselect='not(between(t,20,30))',asetpts=N/SR/TB" "${enc[@]}" "file:$work/tool.mp4")" "${cut_tool[delete]:-}")
-  cut_eng[cover]=$(min "$("$bench" cover "$src60" "$work/head.png" 5 "$work/tail.png" 5 "$work/engine.mp4")" \
-    "${cut_eng[cover]:-}")
-  cut_tool[cover]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y \
-    -loop 1 -framerate 25 -t 5 -i "file:$work/head.png" -f lavfi -t 5 -i anullsrc=r=22050:cl=stereo \
-    -i "file:$src60" \
-    -loop 1 -framerate 25 -t 5 -i "file:$work/tail.png" -f lavfi -t 5 -i anullsrc=r=22050:cl=stereo \
-    -filter_complex "[0:v]scale=1280:720,format=yuv420p[h];[3:v]scale=1280:720,format=yuv420p[t];[h][1:a][2:v][2:a][t][4:a]concat=n=3:v=1:a=1[v][a]" \
-    -map "[v]" -map "[a]" "${enc[@]}" "file:$work/tool.mp4")" "${cut_tool[cover]:-}")
-done
-rm -rf "$pieces" "$work/engine.mp4" "$work/tool.mp4"
-for j in cut delete cover; do
-  echo "engine.${j}_seconds: ${cut_eng[$j]}"
-  echo "engine.${j}_tool_seconds: ${cut_tool[$j]}"
-  awk -v n="$j" -v e="${cut_eng[$j]}" -v t="${cut_tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
-done
+cut_section
 
 # Delete on a 60-s 640x360 clip of variable frame rate (25 pictures a second
 # for 4 s, then 6.25), 2..4 s left out, against the tool's select/aselect

@@ -451,7 +451,7 @@ void GroupCopy::Progress(std::size_t i)
 
 void GroupCopy::AddSpan(int o, std::size_t i)
 {
-    if (!HasSound(info_))
+    if (!soundThread_.joinable())
         return;
     const AVRational rate{1, info_.sampleRate};
     const int64_t at = firstPts_ + static_cast<int64_t>(i) * step_;
@@ -475,7 +475,10 @@ bool GroupCopy::TakeSpan(const Span& s)
 void GroupCopy::Post(SoundItem item)
 {
     {
-        const std::lock_guard<std::mutex> lock(itemsMutex_);
+        // The pictures keep within a few seconds of the sound, so the
+        // muxer interleaves them without holding back many pictures.
+        std::unique_lock<std::mutex> lock(itemsMutex_);
+        roomCv_.wait(lock, [this] { return items_.size() < kMaxItems || !soundThread_.joinable(); });
         items_.push_back(item);
     }
     itemsCv_.notify_one();
@@ -493,6 +496,7 @@ void GroupCopy::SoundLoop()
             item = items_.front();
             items_.pop_front();
         }
+        roomCv_.notify_one();
         if (ok && item.span) {
             ok = TakeSpan(item.what);
         } else if (ok) {

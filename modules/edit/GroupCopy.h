@@ -134,6 +134,8 @@ private:
     std::thread soundThread_;
     std::mutex itemsMutex_;
     std::condition_variable itemsCv_;
+    std::condition_variable roomCv_;
+    static constexpr std::size_t kMaxItems = 512;
     std::deque<SoundItem> items_;
     std::atomic<bool> soundOk_{true};
 };
