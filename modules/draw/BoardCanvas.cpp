@@ -8,8 +8,134 @@
 #include <vector>
 
 #include "BoardCore.h"
+#include "NodeBase_Pen.h"
 #include "NodeType.h"
 #include "Node_Background.h"
+
+BoardCanvas::Tiles::Tiles(QSize picture)
+    : cols_((picture.width() + kSize - 1) / kSize), rows_((picture.height() + kSize - 1) / kSize),
+      words_((cols_ + 63) / 64), bits_(static_cast<size_t>(rows_) * static_cast<size_t>(words_), 0)
+{
+}
+
+void BoardCanvas::Tiles::Add(const QRect& r)
+{
+    if (r.isEmpty() || cols_ == 0)
+        return;
+    const int c0 = std::max(r.left(), 0) / kSize, c1 = std::min(r.right() / kSize, cols_ - 1);
+    const int r0 = std::max(r.top(), 0) / kSize, r1 = std::min(r.bottom() / kSize, rows_ - 1);
+    if (r.right() < 0 || r.bottom() < 0 || c0 > c1 || r0 > r1)
+        return;
+    for (int row = r0; row <= r1; ++row) {
+        std::uint64_t* line = &bits_[static_cast<size_t>(row) * words_];
+        for (int c = c0; c <= c1; ++c)
+            line[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+}
+
+void BoardCanvas::Tiles::Add(const Tiles& o)
+{
+    if (o.bits_.size() != bits_.size())
+        return;
+    for (size_t i = 0; i < bits_.size(); ++i)
+        bits_[i] |= o.bits_[i];
+}
+
+bool BoardCanvas::Tiles::Intersects(const Tiles& o) const
+{
+    if (o.bits_.size() != bits_.size())
+        return true;
+    for (size_t i = 0; i < bits_.size(); ++i)
+        if (bits_[i] & o.bits_[i])
+            return true;
+    return false;
+}
+
+bool BoardCanvas::Tiles::Empty() const
+{
+    return std::all_of(bits_.begin(), bits_.end(), [](std::uint64_t w) { return w == 0; });
+}
+
+QRegion BoardCanvas::Tiles::Region() const
+{
+    // Runs of tiles along each row, in the order QRegion::setRects wants.
+    std::vector<QRect> rects;
+    for (int row = 0; row < rows_; ++row) {
+        const std::uint64_t* line = &bits_[static_cast<size_t>(row) * words_];
+        auto set = [&](int c) { return (line[c / 64] >> (c % 64)) & 1; };
+        for (int c = 0; c < cols_;) {
+            if (!set(c)) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < cols_ && set(end))
+                ++end;
+            rects.emplace_back(c * kSize, row * kSize, (end - c) * kSize, kSize);
+            c = end;
+        }
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+const BoardCanvas::Tiles& BoardCanvas::FootprintOf(const NodeBase* n, unsigned long long look, const QRect& bounds)
+{
+    Footprint& f = footprints_[n];
+    if (f.look == look && look != 0)
+        return f.tiles;
+    f.look = look;
+    f.tiles = Tiles(page_.size());
+    const auto* pen = dynamic_cast<const NodeBase_Pen*>(n);
+    if (!pen || pen->points.empty() || bounds.isEmpty()) {
+        f.tiles.Add(bounds);
+        return f.tiles;
+    }
+    // A stroke paints within the box of any four points in a row (a Bezier
+    // segment lies in the hull of its points), grown by the margin its
+    // bounds keep around its points.
+    const auto& pts = pen->points;
+    int l = pts[0].x, r = l, t = pts[0].y, b = t;
+    for (const PenPoint& pt : pts) {
+        l = std::min(l, pt.x);
+        r = std::max(r, pt.x);
+        t = std::min(t, pt.y);
+        b = std::max(b, pt.y);
+    }
+    const int m = std::max({l - bounds.left(), bounds.right() - r, t - bounds.top(), bounds.bottom() - b, 0});
+    const size_t last = pts.size() > 4 ? pts.size() - 4 : 0;
+    for (size_t i = 0; i <= last; ++i) {
+        int x0 = pts[i].x, x1 = x0, y0 = pts[i].y, y1 = y0;
+        for (size_t k = i + 1; k < std::min(i + 4, pts.size()); ++k) {
+            x0 = std::min(x0, pts[k].x);
+            x1 = std::max(x1, pts[k].x);
+            y0 = std::min(y0, pts[k].y);
+            y1 = std::max(y1, pts[k].y);
+        }
+        f.tiles.Add(QRect(QPoint(x0 - m, y0 - m), QPoint(x1 + m, y1 + m)));
+    }
+    return f.tiles;
+}
+
+void BoardCanvas::PruneFootprints()
+{
+    size_t drawn = layer_.drawn.size();
+    for (const Kept& k : kept_)
+        drawn += k.layer.drawn.size();
+    if (footprints_.size() <= 2 * drawn + 256)
+        return;
+    std::unordered_map<const NodeBase*, Footprint> keep;
+    auto take = [&](const Layer& l) {
+        for (const Drawn& d : l.drawn)
+            if (auto it = footprints_.find(d.node); it != footprints_.end())
+                keep.emplace(d.node, std::move(it->second));
+    };
+    take(layer_);
+    for (const Kept& k : kept_)
+        take(k.layer);
+    footprints_.swap(keep);
+}
 
 BoardCanvas::BoardCanvas() = default;
 BoardCanvas::~BoardCanvas() = default;
@@ -25,6 +151,7 @@ void BoardCanvas::Resize(QSize size)
     composed_ = nullptr;
     layer_ = Layer();
     kept_.clear();
+    footprints_.clear();
 }
 
 unsigned long long BoardCanvas::BackgroundLook(const BoardPage* page)
@@ -99,16 +226,30 @@ QRegion BoardCanvas::UpdatePage(BoardCore& core, BoardPage* page, const QRegion&
     std::vector<Drawn> now = DrawnNodes(page);
     const unsigned long long background = BackgroundLook(page);
     bool full = !layer_.valid || background == 0 || background != layer_.background;
-    QRegion dirty = also & all;
+    Tiles dirty(all.size());
+    for (const QRect& r : also)
+        dirty.Add(r & all);
     std::vector<NodeBase*> added;
     const std::vector<Drawn>& was = layer_.drawn;
+    // Marks the tiles a node painted (as it was) or paints (as it is).
+    auto touch = [&](const Drawn& d, bool current) {
+        if (d.bounds.isEmpty()) {
+            full = true;
+            return;
+        }
+        const bool known = d.look != 0 && (current || d.node->LookKey() == d.look);
+        if (known)
+            dirty.Add(FootprintOf(d.node, d.look, d.bounds));
+        else
+            dirty.Add(d.bounds & all);
+    };
     if (!full) {
         // Nodes drawn as they are now, in the same order, are kept.
         size_t same = 0;
         while (same < was.size() && same < now.size() && was[same].node == now[same].node && was[same].look != 0 &&
                was[same].look == now[same].look)
             ++same;
-        if (same == was.size()) {
+        if (same == was.size() && dirty.Empty()) {
             // Only nodes added after them: drawn over the picture.
             for (size_t i = same; i < now.size(); ++i)
                 added.push_back(const_cast<NodeBase*>(now[i].node));
@@ -118,12 +259,6 @@ QRegion BoardCanvas::UpdatePage(BoardCore& core, BoardPage* page, const QRegion&
                 at.emplace(was[i].node, i);
             std::vector<bool> kept(was.size(), false);
             size_t last = same;
-            auto touch = [&](const QRect& r) {
-                if (r.isEmpty())
-                    full = true;
-                else
-                    dirty |= r & all;
-            };
             for (size_t i = same; i < now.size() && !full; ++i) {
                 const auto it = at.find(now[i].node);
                 if (it != at.end() && it->second >= last && now[i].look != 0 && was[it->second].look == now[i].look) {
@@ -131,37 +266,29 @@ QRegion BoardCanvas::UpdatePage(BoardCore& core, BoardPage* page, const QRegion&
                     last = it->second;
                     continue;
                 }
-                touch(now[i].bounds);
+                touch(now[i], true);
                 if (it != at.end()) {
                     kept[it->second] = true;
-                    touch(was[it->second].bounds);
+                    touch(was[it->second], false);
                 }
             }
             for (size_t i = same; i < was.size() && !full; ++i)
                 if (!kept[i])
-                    touch(was[i].bounds);
+                    touch(was[i], false);
         }
     }
     layer_.background = background;
     layer_.drawn = std::move(now);
     layer_.valid = true;
-    if (!full && !dirty.isEmpty()) {
-        // Added nodes are then drawn with the rest of the area.
-        for (NodeBase* n : added) {
-            const QRect b = n->Bounds();
-            if (b.isEmpty())
-                full = true;
-            dirty |= b & all;
-        }
-        added.clear();
-    }
+    PruneFootprints();
     if (full) {
         DrawPage(core, all);
         return all;
     }
-    if (!dirty.isEmpty()) {
-        DrawPage(core, dirty);
-        return dirty;
+    if (!dirty.Empty()) {
+        const QRegion region = dirty.Region() & all;
+        DrawPage(core, region, &dirty);
+        return region;
     }
     QRegion drawnArea;
     for (NodeBase* n : added) {
@@ -172,7 +299,7 @@ QRegion BoardCanvas::UpdatePage(BoardCore& core, BoardPage* page, const QRegion&
     return drawnArea;
 }
 
-void BoardCanvas::DrawPage(BoardCore& core, const QRegion& clip)
+void BoardCanvas::DrawPage(BoardCore& core, const QRegion& clip, const Tiles* tiles)
 {
     BoardPage* page = core.CurPage();
     const auto& nodes = page->nodes;
@@ -186,8 +313,14 @@ void BoardCanvas::DrawPage(BoardCore& core, const QRegion& clip)
     }
     std::vector<NodeBase*> list;
     list.reserve(layer_.drawn.size());
-    for (const Drawn& d : layer_.drawn)
+    const QRect box = clip.boundingRect();
+    for (const Drawn& d : layer_.drawn) {
+        // A node whose tiles miss the area paints nothing in it.
+        if (tiles && d.look != 0 && !d.bounds.isEmpty() &&
+            (!box.intersects(d.bounds) || !FootprintOf(d.node, d.look, d.bounds).Intersects(*tiles)))
+            continue;
         list.push_back(const_cast<NodeBase*>(d.node));
+    }
     DrawNodes(list, clip);
 }
 

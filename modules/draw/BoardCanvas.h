@@ -3,7 +3,9 @@
 #include <QRect>
 #include <QRegion>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "BandPool.h"
@@ -53,6 +55,31 @@ public:
     const DrawContext& Context() const { return ctx_; }
 
 private:
+    // Which 32-pixel tiles of the picture are touched: rows of bits.
+    class Tiles {
+    public:
+        static constexpr int kSize = 32;
+        explicit Tiles(QSize picture = {});
+        void Add(const QRect& r);
+        void Add(const Tiles& o);
+        bool Intersects(const Tiles& o) const;
+        bool Empty() const;
+        QRegion Region() const;
+
+    private:
+        int cols_ = 0, rows_ = 0, words_ = 0;
+        std::vector<std::uint64_t> bits_;
+    };
+    // The tiles a node may paint, known for one look of it.
+    struct Footprint {
+        unsigned long long look = 0;
+        Tiles tiles;
+    };
+    // The tiles of a node as it is now (kept while its look stays).
+    const Tiles& FootprintOf(const NodeBase* n, unsigned long long look, const QRect& bounds);
+    // Forgets the footprints of nodes no kept picture holds.
+    void PruneFootprints();
+
     // One node as the page picture holds it.
     struct Drawn {
         const NodeBase* node;
@@ -78,8 +105,9 @@ private:
     QRegion UpdatePage(BoardCore& core, BoardPage* page, const QRegion& also);
     static unsigned long long BackgroundLook(const BoardPage* page);
     static std::vector<Drawn> DrawnNodes(const BoardPage* page);
-    // Draws the background and the layer's nodes inside `clip`.
-    void DrawPage(BoardCore& core, const QRegion& clip);
+    // Draws the background and the layer's nodes inside `clip`; with
+    // `tiles`, only the nodes whose footprint meets them.
+    void DrawPage(BoardCore& core, const QRegion& clip, const Tiles* tiles = nullptr);
     // Draws nodes in order inside `clip`.
     void DrawNodes(const std::vector<NodeBase*>& nodes, const QRegion& clip);
     // Draws nodes that allow it in horizontal bands on the worker threads.
@@ -92,6 +120,7 @@ private:
     QImage page_;
     Layer layer_;            // what page_ holds
     std::vector<Kept> kept_; // newest first
+    std::unordered_map<const NodeBase*, Footprint> footprints_;
     QImage frame_;
     DrawContext ctx_;
     std::unique_ptr<BandPool> pool_;

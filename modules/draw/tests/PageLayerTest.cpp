@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "BoardCanvas.h"
@@ -12,6 +13,7 @@
 #include "BoardGlobals.h"
 #include "NodeType.h"
 #include "Node_Background.h"
+#include "Node_Pencil.h"
 #include "TestApp.h"
 
 namespace {
@@ -147,6 +149,49 @@ TEST_F(PageLayerTest, KeptPictureEqualsAPlainPaintAfterEveryStep)
         if (!s.whole)
             EXPECT_LT(changed.width() * changed.height(), kScreen.width() * kScreen.height()) << s.name;
     }
+}
+
+// A pencil stroke that counts how often it is drawn.
+class CountedPencil : public Node_Pencil {
+public:
+    void Draw(QPainter& p, const DrawContext& ctx) override
+    {
+        ++draws;
+        Node_Pencil::Draw(p, ctx);
+    }
+    std::atomic<int> draws{0};
+};
+
+CountedPencil* AddCounted(BoardPage* page, std::vector<QPoint> pts)
+{
+    auto* n = new CountedPencil;
+    n->SetType(kPencil);
+    n->SetWidth(3);
+    n->SetColor(RGB(0, 0, 0));
+    n->MouseStart(pts[0].x(), pts[0].y());
+    for (size_t i = 1; i + 1 < pts.size(); ++i)
+        n->MouseMove(pts[i].x(), pts[i].y());
+    n->MouseEnd(pts.back().x(), pts.back().y());
+    page->nodes.emplace_back(n);
+    return n;
+}
+
+TEST_F(PageLayerTest, UndoRedrawsTheTilesAStrokeTouchedNotItsWholeBox)
+{
+    // A stroke in the top right corner, inside the box of a long diagonal
+    // stroke but far from its line, and one the diagonal crosses.
+    CountedPencil* aside = AddCounted(core.CurPage(), {{330, 20}, {340, 25}, {350, 20}, {360, 25}, {370, 20}});
+    CountedPencil* crossed = AddCounted(core.CurPage(), {{150, 140}, {160, 150}, {170, 160}, {180, 150}, {190, 140}});
+    host.pending |= Repaint::Of(Repaint::All);
+    Paint();
+    Stroke(core, kPencil, 3, RGB(0, 0, 0), {10, 10}, {390, 290}, 1);
+    Paint();
+    const int asideBefore = aside->draws, crossedBefore = crossed->draws;
+    core.Undo();
+    Paint();
+    EXPECT_EQ(aside->draws, asideBefore);
+    EXPECT_GT(crossed->draws, crossedBefore);
+    EXPECT_TRUE(canvas.Page() == PlainPaint(core));
 }
 
 } // namespace
