@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +25,13 @@ public:
     Hands() : d_(fake_input::OpenClient()) {}
     ~Hands()
     {
-        if (d_)
-            XCloseDisplay(d_);
+        if (!d_)
+            return;
+        for (const auto& [c, key] : borrowed_) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(d_, key, 2, none, 1);
+        }
+        XCloseDisplay(d_);
     }
     bool Ok() const { return d_ != nullptr; }
 
@@ -134,42 +140,23 @@ public:
     // Types printable ASCII text.
     void Type(const std::string& text) { fake_input::TypeText(d_, text, 5); }
     // Types any text: characters without a key of their own (Chinese) are
-    // put for a moment on a key that has no symbol, as input tools do.
+    // put on keys that have no symbol, as input tools do. Each character keeps
+    // its key until the hands go: a key mapped again while the program has
+    // not yet read its last press would come out as the newer character.
     void TypeText(const QString& text)
     {
-        int low = 0, high = 0, per = 0;
-        XDisplayKeycodes(d_, &low, &high);
-        KeySym* map = XGetKeyboardMapping(d_, low, high - low + 1, &per);
-        KeyCode spare = 0;
-        for (int k = high; k >= low && !spare && map; --k) {
-            bool empty = true;
-            for (int j = 0; j < per; ++j)
-                empty = empty && map[(k - low) * per + j] == NoSymbol;
-            if (empty)
-                spare = static_cast<KeyCode>(k);
-        }
-        if (map)
-            XFree(map);
         for (const uint c : text.toUcs4()) {
             if (c >= 0x20 && c < 0x7f) {
                 Type(std::string(1, static_cast<char>(c)));
                 continue;
             }
-            if (!spare)
+            const KeyCode key = KeyFor(c);
+            if (!key)
                 continue;
-            KeySym sym[2] = {static_cast<KeySym>(0x01000000 + c), static_cast<KeySym>(0x01000000 + c)};
-            XChangeKeyboardMapping(d_, spare, 2, sym, 1);
+            XTestFakeKeyEvent(d_, key, True, 0);
+            XTestFakeKeyEvent(d_, key, False, 0);
             XSync(d_, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            XTestFakeKeyEvent(d_, spare, True, 0);
-            XTestFakeKeyEvent(d_, spare, False, 0);
-            XSync(d_, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (spare) {
-            KeySym none[2] = {NoSymbol, NoSymbol};
-            XChangeKeyboardMapping(d_, spare, 2, none, 1);
-            XSync(d_, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     // Answers the box titled "提示" with its default button.
@@ -215,5 +202,37 @@ private:
         }
     }
 
+    // The key that types the character c: a key without symbols, mapped to
+    // c the first time; 0 when no such key is left.
+    KeyCode KeyFor(uint c)
+    {
+        if (auto it = borrowed_.find(c); it != borrowed_.end())
+            return it->second;
+        int low = 0, high = 0, per = 0;
+        XDisplayKeycodes(d_, &low, &high);
+        KeySym* map = XGetKeyboardMapping(d_, low, high - low + 1, &per);
+        if (!map)
+            return 0;
+        KeyCode spare = 0;
+        for (int k = high; k >= low && !spare; --k) {
+            bool empty = true;
+            for (int j = 0; j < per; ++j)
+                empty = empty && map[(k - low) * per + j] == NoSymbol;
+            if (empty)
+                spare = static_cast<KeyCode>(k);
+        }
+        XFree(map);
+        if (!spare)
+            return 0;
+        KeySym sym[2] = {static_cast<KeySym>(0x01000000 + c), static_cast<KeySym>(0x01000000 + c)};
+        XChangeKeyboardMapping(d_, spare, 2, sym, 1);
+        XSync(d_, False);
+        // The program learns of the new mapping from an event of its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        borrowed_[c] = spare;
+        return spare;
+    }
+
     Display* d_;
+    std::map<uint, KeyCode> borrowed_;
 };
