@@ -1,10 +1,20 @@
 #include "BandPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 int BandPool::DefaultBands()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // The processors this process may run on, which a CPU affinity (taskset,
+    // a container's limit) can make fewer than the machine has: more bands
+    // than those only queue behind each other.
+    int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        cpus = CPU_COUNT(&set);
+    return std::clamp(cpus, 1, 8);
 }
 
 BandPool::BandPool(int bands) : bands_(std::max(bands, 1))

@@ -10,7 +10,7 @@
 // workers and returns when all are done.
 class BandPool {
 public:
-    // Bands for this machine: up to 8, one per hardware thread.
+    // Bands for this process: up to 8, one per processor it may run on.
     static int DefaultBands();
 
     explicit BandPool(int bands = DefaultBands());
