@@ -190,7 +190,7 @@ public:
         params_ = &params;
         inBand_ = inBand;
         picture->pict_type = keyNext_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        picture->pts = slots++;
+        picture->pts = placed++;
         keyNext_ = false;
         return Drain(seam_->Encode(picture, packet_));
     }
@@ -212,7 +212,7 @@ public:
     {
         if (soundless_)
             return true;
-        const long long limit = av_rescale_q(slots, timeBase_, AVRational{1, info_.sampleRate});
+        const long long limit = av_rescale_q(placed, timeBase_, AVRational{1, info_.sampleRate});
         return queue_.Align(limit) && WriteSound(limit);
     }
 
@@ -227,7 +227,7 @@ public:
         return writer_.WriteTrailer() >= 0 && ok;
     }
 
-    long long slots = 0;
+    long long placed = 0; // pictures written so far
 
 private:
     bool Drain(int r)
@@ -623,7 +623,7 @@ bool GroupCopy::Copy(std::vector<AVPacket*>& packets, std::size_t g, int o)
     if (!out || !out->EndRun())
         return false;
     const Group& group = groups_[g];
-    const long long base = out->slots;
+    const long long base = out->placed;
     static const std::vector<uint8_t> none;
     for (AVPacket* p : packets) {
         const int64_t index = (p->pts - firstPts_) / step_ - static_cast<int64_t>(group.first);
@@ -637,7 +637,7 @@ bool GroupCopy::Copy(std::vector<AVPacket*>& packets, std::size_t g, int o)
         if (!out->WriteVideo(copy))
             return false;
     }
-    out->slots += static_cast<long long>(group.count);
+    out->placed += static_cast<long long>(group.count);
     for (std::size_t i = group.first; i < group.first + group.count; ++i) {
         AddSpan(o, i);
         Progress(i);

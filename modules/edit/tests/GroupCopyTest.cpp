@@ -4,6 +4,7 @@
 // picture, and the sound along the pictures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -216,4 +217,33 @@ TEST(GroupCopyTest, ASourceOfOtherParametersIsEncodedInFull)
 {
     ASSERT_TRUE(S().ok);
     CheckSeams(S().other, false);
+}
+
+TEST(GroupCopyTest, ASoundlessSourceKeepsItsPicturesAndAStopLeavesNothing)
+{
+    ASSERT_TRUE(S().ok);
+    const std::string dir = MakeTempDir();
+    const std::string mute = dir + "/mute.mp4";
+    ASSERT_EQ(Tool({"-loglevel", "error", "-i", "file:" + S().writerLike, "-map", "0:v", "-c", "copy", "file:" + mute}),
+              0);
+    {
+        Delete_Frame worker(nullptr, nullptr);
+        worker.Start(mute, {0, 1000, 2000, INT_MAX}, dir + "/kept.mp4");
+        worker.Wait(-1);
+        ASSERT_TRUE(worker.Ok());
+        const Decoded d = Decode(dir + "/kept.mp4", false);
+        EXPECT_EQ(d.errors, "");
+        EXPECT_EQ(d.pictures.size(), 26u + 100u);
+        EXPECT_EQ(Probe(dir + "/kept.mp4", "a", "codec_name"), "");
+    }
+    {
+        std::atomic<bool> stop{true};
+        Cut_Frame worker(nullptr, &stop);
+        worker.Start(S().writerLike, {1000}, [&](int k) { return dir + "/piece" + std::to_string(k) + ".mp4"; });
+        worker.Wait(-1);
+        EXPECT_FALSE(worker.Ok());
+        EXPECT_TRUE(worker.pieces.empty());
+    }
+    for (const std::string& name : ListDir(dir))
+        EXPECT_TRUE(name == "mute.mp4" || name == "kept.mp4") << name;
 }
