@@ -13,7 +13,7 @@
 
 #include "EditPrompt.h"
 #include "EditSkins.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
 #include "SysMessages.h"
@@ -66,7 +66,7 @@ void Edit_Dlg::showEvent(QShowEvent* e)
 
 void Edit_Dlg::NameReportWindow()
 {
-    if (auto* f = theExModule.tavEditLoad.tavEdit_SetCurHwnd)
+    if (auto* f = theEditCtrlModules.tavEditLoad.tavEdit_SetCurHwnd)
         f(Hwnd());
 }
 
@@ -121,7 +121,7 @@ void Edit_Dlg::Close()
         edit_prompt::Box(this, QStringLiteral("编辑正在处理中"), QStringLiteral("提示"));
         return;
     }
-    if (auto* stop = theExModule.tavEditLoad.tavEdit_Stop)
+    if (auto* stop = theEditCtrlModules.tavEditLoad.tavEdit_Stop)
         stop();
     closing_ = true;
     done(1);
@@ -167,7 +167,7 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
     int result = 0;
     QString question;
     if (ext == QLatin1String("mp4")) {
-        auto* check = theExModule.tavEditLoad.tavEdit_CheckVideoCodec;
+        auto* check = theEditCtrlModules.tavEditLoad.tavEdit_CheckVideoCodec;
         result = check ? check(Utf8(path), Utf8(reference)) : 2;
         if (result == -1)
             question = kTranscodeVideo;
@@ -201,7 +201,7 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
         ref.channels = 2;
         ref.sampleRate = 22050;
         if (!reference.isEmpty())
-            if (auto* get = theExModule.tavEditLoad.tavEdit_GetVideoInfo)
+            if (auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo)
                 get(Utf8(reference), &ref);
         const bool wasVisible = isVisible();
         hide();
@@ -223,7 +223,7 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
 
 bool Edit_Dlg::CheckHasSound(const QString& path)
 {
-    auto* get = theExModule.tavEditLoad.tavEdit_GetVideoInfo;
+    auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo;
     if (!get)
         return true;
     VideoInfo info;

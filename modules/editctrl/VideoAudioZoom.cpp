@@ -1,6 +1,6 @@
 #include "VideoAudioZoom.h"
 
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 
 namespace {
 const SoundToolDlg::Kind kVolume{VideoAudioZoom::kTemplateId,
@@ -30,7 +30,7 @@ VideoAudioZoom::VideoAudioZoom(QWidget*) : SoundToolDlg(kVolume)
 
 void VideoAudioZoom::RunJob(const std::string& src, int value, const std::string& dst)
 {
-    if (auto* job = theExModule.tavEditLoad.tavEdit_VideoAudioZoom)
+    if (auto* job = theEditCtrlModules.tavEditLoad.tavEdit_VideoAudioZoom)
         job(src, value, dst);
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));

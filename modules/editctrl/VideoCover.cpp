@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "EditPrompt.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "SlideExport.h"
 
 namespace {
@@ -289,7 +289,7 @@ void VideoCover::Start()
         EndBatch();
         return;
     }
-    auto* cover = theExModule.tavEditLoad.tavEdit_VideoCover;
+    auto* cover = theEditCtrlModules.tavEditLoad.tavEdit_VideoCover;
     if (!cover) {
         edit_prompt::Box(this, QStringLiteral("视频编辑模块不可用"), QStringLiteral("异常"));
         EndBatch();

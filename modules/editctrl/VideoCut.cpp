@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Edit_Player.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 
 VideoCut::VideoCut(QWidget*)
     : VideoMarkDlg(kTemplateId, QStringLiteral("视频切分"), QSize(850, 490), 0,
@@ -72,7 +72,7 @@ void VideoCut::Start()
 {
     std::vector<int> points;
     Pane()->GetMarks(&points);
-    auto* cut = theExModule.tavEditLoad.tavEdit_VideoCut;
+    auto* cut = theEditCtrlModules.tavEditLoad.tavEdit_VideoCut;
     if (!BeginJob(cut != nullptr))
         return;
     before_ = Pieces();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Edit_Player.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 
 VideoDelete::VideoDelete(QWidget*)
     : VideoMarkDlg(kTemplateId, QStringLiteral("视频删除"), QSize(842, 518), 2,
@@ -47,7 +47,7 @@ void VideoDelete::Start()
 {
     std::vector<int> keep;
     Pane()->GetMarks(&keep);
-    auto* erase = theExModule.tavEditLoad.tavEdit_VideoDelete;
+    auto* erase = theEditCtrlModules.tavEditLoad.tavEdit_VideoDelete;
     if (!BeginJob(erase != nullptr))
         return;
     const QString output = FreeOutputName(Source(), QStringLiteral("_删除"));

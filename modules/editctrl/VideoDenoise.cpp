@@ -1,6 +1,6 @@
 #include "VideoDenoise.h"
 
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 
 namespace {
 const SoundToolDlg::Kind kDenoise{VideoDenoise::kTemplateId,
@@ -30,7 +30,7 @@ VideoDenoise::VideoDenoise(QWidget*) : SoundToolDlg(kDenoise)
 
 void VideoDenoise::RunJob(const std::string& src, int value, const std::string& dst)
 {
-    if (auto* job = theExModule.tavEditLoad.tavEdit_VideoDenoise)
+    if (auto* job = theEditCtrlModules.tavEditLoad.tavEdit_VideoDenoise)
         job(src, value, dst);
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));

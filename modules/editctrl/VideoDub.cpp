@@ -14,7 +14,7 @@
 #include "EditPrompt.h"
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
 #include "PreviewMessages.h"
@@ -54,7 +54,7 @@ VideoDub::~VideoDub()
 {
     // A narration never outlives the dialog.
     if (recording_)
-        if (auto* state = theExModule.tavReocrdLoad.tavRecord_Audio_SetState)
+        if (auto* state = theEditCtrlModules.tavReocrdLoad.tavRecord_Audio_SetState)
             state(4);
     if (pane_)
         pane_->CancelLoad();
@@ -222,7 +222,7 @@ void VideoDub::OnRecord()
     int s = 0, e = 0;
     if (caption != kStartDub || !Range(&s, &e))
         return;
-    auto& rec = theExModule.tavReocrdLoad;
+    auto& rec = theEditCtrlModules.tavReocrdLoad;
     if (!rec.tavRecord_SetAudioType || !rec.tavRecord_SetName || !rec.tavRecord_Audio_SetState) {
         edit_prompt::Box(this, QStringLiteral("录音模块不可用，无法配音"), kTip);
         return;
@@ -245,7 +245,7 @@ void VideoDub::OnStopRecord()
     rangeEndTimer_.stop();
     buttons_[kRecord]->setText(kStartDub);
     if (recording_)
-        if (auto* state = theExModule.tavReocrdLoad.tavRecord_Audio_SetState)
+        if (auto* state = theEditCtrlModules.tavReocrdLoad.tavRecord_Audio_SetState)
             state(4); // the narration is written when this returns
     pane_->setEnabled(true);
     pane_->Pause();
@@ -275,7 +275,7 @@ void VideoDub::RangeEnded()
     if (pane_->rangeShownAt > narrationZero_ && narrationZero_ != std::chrono::steady_clock::time_point{})
         TrimFront(narration_, std::chrono::duration<double, std::milli>(pane_->rangeShownAt - narrationZero_).count());
     NewResultNames();
-    auto* dub = theExModule.tavEditLoad.tavEdit_VideoDub;
+    auto* dub = theEditCtrlModules.tavEditLoad.tavEdit_VideoDub;
     Start();
     if (dub)
         dub(current_.toStdString(), narration_.toStdString(), start, end, resultVideo_.toStdString(),
@@ -321,7 +321,7 @@ void VideoDub::OnBgMusic()
     if (music.exec() != VideoBgMusic::kConfirmed)
         return;
     NewResultNames();
-    auto* job = theExModule.tavEditLoad.tavEdit_VideoBgMusic;
+    auto* job = theEditCtrlModules.tavEditLoad.tavEdit_VideoBgMusic;
     Start();
     if (job)
         job(current_.toStdString(), music.musicPath.toStdString(), start, end, music.loop != 0, music.VoicePercent(),

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EditPrompt.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 
 namespace {
 const QString kTip = QStringLiteral("提示");
@@ -147,7 +147,7 @@ void VideoMerge::Start()
     merge_->setEnabled(false);
     Edit_Dlg::Start();
     // An existing output is replaced by the engine only with a complete file.
-    if (auto* merge = theExModule.tavEditLoad.tavEdit_VideoMerge)
+    if (auto* merge = theEditCtrlModules.tavEditLoad.tavEdit_VideoMerge)
         merge(std::move(sources), output_.toStdString());
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));

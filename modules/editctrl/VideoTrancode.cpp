@@ -14,7 +14,7 @@
 #include <QTableWidget>
 
 #include "EditPrompt.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "PathUtil.h"
 
 namespace {
@@ -31,7 +31,7 @@ VideoInfo Probe(const QString& path)
     VideoInfo info;
     info.channels = 2;
     info.sampleRate = 22050;
-    if (auto* get = theExModule.tavEditLoad.tavEdit_GetVideoInfo)
+    if (auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo)
         get(path.toStdString(), &info);
     return info;
 }
@@ -352,7 +352,7 @@ void VideoTrancode::Start()
             output_ = output;
         Edit_Dlg::Start();
         EnableAll(false);
-        if (auto* transcode = theExModule.tavEditLoad.tavEdit_VideoTranscode_2)
+        if (auto* transcode = theEditCtrlModules.tavEditLoad.tavEdit_VideoTranscode_2)
             transcode(source.toStdString(), output.toStdString(), target_);
         else
             ShowError(QStringLiteral("视频编辑模块不可用"));

@@ -19,7 +19,7 @@
 #include "CDialogFontSet.h"
 #include "CWaterPerviewDlg.h"
 #include "EditPrompt.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "FindFontFace.h"
 #include "IniWaterMark.h"
 #include "PathUtil.h"
@@ -278,7 +278,7 @@ void VideoWaterMark::OpenFile(QString path)
         edit_prompt::Box(this, QStringLiteral("媒体文件不是mp4"), kTip);
         return;
     }
-    auto* check = theExModule.tavEditLoad.tavEdit_CheckVideoCodec;
+    auto* check = theEditCtrlModules.tavEditLoad.tavEdit_CheckVideoCodec;
     if (!check || check(Ansi(path), std::string()) != 0) {
         edit_prompt::Box(this, QStringLiteral("媒体文件不是标准的mp4，请先转码"), kTip);
         return;
@@ -295,7 +295,7 @@ void VideoWaterMark::OpenFile(QString path)
     VideoInfo info;
     info.channels = 2;
     info.sampleRate = 22050;
-    if (auto* get = theExModule.tavEditLoad.tavEdit_GetVideoInfo)
+    if (auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo)
         get(Ansi(path), &info);
     const int n = list_->rowCount();
     list_->insertRow(n);
@@ -466,7 +466,7 @@ void VideoWaterMark::Start()
     Edit_Dlg::Start();
     EnableAll(false);
     list_->item(currentRow_, 2)->setText(QStringLiteral("0%"));
-    if (auto* mark = theExModule.tavEditLoad.tavEdit_VideoWaterMark)
+    if (auto* mark = theEditCtrlModules.tavEditLoad.tavEdit_VideoWaterMark)
         mark(Ansi(source), std::move(marks), Ansi(output));
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
@@ -536,7 +536,7 @@ void VideoWaterMark::OnPreview()
     if (!BuildMarks(marks))
         return;
     const QString frame = GetTempDir() + NewGuidString() + QStringLiteral(".jpg");
-    if (auto* grab = theExModule.tavEditLoad.tavEdit_VideoPreView)
+    if (auto* grab = theEditCtrlModules.tavEditLoad.tavEdit_VideoPreView)
         grab(Ansi(list_->item(row, 1)->text()), Ansi(frame));
     if (!QFileInfo(frame).isFile()) {
         edit_prompt::Box(this, QStringLiteral("无法取得视频画面，不能预览"), kTip);

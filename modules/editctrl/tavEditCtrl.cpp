@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "CallerTokens.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "FontMapping.h"
 #include "VideoAudioZoom.h"
 #include "VideoCover.h"
@@ -40,7 +40,7 @@ int tavEditCtrl_Init(const char* token)
     if (!token || std::strcmp(token, tav_token::kEditCtrl) != 0)
         return 0;
     if (!gInitialised) {
-        theExModule.Load();
+        theEditCtrlModules.Load();
         if (QApplication::instance())
             MapWindowsFonts();
         gInitialised = true;
@@ -51,7 +51,7 @@ int tavEditCtrl_Init(const char* token)
 void tavEditCtrl_Release()
 {
     if (gInitialised)
-        theExModule.Unload();
+        theEditCtrlModules.Unload();
 }
 
 void tavEditCtrl_SetMainHwnd(HWND) {}

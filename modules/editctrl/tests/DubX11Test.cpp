@@ -18,7 +18,7 @@
 #include "EditTestUtil.h"
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "VideoDub.h"
 #include "VideoPlayer.h"
 #include <QScrollBar>
@@ -124,8 +124,8 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     ASSERT_TRUE(SetupDialogs());
     ASSERT_NE(Xd(), nullptr);
-    theExModule.tavReocrdLoad.Load();
-    ASSERT_TRUE(theExModule.tavReocrdLoad.tavRecord_Audio_SetState);
+    theEditCtrlModules.tavReocrdLoad.Load();
+    ASSERT_TRUE(theEditCtrlModules.tavReocrdLoad.tavRecord_Audio_SetState);
     const std::string dir = edittest::MakeTempDir() + "/配音 x";
     fs::create_directories(dir);
     const std::string clip = dir + "/课.mp4";

@@ -12,7 +12,7 @@
 #include "CallerTokens.h"
 #include "EditTestUtil.h"
 #include "EditPrompt.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "PathUtil.h"
 
 namespace fs = std::filesystem;
@@ -45,8 +45,9 @@ bool SetupDialogs()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
         SetReferenceClip(true);
-        theExModule.tavEditLoad.Load();
-        return theExModule.tavEditLoad.IsLoaded() && theExModule.tavEditLoad.tavEdit_VideoMerge != nullptr;
+        theEditCtrlModules.tavEditLoad.Load();
+        return theEditCtrlModules.tavEditLoad.IsLoaded() &&
+               theEditCtrlModules.tavEditLoad.tavEdit_VideoMerge != nullptr;
     }();
     return ok;
 }

@@ -12,7 +12,7 @@
 #include "EditTestUtil.h"
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "ImgButton.h"
 #include "VideoBgMusic.h"
 #include "VideoDub.h"
@@ -58,8 +58,8 @@ std::unique_ptr<ModalDriver> AnswerMusic()
 bool SetupRecorder()
 {
     static bool ok = [] {
-        theExModule.tavReocrdLoad.Load();
-        return theExModule.tavReocrdLoad.tavRecord_Audio_SetState != nullptr;
+        theEditCtrlModules.tavReocrdLoad.Load();
+        return theEditCtrlModules.tavReocrdLoad.tavRecord_Audio_SetState != nullptr;
     }();
     return ok;
 }

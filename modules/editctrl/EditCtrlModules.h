@@ -4,10 +4,10 @@
 // The modules that the editing dialogs use: the engine and the recorder,
 // opened by the same absolute paths as the program's own loaders, so each is
 // one instance in the process. Bound engine first, released engine first.
-class ExModule : public ModuleLoad {
+class EditCtrlModules : public ModuleLoad {
 public:
-    ExModule();
-    ~ExModule() override;
+    EditCtrlModules();
+    ~EditCtrlModules() override;
     void Load() override;
     void Unload() override;
 
@@ -15,4 +15,4 @@ public:
     TavRecordLoader tavReocrdLoad;
 };
 
-extern ExModule theExModule;
+extern EditCtrlModules theEditCtrlModules;

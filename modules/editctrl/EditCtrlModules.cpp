@@ -1,23 +1,23 @@
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 
-ExModule theExModule;
+EditCtrlModules theEditCtrlModules;
 
-ExModule::ExModule()
+EditCtrlModules::EditCtrlModules()
 {
     SetDllDir(QStringLiteral("bin"));
 }
 
 // A library still held at unload is freed without its _Release: the module
 // may already have been torn down when the process ends.
-ExModule::~ExModule() = default;
+EditCtrlModules::~EditCtrlModules() = default;
 
-void ExModule::Load()
+void EditCtrlModules::Load()
 {
     tavEditLoad.Load();
     tavReocrdLoad.Load();
 }
 
-void ExModule::Unload()
+void EditCtrlModules::Unload()
 {
     tavEditLoad.Unload();
     tavReocrdLoad.Unload();
