@@ -28,7 +28,7 @@
 
 #include "EditTestUtil.h"
 #include "Edit_Player.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "FontMapping.h"
 #include "LogWriter.h"
 #include "PathUtil.h"
@@ -81,8 +81,8 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
     {
         std::ofstream(bad.toStdString(), std::ios::binary) << "0-1000:ok\r\n2000-1500:broken\r\n";
     }
-    theExModule.tavEditLoad.Load();
-    ASSERT_TRUE(theExModule.tavEditLoad.IsLoaded());
+    theEditCtrlModules.tavEditLoad.Load();
+    ASSERT_TRUE(theEditCtrlModules.tavEditLoad.IsLoaded());
 
     VideoSubtitle dlg;
     dlg.Initialise();
@@ -218,5 +218,5 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
     // Outside its window nothing is drawn.
     ASSERT_TRUE(Ffmpeg({"-ss", "3.2", "-i", out, "-frames:v", "1", frame}));
     EXPECT_FALSE(RedBox(QImage(frame)).isValid());
-    theExModule.tavEditLoad.Unload();
+    theEditCtrlModules.tavEditLoad.Unload();
 }

@@ -26,7 +26,7 @@
 
 #include "CWaterPerviewDlg.h"
 #include "EditTestUtil.h"
-#include "ExModule.h"
+#include "EditCtrlModules.h"
 #include "FontMapping.h"
 #include "ToolX11.h"
 #include "VideoTrancode.h"
@@ -256,15 +256,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app) << "needs an X display";
-        theExModule.tavEditLoad.Load();
-        ASSERT_TRUE(theExModule.tavEditLoad.IsLoaded());
+        theEditCtrlModules.tavEditLoad.Load();
+        ASSERT_TRUE(theEditCtrlModules.tavEditLoad.IsLoaded());
         QObject::connect(&watch, &QTimer::timeout, [this] { Watch(seen); });
         watch.start(20);
     }
     void TearDown() override
     {
         watch.stop();
-        theExModule.tavEditLoad.Unload();
+        theEditCtrlModules.tavEditLoad.Unload();
     }
     static inline QApplication* app = nullptr;
     Seen seen;
