@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,7 +121,8 @@ public:
             kill(-pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
             // soffice.bin, a child of oosplash, is reaped by whoever inherits it.
-            test_support::WaitFor([&] { return kill(-pid_, 0) != 0 && errno == ESRCH; }, 5000);
+            test_support::WaitFor([&] { return !Running(); }, 5000);
+            group_ = pid_;
             pid_ = 0;
         }
         if (!dir_.empty()) {
@@ -132,8 +132,31 @@ public:
         }
     }
 
-    // Whether soffice's process group still has a process.
-    bool Running() const { return pid_ > 0 && kill(-pid_, 0) == 0; }
+    // Whether a process of soffice's group still runs (a zombie left for an
+    // init that does not reap does not count).
+    bool Running() const
+    {
+        const pid_t group = pid_ > 0 ? pid_ : group_;
+        if (group <= 0)
+            return false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+            std::ifstream in(e.path() / "stat");
+            std::string stat;
+            if (!std::getline(in, stat))
+                continue;
+            // "pid (name) state ppid pgrp ..."; the name may hold blanks.
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            char state = 0;
+            long ppid = 0, pgrp = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group &&
+                state != 'Z')
+                return true;
+        }
+        return false;
+    }
     const std::string& Folder() const { return dir_; }
 
     // The uppermost viewable top-level window whose title starts with the
@@ -276,6 +299,24 @@ public:
         return 0;
     }
 
+    // Runs a command that turns the show from one slide to another and waits
+    // for the new slide. Impress now and then lets a key go unanswered right
+    // after a slide change (one Page Down in about twenty runs): when the old
+    // slide is still there after 5 s the command runs once more, noted on
+    // stderr and counted in repeats.
+    template <class Act> bool Turn(Act act, unsigned long from, unsigned long to, int* repeats)
+    {
+        act();
+        if (test_support::WaitFor([&] { return ScreenShows(to); }, 5000))
+            return true;
+        if (!ScreenShows(from))
+            return test_support::WaitFor([&] { return ScreenShows(to); }, 10000);
+        std::fprintf(stderr, "impress: the show did not act on the command, which runs again\n");
+        ++*repeats;
+        act();
+        return test_support::WaitFor([&] { return ScreenShows(to); }, 10000);
+    }
+
     void Press(KeySym key)
     {
         const KeyCode code = XKeysymToKeycode(d_, key);
@@ -287,6 +328,7 @@ public:
 private:
     Display* d_;
     pid_t pid_ = 0;
+    pid_t group_ = 0; // the group of a stopped soffice, for Running()
     std::string dir_;
 };
 

@@ -107,18 +107,19 @@ TEST_F(SlideShowPath, ImpressShowBringsTheLayoutWhoseButtonsTurnTheSlides)
 
     const struct {
         QPoint button;
-        unsigned long colour;
+        unsigned long from, to;
         const char* shot;
-    } steps[] = {{next, impress_run::kGreen, "slideshow_2_next.png"},
-                 {next, impress_run::kBlue, nullptr},
-                 {previous, impress_run::kGreen, "slideshow_3_previous.png"}};
+    } steps[] = {{next, impress_run::kRed, impress_run::kGreen, "slideshow_2_next.png"},
+                 {next, impress_run::kGreen, impress_run::kBlue, nullptr},
+                 {previous, impress_run::kBlue, impress_run::kGreen, "slideshow_3_previous.png"}};
+    int repeats = 0;
     for (const auto& s : steps) {
-        fake_input::Click(d, s.button.x(), s.button.y());
-        ASSERT_TRUE(WaitFor([&] { return impress->ScreenShows(s.colour); }))
-            << "the button did not bring " << std::hex << s.colour;
+        ASSERT_TRUE(impress->Turn([&] { fake_input::Click(d, s.button.x(), s.button.y()); }, s.from, s.to, &repeats))
+            << "the button did not bring " << std::hex << s.to << "; seen " << impress->Seen();
         if (s.shot)
             Shot(s.shot);
     }
+    EXPECT_LE(repeats, 1) << "Impress left more than one command unanswered";
 
     // The end button ends the show; the toolbar goes back to its own layout.
     const QPoint end = ShowButton(button::ShowEnd);

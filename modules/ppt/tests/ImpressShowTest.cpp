@@ -35,6 +35,7 @@ TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
         std::string why;
         ASSERT_TRUE(impress.Start(&why)) << why;
         ASSERT_TRUE(impress.WaitForEditor(180000, &why)) << why;
+        EXPECT_TRUE(impress.Running());
         int kind = -1;
         EXPECT_EQ(getHwnd(&kind), nullptr) << "the editor taken for a show";
         const Window show = impress.StartShow(&why);
@@ -48,13 +49,13 @@ TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
         // Next, next, previous: green, blue, green.
         const struct {
             int code;
-            unsigned long colour;
-        } steps[] = {{1, kGreen}, {1, kBlue}, {0, kGreen}};
-        for (const auto& s : steps) {
-            EXPECT_EQ(func(s.code), 0);
-            ASSERT_TRUE(WaitFor([&] { return impress.ScreenShows(s.colour); }, 10000))
-                << "code " << s.code << " did not bring " << std::hex << s.colour;
-        }
+            unsigned long from, to;
+        } steps[] = {{1, kRed, kGreen}, {1, kGreen, kBlue}, {0, kBlue, kGreen}};
+        int repeats = 0;
+        for (const auto& s : steps)
+            ASSERT_TRUE(impress.Turn([&] { EXPECT_EQ(func(s.code), 0); }, s.from, s.to, &repeats))
+                << "code " << s.code << " did not bring " << std::hex << s.to << "; seen " << impress.Seen();
+        EXPECT_LE(repeats, 1) << "Impress left more than one command unanswered";
 
         // The end command ends the show; the editor stays.
         EXPECT_EQ(func(7), 0);
