@@ -88,7 +88,8 @@ Decoded Decode(const std::string& path, bool sound = true)
         d.pictures.push_back(pictures.substr(at, size));
     const std::string samples = sound ? ReadFile(dir + "/s.raw") : std::string();
     d.sound.resize(samples.size() / 2);
-    std::memcpy(d.sound.data(), samples.data(), d.sound.size() * 2);
+    if (!d.sound.empty())
+        std::memcpy(d.sound.data(), samples.data(), d.sound.size() * 2);
     return d;
 }
 
