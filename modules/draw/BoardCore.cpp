@@ -17,12 +17,15 @@
 #include "ToolFactory.h"
 
 namespace {
-// Loads a picture for placing; a refusal is shown and answers an empty picture.
+// Loads a picture for placing; a refusal is shown and answers an empty
+// picture, a picture read only in part is placed after a notice.
 LoadedPicture LoadForBoard(const QString& path)
 {
     LoadedPicture loaded = PictureLoader::Load(path, BoardScreenSize());
     if (!loaded.Ok())
         ShowPictureRefusal(loaded.error);
+    else if (!loaded.notice.isEmpty())
+        ShowPictureRefusal(loaded.notice);
     return loaded;
 }
 } // namespace

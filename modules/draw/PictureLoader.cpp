@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageIOHandler>
@@ -30,6 +31,7 @@ size_t qHash(const CacheKey& k, size_t seed = 0)
 struct CacheEntry {
     QSize size;
     std::weak_ptr<const QImage> image;
+    QString notice;
 };
 
 QHash<CacheKey, CacheEntry>& Cache()
@@ -52,6 +54,33 @@ LoadedPicture Refused(const QString& path, const QString& why)
     return out;
 }
 
+// A JPEG whose last scan has no end-of-picture marker after it was cut
+// short: the reader fills what is missing with grey and says nothing. The
+// marker cannot occur inside a scan's data, and a preview picture in the
+// header has its own scan and end before the main one.
+bool JpegCutShort(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const uchar* data = f.map(0, f.size());
+    if (!data)
+        return false;
+    const qint64 n = f.size();
+    qint64 lastScan = -1;
+    qint64 lastEnd = -1;
+    for (qint64 i = 0; i + 1 < n; ++i) {
+        if (data[i] != 0xFF)
+            continue;
+        if (data[i + 1] == 0xDA)
+            lastScan = i;
+        else if (data[i + 1] == 0xD9)
+            lastEnd = i;
+    }
+    f.unmap(const_cast<uchar*>(data));
+    return lastScan >= 0 && lastEnd < lastScan;
+}
+
 } // namespace
 
 QSize PictureLoader::DecodeSize(QSize own, QSize bound)
@@ -71,12 +100,13 @@ LoadedPicture PictureLoader::Load(const QString& path, QSize bound)
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto image = it->image.lock())
-            return LoadedPicture{it->size, std::move(image), {}};
+            return LoadedPicture{it->size, std::move(image), {}, it->notice};
         cache.erase(it);
     }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize own = reader.size();
+    const QByteArray format = reader.format();
     if (!reader.canRead() || !own.isValid() || own.isEmpty())
         return Refused(path, QStringLiteral("无法打开图片：%1"));
     const bool scales = reader.supportsOption(QImageIOHandler::ScaledSize);
@@ -94,12 +124,17 @@ LoadedPicture PictureLoader::Load(const QString& path, QSize bound)
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         image =
             image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QString notice;
+    if (format == "jpeg" && JpegCutShort(path)) {
+        notice = QStringLiteral("图片文件不完整，只能显示其中一部分：%1").arg(info.fileName());
+        WriteLog(("picture damaged: " + notice).toUtf8().constData());
+    }
     auto shared = std::make_shared<const QImage>(std::move(image));
     // Entries of pictures no node shows any more go with the next load.
     for (auto it = cache.begin(); it != cache.end();)
         it = it->image.expired() ? cache.erase(it) : std::next(it);
-    cache.insert(key, CacheEntry{own, shared});
-    return LoadedPicture{own, std::move(shared), {}};
+    cache.insert(key, CacheEntry{own, shared, notice});
+    return LoadedPicture{own, std::move(shared), {}, notice};
 }
 
 void SetPictureBoxHook(PictureBoxHook hook)

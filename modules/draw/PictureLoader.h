@@ -14,7 +14,8 @@ class QMessageBox;
 struct LoadedPicture {
     QSize size; // the picture's own size
     std::shared_ptr<const QImage> image;
-    QString error; // why the file was refused; empty when it loaded
+    QString error;  // why the file was refused; empty when it loaded
+    QString notice; // loaded, but only in part (a JPEG cut short); else empty
 
     bool Ok() const { return image != nullptr; }
 };

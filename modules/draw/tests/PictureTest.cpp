@@ -205,6 +205,35 @@ TEST_F(PictureBoardTest, BadFilesAreRefusedWithABoxAndChangeNothing)
     EXPECT_EQ(PictureBoxes().size(), 1);
 }
 
+TEST_F(PictureBoardTest, AJpegCutShortIsPlacedWithANotice)
+{
+    QImage img(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    ASSERT_TRUE(img.save(File("whole.jpg"), "JPEG", 90));
+    QFile whole(File("whole.jpg"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_TRUE(pf::Bytes(File("cut.jpg"), bytes.left(bytes.size() / 2)));
+    // Whole: no box; cut short: what was read is placed, and a box says so.
+    core.InsertPicture(File("whole.jpg"), false);
+    ASSERT_EQ(Page().nodes.size(), 2u);
+    EXPECT_TRUE(PictureBoxes().isEmpty());
+    core.SetType(kPencil);
+    for (int twice = 0; twice < 2; ++twice) {
+        PictureBoxes().clear();
+        core.InsertPicture(File("cut.jpg"), false);
+        ASSERT_EQ(Page().nodes.size(), 3u + twice);
+        EXPECT_EQ(Last()->OwnSize(), QSize(400, 300));
+        ASSERT_EQ(PictureBoxes().size(), 1);
+        EXPECT_TRUE(
+            PictureBoxes().first().startsWith(QString::fromUtf8("提示|图片文件不完整，只能显示其中一部分：cut.jpg")))
+            << PictureBoxes().first().toStdString();
+        core.SetType(kPencil);
+    }
+}
+
 TEST_F(PictureBoardTest, HugePicturesAreDecodedAtScreenSizeOrRefused)
 {
     ASSERT_TRUE(pf::HugePng(File("big.png"), 6000, 6000));
