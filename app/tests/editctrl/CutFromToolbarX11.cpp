@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -66,6 +67,7 @@ bool Near(QColor a, QColor b)
 struct Seen {
     std::mutex m;
     std::map<std::string, QPoint> places;
+    std::map<std::string, QString> texts; // of the line edits
     QPoint strip;
     bool markable = false;
 
@@ -75,12 +77,19 @@ struct Seen {
         auto it = places.find(name);
         return it == places.end() ? QPoint(-1, -1) : it->second;
     }
+    QString TextOf(const std::string& name)
+    {
+        std::lock_guard<std::mutex> l(m);
+        auto it = texts.find(name);
+        return it == texts.end() ? QString() : it->second;
+    }
 };
 
 void Watch(Seen& s)
 {
     std::lock_guard<std::mutex> l(s.m);
     s.places.clear();
+    s.texts.clear();
     s.markable = false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         // The tools live in the module: known by their class names.
@@ -88,8 +97,11 @@ void Watch(Seen& s)
         if (!tool->inherits("Edit_Dlg") || !tool->isVisible())
             continue;
         for (QWidget* w : tool->findChildren<QWidget*>())
-            if (!w->objectName().isEmpty() && w->isVisible())
+            if (!w->objectName().isEmpty() && w->isVisible()) {
                 s.places[w->objectName().toStdString()] = w->mapToGlobal(w->rect().center());
+                if (auto* edit = qobject_cast<QLineEdit*>(w))
+                    s.texts[w->objectName().toStdString()] = edit->text();
+            }
         const QRect g = tool->frameGeometry();
         s.places["close"] = QPoint(g.right() - 5 - 10, g.top() + 3 + 8);
         if (QWidget* pane = tool->findChild<QWidget*>(QStringLiteral("pane")))
@@ -226,11 +238,21 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
             if (!pressFor("head", "媒体文件:bmp/jpg/png") || !Choose(h, "媒体文件:bmp/jpg/png", head) ||
                 !pressFor("tail", "媒体文件:bmp/jpg/png") || !Choose(h, "媒体文件:bmp/jpg/png", tail))
                 return fail("cover: no file dialog for a picture");
+            // Keys that come before the field has the focus are lost: typed
+            // again until the field shows the second.
             for (const char* seconds : {"headSeconds", "tailSeconds"}) {
-                click(seconds);
-                h.Key(XK_End);
-                h.Key(XK_BackSpace);
-                h.Type("1");
+                bool typed = false;
+                for (int i = 0; i < 4 && !typed; ++i) {
+                    click(seconds);
+                    h.Key(XK_End);
+                    for (int k = 0; k < 3; ++k)
+                        h.Key(XK_BackSpace);
+                    h.Type("1");
+                    typed = test_support::WaitFor([&] { return seen.TextOf(seconds) == QStringLiteral("1"); },
+                                                  std::chrono::seconds(5));
+                }
+                if (!typed)
+                    return fail(std::string("cover: ") + seconds + " does not take the second");
             }
             h.Shot(shots + "cover_ready.png");
             if (!click("generate") || !h.AcceptBox(240000))
