@@ -44,12 +44,27 @@ function(tav_test_helpers name)
   target_compile_options(${name} PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
 endfunction()
 
-# tav_test(NAME sources... LIBS libs... [UNIT]): a GoogleTest program registered with CTest.
+# The unit test programs run in the sanitizer trees (scripts/sanitize.sh); CI's
+# main tree leaves them out of its build and its suite (scripts/test.sh).
+option(TAV_UNIT_PROGRAMS "build the unit test programs with everything else" ON)
+
+# tav_test(NAME sources... LIBS libs... [UNIT | PLAIN]): a GoogleTest program registered with CTest.
+# UNIT puts a program outside the unit folders among the unit tests; PLAIN keeps one
+# inside them out (a test that means nothing under a sanitizer: it is never sanitized).
 # Tests run with the Qt offscreen platform unless they set QT_QPA_PLATFORM themselves.
 # Under scripts/test.sh a skipped test counts as failed (platform/tests/support/SkipIsFailure.cpp).
 function(tav_test name)
-  cmake_parse_arguments(T "UNIT" "TIMEOUT" "LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  cmake_parse_arguments(T "UNIT;PLAIN" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  string(REPLACE "${CMAKE_SOURCE_DIR}/" "" rel "${CMAKE_CURRENT_SOURCE_DIR}/")
+  set(unit OFF)
+  if((rel MATCHES "^(platform|common|modules|pendevices|padhost)/" OR T_UNIT) AND NOT T_PLAIN)
+    set(unit ON)
+  endif()
+  if(unit AND NOT TAV_UNIT_PROGRAMS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_UNPARSED_ARGUMENTS})
+  else()
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  endif()
   if(TAV_TEST_COMPILE_OPTIONS)
     # In a unity build a program of test sources only takes the options as a
     # whole, so that its sources can be batched (a source with options of its
@@ -85,8 +100,7 @@ function(tav_test name)
   # The unit tests of platform/, common/, modules/, pendevices/ and padhost/
   # (and those marked UNIT): label "unit" and the target unit_tests, for the
   # sanitizer builds (scripts/sanitize.sh).
-  string(REPLACE "${CMAKE_SOURCE_DIR}/" "" rel "${CMAKE_CURRENT_SOURCE_DIR}/")
-  if(rel MATCHES "^(platform|common|modules|pendevices|padhost)/" OR T_UNIT)
+  if(unit)
     set_property(TEST ${name} APPEND PROPERTY LABELS unit)
     set_property(GLOBAL APPEND PROPERTY TAV_UNIT_TESTS ${name})
   endif()

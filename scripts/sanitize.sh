@@ -9,10 +9,8 @@
 # report is written to <tree>/sanitizer-reports/ and printed at the end.
 # Leak checking is off (Qt, fontconfig and the sound server's client keep
 # their caches until exit).
-#
-# Not run here:
-#   draw_memory_tests  bounds resident memory, which the sanitizers' shadow
-#                      memory and quarantine make meaningless.
+# Tests that mean nothing under a sanitizer (a resident-memory bound, the crash
+# handler, Qt WebEngine's view) are not unit tests: they run in the main tree.
 #
 # ASAN_TESTS and TSAN_TESTS name other test programs instead (for example
 # ASAN_TESTS="platform_tests draw_tests"); BUILD_JOBS limits the compile jobs
@@ -22,8 +20,6 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
-
-excluded="draw_memory_tests"
 
 rc=0
 for kind in ${SANITIZERS:-asan tsan}; do
@@ -65,7 +61,7 @@ for kind in ${SANITIZERS:-asan tsan}; do
   fi
   rm -rf "$reports"
   mkdir -p "$reports"
-  "$root/scripts/test-env.sh" ctest --test-dir "$dir" "${select[@]}" -E "^($excluded)\$" --output-on-failure \
+  "$root/scripts/test-env.sh" ctest --test-dir "$dir" "${select[@]}" --output-on-failure \
     -j "${TEST_JOBS:-$(nproc)}" --timeout 900 --repeat until-pass:2 "$@" || rc=1
   # Warnings about the environment (no finding) are shown but do not fail.
   found=0

@@ -34,7 +34,7 @@ std::string SwfClip()
                                      "-c:v", "flv1", "-f", "swf"});
 }
 
-std::string FlvClip()
+[[maybe_unused]] std::string FlvClip()
 {
     return clips::Make("clip.flv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=10",
                                     "-c:v", "flv1", "-an"});
@@ -108,8 +108,9 @@ protected:
 } // namespace
 
 // Qt WebEngine's Chromium is not sanitizer-clean (its own new/delete pairs
-// differ in size): the web view is left out of the sanitizer builds.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// differ in size): the web view's tests are a program of their own
+// (player_web_tests), never sanitized.
+#if defined(TAV_WEB_VIEW_TESTS)
 TEST_F(FlashOnDisplay, SwfPlaysAndClicksHaltAndResumeIt)
 {
     const std::string swf = SwfClip();
@@ -143,7 +144,7 @@ TEST_F(FlashOnDisplay, SwfPlaysAndClicksHaltAndResumeIt)
 }
 #endif
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(TAV_WEB_VIEW_TESTS)
 // What the page itself may reach, as the web engine enforces it: its scheme
 // serves the player's files but nothing outside their folder, and an inline
 // script, a request, a picture or a frame of another origin goes nowhere.
@@ -215,6 +216,7 @@ TEST_F(FlashOnDisplay, ThePageReachesNothingButItsOwnFiles)
 }
 #endif
 
+#if !defined(TAV_WEB_VIEW_TESTS)
 TEST_F(FlashOnDisplay, WithoutRuffleTheWindowStaysEmptyAndReports)
 {
     const std::string swf = SwfClip();
@@ -229,6 +231,7 @@ TEST_F(FlashOnDisplay, WithoutRuffleTheWindowStaysEmptyAndReports)
     EXPECT_TRUE(logFile.readAll().contains("no SWF player"));
 }
 
+// libVLC's own threads are not instrumented.
 #if !defined(__SANITIZE_THREAD__)
 TEST_F(FlashOnDisplay, FlvPlaysThroughLibVlcAndAClickPausesIt)
 {
@@ -252,3 +255,4 @@ TEST_F(FlashOnDisplay, FlvPlaysThroughLibVlcAndAClickPausesIt)
     EXPECT_EQ(log.Count(3, f->Hwnd()), 1);
 }
 #endif
+#endif // !TAV_WEB_VIEW_TESTS

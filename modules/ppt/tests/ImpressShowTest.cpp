@@ -15,9 +15,6 @@ using impress_run::kGreen;
 using impress_run::kRed;
 using test_support::WaitFor;
 
-// Impress is a program of its own: the sanitizer builds, which look at this
-// process only, leave the run out and keep their time for the stand-ins.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
 {
     if (!std::getenv("DISPLAY"))
@@ -68,4 +65,3 @@ TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
     lib.Get<tavPPT_Release_t>("tavPPT_Release")();
     XCloseDisplay(d);
 }
-#endif
