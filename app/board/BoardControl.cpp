@@ -35,13 +35,13 @@ void BoardControl::ShowDeskPicture(int k)
 
 bool BoardControl::BoardShown() const
 {
-    return t_.modules.DrawGetShow();
+    return t_.modules.tavDraw_GetShow();
 }
 
 void BoardControl::TargetBoard()
 {
     t_.record.SetFrameHideWhenFullScreen(false);
-    t_.modules.RecordSetHwnd(t_.state.BoardWindow, 1, 0);
+    t_.modules.tavRecord_SetHwnd(t_.state.BoardWindow, 1, 0);
 }
 
 void BoardControl::ReturnTarget()
@@ -49,10 +49,10 @@ void BoardControl::ReturnTarget()
     const ToolbarState& s = t_.state;
     if (!s.SlideShowLayout && s.SlideShowKind == 0) {
         t_.record.SetFrameHideWhenFullScreen(true);
-        t_.modules.RecordSetHwnd(nullptr, 0, 0);
+        t_.modules.tavRecord_SetHwnd(nullptr, 0, 0);
     } else {
         t_.record.SetFrameHideWhenFullScreen(false);
-        t_.modules.RecordSetHwnd(s.SlideShowWindow, 2, 0);
+        t_.modules.tavRecord_SetHwnd(s.SlideShowWindow, 2, 0);
     }
 }
 
@@ -68,15 +68,15 @@ void BoardControl::ShowBoard()
     s.BoardShownOnce = true;
     if (BoardShown()) {
         TargetBoard();
-        m.DrawShow(true);
+        m.tavDraw_Show(true);
         // No window manager keeps the toolbar above a raised board.
         v.Raise();
         return;
     }
     Busy busy(opening_);
     const bool frameVisible = t_.record.RecordFrameVisible();
-    m.CameraTempHide();
-    m.PlayerTempHide();
+    m.tavCamera_TempHideCamera();
+    m.tavPlayer_TempHideVideo();
     const QString file = GetTempDir() + NewGuidString() + QStringLiteral(".bmp");
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
@@ -92,31 +92,31 @@ void BoardControl::ShowBoard()
         s.LastDesktopPicture.clear();
     t_.record.ShowRecordFrame(frameVisible);
     s.BoardState = tav_board::kScreenNotes;
-    m.DrawSetBoardState(tav_board::kScreenNotes);
-    m.DrawBoardFunc(tav_board::kAppendPage);
-    m.DrawSetBgImg(file);
+    m.tavDraw_SetBoardState(tav_board::kScreenNotes);
+    m.tavDraw_BoardFunc(tav_board::kAppendPage);
+    m.tavDraw_SetBgImg(file);
     TargetBoard();
-    m.DrawShow(true);
+    m.tavDraw_Show(true);
     if (s.ToolbarMode != toolbar::Tray) {
         v.Show();
         v.Raise();
     }
-    m.CameraTempReshow();
-    m.PlayerTempReshow();
+    m.tavCamera_TempReshowCamera();
+    m.tavPlayer_TempReshowVideo();
 }
 
 void BoardControl::ShowWhiteBoard()
 {
     ToolbarState& s = t_.state;
     s.BoardState = tav_board::kWhiteboard;
-    t_.modules.DrawSetBoardState(tav_board::kWhiteboard);
+    t_.modules.tavDraw_SetBoardState(tav_board::kWhiteboard);
     if (!s.WhiteboardPageMade) {
         s.WhiteboardPageMade = true;
-        t_.modules.DrawBoardFunc(tav_board::kAppendPage);
+        t_.modules.tavDraw_BoardFunc(tav_board::kAppendPage);
     }
     const bool wasShown = BoardShown();
     TargetBoard();
-    t_.modules.DrawShow(true);
+    t_.modules.tavDraw_Show(true);
     t_.view.Raise();
     if (!wasShown)
         t_.panels.SelectPen(0);
@@ -128,7 +128,7 @@ void BoardControl::ShowDesk()
         return;
     t_.view.ClosePanels();
     ReturnTarget();
-    t_.modules.DrawShow(false);
+    t_.modules.tavDraw_Show(false);
     ShowDeskPicture(1);
 }
 
@@ -137,7 +137,7 @@ void BoardControl::BackToBoard()
     if (BoardShown())
         return;
     t_.view.ClosePanels();
-    t_.modules.DrawShow(true);
+    t_.modules.tavDraw_Show(true);
     t_.view.Raise();
     ShowDeskPicture(0);
 }
@@ -148,7 +148,7 @@ void BoardControl::BackToSlideShow()
         return;
     t_.state.WhiteboardFromShow = false;
     ReturnTarget();
-    t_.modules.DrawShow(false);
+    t_.modules.tavDraw_Show(false);
 }
 
 void BoardControl::OnDeskButton()
@@ -183,14 +183,14 @@ void BoardControl::OnWhiteBoardFromShow()
 void BoardControl::PreviousPage()
 {
     if (BoardShown()) {
-        t_.modules.DrawBoardFunc(tav_board::kPreviousPage);
+        t_.modules.tavDraw_BoardFunc(tav_board::kPreviousPage);
         return;
     }
     if (!t_.state.BoardShownOnce)
         return;
     t_.state.BoardState = tav_board::kScreenNotes;
-    t_.modules.DrawSetBoardState(tav_board::kScreenNotes);
-    t_.modules.DrawShow(true);
+    t_.modules.tavDraw_SetBoardState(tav_board::kScreenNotes);
+    t_.modules.tavDraw_Show(true);
     t_.view.Raise();
     ShowDeskPicture(0);
 }

@@ -278,8 +278,8 @@ void DeviceKeys::KeyPenColor(COLORREF color, int width)
 {
     if (t_.state.SlideShowLayout) {
         t_.view.ClosePanels();
-        t_.modules.PPTFunc(kShowPen);
-        t_.modules.PPTSetColor(color);
+        t_.modules.tavPPT_Func(kShowPen);
+        t_.modules.tavPPT_SetColor(color);
         return;
     }
     PenInColor(0, color, width);
@@ -289,7 +289,7 @@ void DeviceKeys::KeyHighlighter(int width)
 {
     if (t_.state.SlideShowLayout) {
         t_.view.ClosePanels();
-        t_.modules.PPTFunc(kShowHighlighter);
+        t_.modules.tavPPT_Func(kShowHighlighter);
         return;
     }
     PenInColor(1, kYellow, width);
@@ -299,7 +299,7 @@ void DeviceKeys::KeyEraser()
 {
     if (t_.state.SlideShowLayout) {
         t_.view.ClosePanels();
-        t_.modules.PPTFunc(kShowEraser);
+        t_.modules.tavPPT_Func(kShowEraser);
         return;
     }
     t_.panels.SelectPointEraser();
@@ -309,15 +309,15 @@ void DeviceKeys::KeyClear()
 {
     t_.view.ClosePanels();
     if (t_.state.SlideShowLayout)
-        t_.modules.PPTFunc(kShowClear);
+        t_.modules.tavPPT_Func(kShowClear);
     else
-        t_.modules.DrawBoardFunc(kClearPage);
+        t_.modules.tavDraw_BoardFunc(kClearPage);
 }
 
 void DeviceKeys::KeyPrevPage()
 {
     if (t_.state.SlideShowLayout)
-        t_.modules.PPTFunc(kShowPrev);
+        t_.modules.tavPPT_Func(kShowPrev);
     else
         Command(button::PreviousPage);
 }
@@ -325,22 +325,22 @@ void DeviceKeys::KeyPrevPage()
 void DeviceKeys::KeyNextPage()
 {
     if (t_.state.SlideShowLayout) {
-        t_.modules.PPTFunc(kShowNext);
+        t_.modules.tavPPT_Func(kShowNext);
         return;
     }
-    t_.modules.DrawClickTavDlg();
-    if (t_.modules.DrawGetShow())
-        t_.modules.DrawBoardFunc(kNextPage);
+    t_.modules.tavDraw_ClickTavDlg();
+    if (t_.modules.tavDraw_GetShow())
+        t_.modules.tavDraw_BoardFunc(kNextPage);
 }
 
 void DeviceKeys::KeyDesk()
 {
     if (t_.state.SlideShowLayout) {
         t_.view.ClosePanels();
-        t_.modules.PPTFunc(kShowArrow);
+        t_.modules.tavPPT_Func(kShowArrow);
         return;
     }
-    t_.modules.DrawClickTavDlg();
+    t_.modules.tavDraw_ClickTavDlg();
     t_.board.OnDeskButton();
 }
 

@@ -6,7 +6,14 @@
 
 ExModule theExModule;
 
+ModuleFacade& ProgramModules()
+{
+    return theExModule.Modules();
+}
+
 ExModule::ExModule()
+    : modules_({&tavDrawLoad, &tavPenLoad, &tavReocrdLoad, &tavEditLoad, &tavEditCtrlLoad, &tavWebLoad, &tavCameraLoad,
+                &tavPPTLoad, &tavPlayerLoad})
 {
     SetDllDir(QStringLiteral("bin"));
 }

@@ -27,8 +27,16 @@ public:
     TavPlayerLoader tavPlayerLoad;
     TavEditLoader tavEditLoad;
 
+    // The facade over these loaders.
+    ModuleFacade& Modules() { return modules_; }
+
 private:
     std::array<ModuleLoader*, 9> Order();
+
+    LoadedModules modules_;
 };
 
 extern ExModule theExModule;
+
+// The program's modules, for the toolbar and the windows it opens.
+ModuleFacade& ProgramModules();

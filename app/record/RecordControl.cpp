@@ -47,11 +47,11 @@ RecordControl::~RecordControl()
 
 void RecordControl::InitRecording()
 {
-    twinkle_ = new ThiDlg_Twinkle();
+    twinkle_ = new ThiDlg_Twinkle(t_.modules);
     twinkle_->hideWhenFullScreen = true;
     twinkle_->Init();
     twinkle_->hide();
-    panel_ = new ThiDlg_Record(t_.view.Hwnd());
+    panel_ = new ThiDlg_Record(t_.modules, t_.view.Hwnd());
 }
 
 void RecordControl::ReleaseRecording()
@@ -73,12 +73,12 @@ void RecordControl::RecordCommand()
 {
     if (busy_)
         return;
-    t_.modules.DrawClickTavDlg();
+    t_.modules.tavDraw_ClickTavDlg();
     if (t_.state.RecordState == tav_record::kIdle && !panel_->isVisible()) {
         t_.view.ClosePanels();
         t_.view.Hide();
-        if (t_.modules.DrawGetShow())
-            t_.modules.DrawShow(true);
+        if (t_.modules.tavDraw_GetShow())
+            t_.modules.tavDraw_Show(true);
         twinkle_->SetArea(RecordSection.ReadRecordRect());
         twinkle_->show();
         twinkle_->UpdateRegion();
@@ -112,13 +112,13 @@ void RecordControl::RecordButton(bool hideToolbar)
         v.ShowButtonPicture(button::ShowRecord, 2);
         v.EnableButton(button::ShowStop, true);
     } else if (s.RecordState == tav_record::kStart || s.RecordState == tav_record::kResume) {
-        t_.modules.RecordSetState(tav_record::kPause);
+        t_.modules.tavRecord_Video_SetState(tav_record::kPause);
         s.RecordState = tav_record::kPause;
         twinkle_->blinking = false;
         v.ShowButtonPicture(button::Record, 3);
         v.ShowButtonPicture(button::ShowRecord, 3);
     } else if (s.RecordState == tav_record::kPause) {
-        t_.modules.RecordSetState(tav_record::kResume);
+        t_.modules.tavRecord_Video_SetState(tav_record::kResume);
         s.RecordState = tav_record::kResume;
         twinkle_->blinking = true;
         v.ShowButtonPicture(button::Record, 2);
@@ -145,14 +145,14 @@ int RecordControl::StartRecord()
     t_.view.ShowButtonPicture(button::ShowZoom, 1);
     t_.state.RecordFile = GetTempDir() + NewGuidString() + QStringLiteral(".mp4");
     ModuleFacade& m = t_.modules;
-    m.RecordSetName(t_.state.RecordFile.toStdString().c_str());
-    m.RecordSetHwnd(t_.view.Hwnd(), 3, panel_->main ? 0 : 1);
-    m.RecordSetFps(panel_->fps);
-    m.RecordSetZoomFrames(panel_->fps * panel_->zoom);
-    m.RecordSetAudioEnable(panel_->audio_enable);
-    m.RecordSetVolume(panel_->audio_volume);
+    m.tavRecord_SetName(t_.state.RecordFile.toStdString().c_str());
+    m.tavRecord_SetHwnd(t_.view.Hwnd(), 3, panel_->main ? 0 : 1);
+    m.tavRecord_SetFps(panel_->fps);
+    m.tavRecord_SetZoomFrames(panel_->fps * panel_->zoom);
+    m.tavRecord_SetAudioEnable(panel_->audio_enable);
+    m.tavRecord_SetVolume(panel_->audio_volume);
     // 0 ready, -1 failed (the error has been posted), 1 already running.
-    const int prepared = m.RecordSetState(tav_record::kPrepare);
+    const int prepared = m.tavRecord_Video_SetState.Bound() ? m.tavRecord_Video_SetState(tav_record::kPrepare) : -1;
     if (prepared != 0) {
         WriteLog(prepared == 1 ? "record:recorder already running" : "record:recorder could not be prepared");
         LeaveRecordMode();
@@ -161,7 +161,7 @@ int RecordControl::StartRecord()
     }
     ThiDlg_Record_Start countdown;
     record_prompt::Run(&countdown);
-    m.RecordSetState(tav_record::kStart);
+    m.tavRecord_Video_SetState(tav_record::kStart);
     return 1;
 }
 
@@ -182,7 +182,7 @@ void RecordControl::StopRecord()
     if (s.RecordState == tav_record::kIdle || busy_)
         return;
     BusyScope busy(busy_);
-    t_.modules.RecordSetState(tav_record::kStop);
+    t_.modules.tavRecord_Video_SetState(tav_record::kStop);
     twinkle_->recordMode = false;
     twinkle_->UpdateVisible();
     twinkle_->blinking = false;
@@ -196,7 +196,7 @@ void RecordControl::StopRecord()
     v.ShowButtonPicture(button::ShowZoom, 1);
     if (ending_)
         return;
-    ThiDlg_Save save(s.RecordFile);
+    ThiDlg_Save save(t_.modules, s.RecordFile);
     saveOpen_ = true;
     s.LastSaveResult = record_prompt::Run(&save);
     saveOpen_ = false;
@@ -208,9 +208,9 @@ void RecordControl::StopRecord()
         v.ClosePanels();
         IniUser user;
         if (user.GetAccessToken().isEmpty())
-            t_.modules.WebLogin();
+            t_.modules.tavWeb_Login();
         if (!user.GetAccessToken().isEmpty() && QFileInfo(saved).isFile())
-            t_.modules.WebUploadVideo(saved.toStdString().c_str());
+            t_.modules.tavWeb_UploadVideo(saved.toStdString().c_str());
     }
 }
 
@@ -231,7 +231,7 @@ void RecordControl::StopButton()
 {
     if (t_.state.RecordState == tav_record::kIdle || busy_)
         return;
-    t_.modules.DrawClickTavDlg();
+    t_.modules.tavDraw_ClickTavDlg();
     t_.view.Hide();
     twinkle_->hide();
     t_.view.ClosePanels();
@@ -273,21 +273,21 @@ void RecordControl::ZoomIn()
     v.Hide();
     v.ClosePanels();
     const int state = t_.state.RecordState;
-    t_.modules.RecordSetState(tav_record::kPause);
-    ThiDlg_Screenshot pick;
+    t_.modules.tavRecord_Video_SetState(tav_record::kPause);
+    ThiDlg_Screenshot pick(t_.modules);
     pick.mode = 0;
     record_prompt::Run(&pick);
     if (wasVisible)
         ShowToolbarUnlessTray();
     if (state == tav_record::kStart || state == tav_record::kResume)
-        t_.modules.RecordSetState(tav_record::kResume);
+        t_.modules.tavRecord_Video_SetState(tav_record::kResume);
     if (pick.result == ThiDlg_Screenshot::Cancelled)
         return;
     RECT target = pick.selection;
     const QSize screen = PrimaryScreenSize();
     if (!ThiDlg_Twinkle::KeepOnScreen(target, screen.width(), screen.height()))
         return;
-    t_.modules.RecordSetRect(target, true);
+    t_.modules.tavRecord_SetRect(target, true);
     v.ShowButtonPicture(button::EditOrZoom, 3);
     v.ShowButtonPicture(button::ShowZoom, 2);
     twinkle_->zoomHidden = true;
@@ -297,7 +297,7 @@ void RecordControl::ZoomIn()
 
 void RecordControl::ZoomOut()
 {
-    t_.modules.RecordRecover();
+    t_.modules.tavRecord_Recover();
     t_.view.ShowButtonPicture(button::EditOrZoom, 2);
     t_.view.ShowButtonPicture(button::ShowZoom, 1);
     twinkle_->zoomHidden = true;
@@ -323,8 +323,10 @@ void RecordControl::ZoomTick()
         for (int id : {button::EditOrZoom, button::ShowZoom})
             t_.view.SetButtonBusy(id, false);
         RECT now{};
-        if (t_.modules.RecordGetRect(&now))
+        if (t_.modules.tavRecord_GetRect.Bound()) {
+            t_.modules.tavRecord_GetRect(&now);
             twinkle_->SetArea(now);
+        }
         twinkle_->zoomHidden = false;
         twinkle_->UpdateVisible();
         return;
@@ -349,8 +351,8 @@ void RecordControl::PickRecordArea()
     if (wasVisible)
         t_.view.Hide();
     twinkle_->hide();
-    t_.modules.DrawShow(t_.modules.DrawGetShow());
-    ThiDlg_Screenshot pick;
+    t_.modules.tavDraw_Show(t_.modules.tavDraw_GetShow());
+    ThiDlg_Screenshot pick(t_.modules);
     pick.mode = 0;
     record_prompt::Run(&pick);
     twinkle_->show();
@@ -375,7 +377,7 @@ void RecordControl::SetAudioSource(QString source)
     const QString names[] = {QStringLiteral("麦克风"), QStringLiteral("扬声器"), QStringLiteral("两者同时")};
     for (int i = 0; i < 3; ++i)
         if (source == names[i])
-            t_.modules.RecordSetAudioType(i);
+            t_.modules.tavRecord_SetAudioType(i);
 }
 
 plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
@@ -430,7 +432,7 @@ void RecordControl::RegionShot()
     const bool wasVisible = t_.view.IsShown();
     t_.view.Hide();
     t_.view.ClosePanels();
-    ThiDlg_Screenshot shot;
+    ThiDlg_Screenshot shot(t_.modules);
     shot.mode = 1;
     record_prompt::Run(&shot);
     if (wasVisible)
@@ -471,7 +473,7 @@ void RecordControl::FinishRecordingOnExit()
     if (s.RecordState == tav_record::kIdle && !saveOpen_)
         return;
     if (s.RecordState != tav_record::kIdle) {
-        t_.modules.RecordSetState(tav_record::kStop);
+        t_.modules.tavRecord_Video_SetState(tav_record::kStop);
         s.RecordState = tav_record::kIdle;
         if (twinkle_) {
             twinkle_->recordMode = false;

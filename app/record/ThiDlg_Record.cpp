@@ -13,8 +13,7 @@
 #include <QUrl>
 
 #include "ConfigSection.h"
-#include "ExModule.h"
-#include "ModuleCall.h"
+#include "ModuleFacade.h"
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
@@ -41,7 +40,8 @@ int SourceType(const QString& text)
 
 int (*ThiDlg_Record::MicrophoneCount)() = &plat::MicrophoneCount;
 
-ThiDlg_Record::ThiDlg_Record(plat::HWND toolbar) : B_Dlg(nullptr, QStringLiteral("录课")), toolbar_(toolbar)
+ThiDlg_Record::ThiDlg_Record(ModuleFacade& modules, plat::HWND toolbar)
+    : B_Dlg(nullptr, QStringLiteral("录课")), modules_(modules), toolbar_(toolbar)
 {
     setWindowFlag(Qt::Tool);
     if (pThiDlgSkin)
@@ -94,7 +94,7 @@ ThiDlg_Record::ThiDlg_Record(plat::HWND toolbar) : B_Dlg(nullptr, QStringLiteral
     volume_->setValue(100);
     connect(volume_, &QSlider::valueChanged, this, [this](int v) {
         audio_volume = v;
-        Call(theExModule.tavReocrdLoad.tavRecord_SetVolume, v);
+        modules_.tavRecord_SetVolume(v);
     });
     level_ = new QProgressBar(this);
     level_->setGeometry(270, 113, 105, 15);
@@ -102,8 +102,8 @@ ThiDlg_Record::ThiDlg_Record(plat::HWND toolbar) : B_Dlg(nullptr, QStringLiteral
     level_->setValue(0);
     level_->setTextVisible(false);
     connect(&meter_, &QTimer::timeout, this, [this]() {
-        if (theExModule.tavReocrdLoad.tavRecord_GetSoundSize)
-            level_->setValue(theExModule.tavReocrdLoad.tavRecord_GetSoundSize());
+        if (modules_.tavRecord_GetSoundSize.Bound())
+            level_->setValue(modules_.tavRecord_GetSoundSize());
     });
 }
 
@@ -145,7 +145,7 @@ void ThiDlg_Record::LoadOptions()
                            QStringLiteral("提示"));
     }
     volume_->setValue(audio_volume);
-    Call(theExModule.tavReocrdLoad.tavRecord_SetVolume, audio_volume);
+    modules_.tavRecord_SetVolume(audio_volume);
     const QSize screen = PrimaryScreenSize();
     const RECT r{RecordSection.ReadInt(QStringLiteral("rect_left"), 0),
                  RecordSection.ReadInt(QStringLiteral("rect_top"), 0),
@@ -162,16 +162,15 @@ void ThiDlg_Record::LoadOptions()
 void ThiDlg_Record::ShowPanel(bool showIt)
 {
     meter_.stop();
-    auto& rec = theExModule.tavReocrdLoad;
-    Call(rec.tavRecord_Audio_SetState, 4);
+    modules_.tavRecord_Audio_SetState(4);
     if (!showIt) {
         hide();
         return;
     }
     meter_.start(50);
     SendSource();
-    Call(rec.tavRecord_SetName, nullptr);
-    Call(rec.tavRecord_Audio_SetState, 0);
+    modules_.tavRecord_SetName(nullptr);
+    modules_.tavRecord_Audio_SetState(0);
     show();
 }
 
@@ -183,7 +182,7 @@ void ThiDlg_Record::WriteOptions() const
 void ThiDlg_Record::HidePanel()
 {
     meter_.stop();
-    Call(theExModule.tavReocrdLoad.tavRecord_Audio_SetState, 4);
+    modules_.tavRecord_Audio_SetState(4);
     hide();
     WriteOptions();
 }
@@ -199,7 +198,7 @@ void ThiDlg_Record::CloseDlg()
     Send(0, 1);
     WriteOptions();
     meter_.stop();
-    Call(theExModule.tavReocrdLoad.tavRecord_Audio_SetState, 4);
+    modules_.tavRecord_Audio_SetState(4);
     hide();
 }
 
@@ -252,20 +251,18 @@ void ThiDlg_Record::OpenOptions()
     main = dlg.main;
     fps = dlg.fps;
     zoom = dlg.zoom;
-    auto& rec = theExModule.tavReocrdLoad;
-    Call(rec.tavRecord_SetHwnd, toolbar_, 3, main ? 0 : 1);
-    Call(rec.tavRecord_SetFps, fps);
-    Call(rec.tavRecord_SetZoomFrames, fps * zoom);
+    modules_.tavRecord_SetHwnd(toolbar_, 3, main ? 0 : 1);
+    modules_.tavRecord_SetFps(fps);
+    modules_.tavRecord_SetZoomFrames(fps * zoom);
 }
 
 // Stops the sound-only recorder, which writes the raw test file, and turns
 // it into the test file at the chosen volume.
 void ThiDlg_Record::FinishTestPart()
 {
-    auto& rec = theExModule.tavReocrdLoad;
-    Call(rec.tavRecord_Audio_SetState, 4);
+    modules_.tavRecord_Audio_SetState(4);
     const QString second = GetTempDir() + NewGuidString() + QStringLiteral(".wav");
-    Call(theExModule.tavEditLoad.tavEdit_AudioZoom, testFile.toStdString(), audio_volume, second.toStdString());
+    modules_.tavEdit_AudioZoom(testFile.toStdString(), audio_volume, second.toStdString());
     QFile::remove(testFile);
     testFile = second;
 }
@@ -273,18 +270,17 @@ void ThiDlg_Record::FinishTestPart()
 void ThiDlg_Record::TestRecord()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto& rec = theExModule.tavReocrdLoad;
     if (push_[0]->text() == kTestText) {
         testFile = GetTempDir() + NewGuidString() + QStringLiteral(".wav");
-        Call(rec.tavRecord_SetName, testFile.toStdString().c_str());
+        modules_.tavRecord_SetName(testFile.toStdString().c_str());
         push_[0]->setText(kStopText);
         push_[1]->hide();
         push_[2]->hide();
     } else if (push_[0]->text() == kStopText) {
         FinishTestPart();
         SendSource();
-        Call(rec.tavRecord_SetName, nullptr);
-        Call(rec.tavRecord_Audio_SetState, 0);
+        modules_.tavRecord_SetName(nullptr);
+        modules_.tavRecord_Audio_SetState(0);
         push_[1]->show();
         push_[2]->show();
         push_[0]->setText(kTestText);
@@ -315,17 +311,16 @@ void ThiDlg_Record::OnSourceChange()
     const int type = SourceType(source_->currentText());
     if (type >= 0)
         audiotype = type;
-    auto& rec = theExModule.tavReocrdLoad;
     if (push_[0]->text() == kTestText) {
-        Call(rec.tavRecord_Audio_SetState, 4);
-        Call(rec.tavRecord_SetAudioType, audiotype);
-        Call(rec.tavRecord_SetName, nullptr);
-        Call(rec.tavRecord_Audio_SetState, 0);
+        modules_.tavRecord_Audio_SetState(4);
+        modules_.tavRecord_SetAudioType(audiotype);
+        modules_.tavRecord_SetName(nullptr);
+        modules_.tavRecord_Audio_SetState(0);
     } else if (push_[0]->text() == kStopText) {
         FinishTestPart();
-        Call(rec.tavRecord_SetAudioType, audiotype);
-        Call(rec.tavRecord_SetName, testFile.toStdString().c_str());
-        Call(rec.tavRecord_Audio_SetState, 0);
+        modules_.tavRecord_SetAudioType(audiotype);
+        modules_.tavRecord_SetName(testFile.toStdString().c_str());
+        modules_.tavRecord_Audio_SetState(0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "messages/Messages.h"
 
 class ImgButton;
+class ModuleFacade;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
@@ -19,7 +20,7 @@ class QSlider;
 class ThiDlg_Record : public B_Dlg {
     Q_OBJECT
 public:
-    explicit ThiDlg_Record(plat::HWND toolbar);
+    ThiDlg_Record(ModuleFacade& modules, plat::HWND toolbar);
 
     void LoadOptions();
     void ShowPanel(bool show);
@@ -54,6 +55,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    ModuleFacade& modules_;
     void Send(plat::WPARAM wp, plat::LPARAM lp);
     void SendSource();
     void ToggleSound();

@@ -14,7 +14,7 @@
 
 #include "ConfigSection.h"
 #include "CopyReplacing.h"
-#include "ExModule.h"
+#include "ModuleFacade.h"
 #include "FileDialogs.h"
 #include "LogWriter.h"
 #include "PathUtil.h"
@@ -28,8 +28,8 @@ const plat::MsgEntry<ThiDlg_Save> kMessageMap[] = {
 };
 } // namespace
 
-ThiDlg_Save::ThiDlg_Save(QString recorded)
-    : B_Dlg(nullptr, QStringLiteral("录课保存")), recordedFile(std::move(recorded))
+ThiDlg_Save::ThiDlg_Save(ModuleFacade& modules, QString recorded)
+    : B_Dlg(nullptr, QStringLiteral("录课保存")), recordedFile(std::move(recorded)), modules_(modules)
 {
     setWindowFlag(Qt::Tool, false);
     if (pThiDlgSkin)
@@ -68,13 +68,12 @@ void ThiDlg_Save::StartJob()
     // Beyond the panel's slider the key counts as missing.
     if (volume < 1 || volume > 100)
         volume = -1;
-    auto& edit = theExModule.tavEditLoad;
-    if (!edit.tavEdit_SetCurHwnd || !edit.tavEdit_VideoAudioZoom) {
+    if (!modules_.tavEdit_SetCurHwnd.Bound() || !modules_.tavEdit_VideoAudioZoom.Bound()) {
         PostMessage(Hwnd(), WM_EDIT_PROGRESS, 1, 1);
         return;
     }
-    edit.tavEdit_SetCurHwnd(Hwnd());
-    edit.tavEdit_VideoAudioZoom(recordedFile.toStdString(), volume, processedFile.toStdString());
+    modules_.tavEdit_SetCurHwnd(Hwnd());
+    modules_.tavEdit_VideoAudioZoom(recordedFile.toStdString(), volume, processedFile.toStdString());
 }
 
 plat::LRESULT ThiDlg_Save::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)

@@ -6,6 +6,7 @@
 #include "messages/Messages.h"
 
 class QLabel;
+class ModuleFacade;
 class QProgressBar;
 class QPushButton;
 
@@ -16,7 +17,7 @@ class QPushButton;
 class ThiDlg_Save : public B_Dlg, public plat::MsgTarget {
     Q_OBJECT
 public:
-    explicit ThiDlg_Save(QString recorded);
+    ThiDlg_Save(ModuleFacade& modules, QString recorded);
     ~ThiDlg_Save() override;
 
     plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override;
@@ -47,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    ModuleFacade& modules_;
     void StartJob();
     QPushButton* buttons_[4]{};
     QProgressBar* bar_ = nullptr;

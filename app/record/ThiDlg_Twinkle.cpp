@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-#include "ExModule.h"
-#include "ModuleCall.h"
+#include "ModuleFacade.h"
 
 QSize PrimaryScreenSize()
 {
@@ -17,7 +16,7 @@ QSize PrimaryScreenSize()
     return s ? s->geometry().size() : QSize(1920, 1080);
 }
 
-ThiDlg_Twinkle::ThiDlg_Twinkle() : QWidget(nullptr)
+ThiDlg_Twinkle::ThiDlg_Twinkle(ModuleFacade& modules) : QWidget(nullptr), modules_(modules)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::X11BypassWindowManagerHint);
@@ -62,15 +61,14 @@ int ThiDlg_Twinkle::SetArea(RECT r)
     if (!KeepOnScreen(r, s.width(), s.height()))
         return 0;
     if (!zoomHidden && recordMode) {
-        auto& rec = theExModule.tavReocrdLoad;
-        if (rec.tavRecord_CheckRect) {
+        if (modules_.tavRecord_CheckRect.Bound()) {
             RECT out{};
-            rec.tavRecord_CheckRect(r, &out);
+            modules_.tavRecord_CheckRect(r, &out);
             if (out.right - out.left < 1 || out.bottom - out.top < 1)
                 return 0;
             r = out;
         }
-        Call(rec.tavRecord_SetRect, r, false);
+        modules_.tavRecord_SetRect(r, false);
     }
     area = r;
     UpdateVisible();

@@ -5,6 +5,8 @@
 
 #include "WinTypes.h"
 
+class ModuleFacade;
+
 // The frameless topmost window that marks the recording area with four
 // corner brackets. Before a recording they lie on the area's inner edge;
 // while recording they lie outside it and blink red and green. Dragging the
@@ -12,7 +14,7 @@
 class ThiDlg_Twinkle : public QWidget {
     Q_OBJECT
 public:
-    ThiDlg_Twinkle();
+    explicit ThiDlg_Twinkle(ModuleFacade& modules);
     ~ThiDlg_Twinkle() override;
 
     void Init();
@@ -48,6 +50,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    ModuleFacade& modules_;
     void OnTimer();
     void DragTo(QPoint p);
 

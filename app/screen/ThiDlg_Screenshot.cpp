@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "ExModule.h"
+#include "ModuleFacade.h"
 #include "FileDialogs.h"
 #include "PathUtil.h"
 #include "Skin.h"
@@ -32,7 +32,7 @@ QImage GrabScreen()
 }
 } // namespace
 
-ThiDlg_Screenshot::ThiDlg_Screenshot() : QDialog(nullptr)
+ThiDlg_Screenshot::ThiDlg_Screenshot(ModuleFacade& modules) : QDialog(nullptr), modules_(modules)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     screen = GrabScreen();
@@ -105,8 +105,8 @@ void ThiDlg_Screenshot::Finish(int choice)
         return;
     }
     SaveScreenshot();
-    if (choice == Confirmed && !savedPath.isEmpty() && theExModule.tavDrawLoad.tavDraw_SetCopyImg)
-        theExModule.tavDrawLoad.tavDraw_SetCopyImg(savedPath);
+    if (choice == Confirmed && !savedPath.isEmpty())
+        modules_.tavDraw_SetCopyImg(savedPath);
     result = choice;
     accept();
 }

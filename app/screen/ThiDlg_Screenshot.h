@@ -5,6 +5,8 @@
 
 #include "WinTypes.h"
 
+class ModuleFacade;
+
 // Full-screen selection over a frozen copy of the screen: the user drags out
 // a rectangle and confirms, cancels or (mode 1) saves it. Mode 0 picks the
 // recording or zoom area, mode 1 is the region screenshot. A confirmed or
@@ -13,7 +15,7 @@
 class ThiDlg_Screenshot : public QDialog {
     Q_OBJECT
 public:
-    ThiDlg_Screenshot();
+    explicit ThiDlg_Screenshot(ModuleFacade& modules);
 
     enum Result { Confirmed = 0, Cancelled = 1, SaveChosen = 2 };
     int mode = 0;
@@ -43,6 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    ModuleFacade& modules_;
     int HitTest(QPoint p) const;
     bool selecting_ = false;
     bool showButtons_ = false;

@@ -130,8 +130,9 @@ protected:
     QString savedIni;
 };
 
-const std::string T = "target #16962 1 0"; // the board becomes the recorder's target
-const Calls kPencil{"width 2", "color 000000", T, "show 1", "style 1"};
+const std::string T = "tavRecord_SetHwnd #16962 1 0"; // the board becomes the recorder's target
+const Calls kPencil{"tavDraw_SetPenWidth 2", "tavDraw_SetPenColor 000000", T, "tavDraw_Show 1",
+                    "tavDraw_SetPenStyle 1"};
 
 Calls Then(Calls a, const Calls& b)
 {
@@ -145,21 +146,44 @@ TEST_F(DeviceKeysTest, ActionsOnTheBoardAndOnTheShow)
         int map, code;
         Calls board, show;
     } const cases[] = {
-        {6, 4, Then(kPencil, {"color 0000FF", "width 2"}), {"ppt 2", "pptcolor 0000FF"}},
-        {1, 30, Then(kPencil, {"color 000000", "width 1"}), {"ppt 2", "pptcolor 000000"}},
-        {1, 54, Then(kPencil, {"color 067C15", "width 3"}), {"ppt 2", "pptcolor 067C15"}},
-        {1, 24, {"width 2", "color 000000", T, "show 1", "style 3", "color 00FFFF", "width 18"}, {"ppt 3"}},
-        {5, 44, {"width 2", "color 000000", T, "show 1", "style 3", "color 00FFFF", "width 18"}, {"ppt 3"}},
-        {6, 3, {"width 8", "style 5"}, {"ppt 4"}},
-        {6, 2, {"func 4"}, {"ppt 5"}},
-        {6, 9, {"click", "func 2"}, {"ppt 0"}},
-        {6, 10, {"click", "func 3"}, {"ppt 1"}},
-        {6, 8, {"click", "func 0"}, {"click", "func 0"}},
-        {3, 46, {"click", "target null 0 0", "show 0"}, {"ppt 6"}},
-        {1, 18, {"width 3", "color 0000FF", T, "show 1", "style 8"}, {}},
-        {2, 39, {"width 3", "color 0000FF", T, "show 1", "style 13"}, {}},
-        {1, 39, {T, "show 1", "style 17"}, {T, "show 1", "style 17"}},
-        {6, 7, {"style 24"}, {"style 24"}},
+        {6,
+         4,
+         Then(kPencil, {"tavDraw_SetPenColor 0000FF", "tavDraw_SetPenWidth 2"}),
+         {"tavPPT_Func 2", "tavPPT_SetColor 0000FF"}},
+        {1,
+         30,
+         Then(kPencil, {"tavDraw_SetPenColor 000000", "tavDraw_SetPenWidth 1"}),
+         {"tavPPT_Func 2", "tavPPT_SetColor 000000"}},
+        {1,
+         54,
+         Then(kPencil, {"tavDraw_SetPenColor 067C15", "tavDraw_SetPenWidth 3"}),
+         {"tavPPT_Func 2", "tavPPT_SetColor 067C15"}},
+        {1,
+         24,
+         {"tavDraw_SetPenWidth 2", "tavDraw_SetPenColor 000000", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 3",
+          "tavDraw_SetPenColor 00FFFF", "tavDraw_SetPenWidth 18"},
+         {"tavPPT_Func 3"}},
+        {5,
+         44,
+         {"tavDraw_SetPenWidth 2", "tavDraw_SetPenColor 000000", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 3",
+          "tavDraw_SetPenColor 00FFFF", "tavDraw_SetPenWidth 18"},
+         {"tavPPT_Func 3"}},
+        {6, 3, {"tavDraw_SetPenWidth 8", "tavDraw_SetPenStyle 5"}, {"tavPPT_Func 4"}},
+        {6, 2, {"tavDraw_BoardFunc 4"}, {"tavPPT_Func 5"}},
+        {6, 9, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 2"}, {"tavPPT_Func 0"}},
+        {6, 10, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 3"}, {"tavPPT_Func 1"}},
+        {6, 8, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 0"}, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 0"}},
+        {3, 46, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0"}, {"tavPPT_Func 6"}},
+        {1,
+         18,
+         {"tavDraw_SetPenWidth 3", "tavDraw_SetPenColor 0000FF", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 8"},
+         {}},
+        {2,
+         39,
+         {"tavDraw_SetPenWidth 3", "tavDraw_SetPenColor 0000FF", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 13"},
+         {}},
+        {1, 39, {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 17"}, {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 17"}},
+        {6, 7, {"tavDraw_SetPenStyle 24"}, {"tavDraw_SetPenStyle 24"}},
         {3, 9, {}, {}},
         {1, 27, {}, {}},
     };
@@ -171,7 +195,7 @@ TEST_F(DeviceKeysTest, ActionsOnTheBoardAndOnTheShow)
             dlg->State().SlideShowKind = show ? 1 : 0;
             modules.boardShown = true;
             dlg->Control().keys.SetKeyMap(c.map);
-            calls().clear();
+            modules.Clear();
             Key(c.code);
             EXPECT_EQ(calls(), show ? c.show : c.board);
         }
@@ -204,7 +228,8 @@ TEST_F(DeviceKeysTest, WidthStepsFromTheCurrentWidthAndStopsAtOne)
     Key(7);
     Key(7);
     EXPECT_EQ(dlg->State().CurrentWidth, 1);
-    const Calls want{"width 3", "width 4", "width 5", "width 1", "width 1"};
+    const Calls want{"tavDraw_SetPenWidth 3", "tavDraw_SetPenWidth 4", "tavDraw_SetPenWidth 5", "tavDraw_SetPenWidth 1",
+                     "tavDraw_SetPenWidth 1"};
     EXPECT_EQ(calls(), want);
 }
 
@@ -219,15 +244,28 @@ TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
         Calls want;
         const char* box;
     } const cases[] = {
-        {1, "", false, Then(kPencil, {"color 00FFFF", "width 2"}), nullptr},
-        {1, "", true, {"ppt 2", "pptcolor 00FFFF"}, nullptr},
-        {2, "", false, {"width 2", "color 000000", T, "show 1", "style 3", "color 00FFFF", "width 18"}, nullptr},
-        {3, "", false, {"width 3", "color 0000FF", T, "show 1", "style 8"}, nullptr},
-        {4, "", true, {"ppt 6"}, nullptr},
-        {1, "虚线笔", false, {"width 2", "color 000000", T, "show 1", "style 4"}, nullptr},
-        {2, "教具（45°直角）", false, {T, "show 1", "style 20"}, nullptr},
-        {3, "移动", false, {"style 0"}, nullptr},
-        {4, "漫游", false, {"style 24"}, nullptr},
+        {1, "", false, Then(kPencil, {"tavDraw_SetPenColor 00FFFF", "tavDraw_SetPenWidth 2"}), nullptr},
+        {1, "", true, {"tavPPT_Func 2", "tavPPT_SetColor 00FFFF"}, nullptr},
+        {2,
+         "",
+         false,
+         {"tavDraw_SetPenWidth 2", "tavDraw_SetPenColor 000000", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 3",
+          "tavDraw_SetPenColor 00FFFF", "tavDraw_SetPenWidth 18"},
+         nullptr},
+        {3,
+         "",
+         false,
+         {"tavDraw_SetPenWidth 3", "tavDraw_SetPenColor 0000FF", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 8"},
+         nullptr},
+        {4, "", true, {"tavPPT_Func 6"}, nullptr},
+        {1,
+         "虚线笔",
+         false,
+         {"tavDraw_SetPenWidth 2", "tavDraw_SetPenColor 000000", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 4"},
+         nullptr},
+        {2, "教具（45°直角）", false, {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 20"}, nullptr},
+        {3, "移动", false, {"tavDraw_SetPenStyle 0"}, nullptr},
+        {4, "漫游", false, {"tavDraw_SetPenStyle 24"}, nullptr},
         {1, "直線", false, {}, "快捷键设置：直線 没有响应"},
         {2, "bogus\"x", false, {}, "快捷键设置：bogus\"x 没有响应"},
     };
@@ -235,7 +273,7 @@ TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
         SCOPED_TRACE(std::string("key ") + std::to_string(c.key) + " label " + c.label);
         TavSection.WriteCustomKey(c.key, QString::fromUtf8(c.label));
         dlg->State().SlideShowLayout = c.show;
-        calls().clear();
+        modules.Clear();
         boxes.clear();
         Key(12 + c.key);
         EXPECT_EQ(calls(), c.want);
@@ -296,7 +334,7 @@ TEST_F(DeviceKeysTest, KeysUnderAModalDialogAreDropped)
     EXPECT_NE(lines()[0].find("3 device keys dropped while a dialog was open (codes 2, 99, 5)"), std::string::npos)
         << lines()[0];
     Key(2);
-    EXPECT_EQ(calls(), Calls{"func 4"});
+    EXPECT_EQ(calls(), Calls{"tavDraw_BoardFunc 4"});
     CloseLogFile();
     std::filesystem::remove(log);
 }
@@ -314,7 +352,7 @@ TEST_F(DeviceKeysTest, KeysFromAnotherProgramThroughTheSocket)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (boxes.empty() && std::chrono::steady_clock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    EXPECT_EQ(calls(), Calls{"func 4"});
+    EXPECT_EQ(calls(), Calls{"tavDraw_BoardFunc 4"});
     EXPECT_EQ(boxes, std::vector<std::string>{"17 没有响应"});
 }
 

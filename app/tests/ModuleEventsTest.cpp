@@ -39,20 +39,20 @@ TEST_F(ModuleEventsTest, CameraWindowsAndPlayersReachTheRecordersLists)
         plat::WPARAM code;
         Calls want;
     } const cases[] = {
-        {WM_CAMERA_EVENT, 10, {"target #77 4 0"}},
-        {WM_CAMERA_EVENT, 11, {"target #77 4 1"}},
-        {WM_CAMERA_EVENT, 12, {"target #77 4 2"}},
+        {WM_CAMERA_EVENT, 10, {"tavRecord_SetHwnd #77 4 0"}},
+        {WM_CAMERA_EVENT, 11, {"tavRecord_SetHwnd #77 4 1"}},
+        {WM_CAMERA_EVENT, 12, {"tavRecord_SetHwnd #77 4 2"}},
         {WM_CAMERA_EVENT, 13, {}},
         {WM_CAMERA_EVENT, 0, {}},
-        {WM_PLAYER_EVENT, 1, {"target #77 5 0"}},
-        {WM_PLAYER_EVENT, 2, {"target #77 5 1"}},
-        {WM_PLAYER_EVENT, 3, {"target #77 5 2"}},
+        {WM_PLAYER_EVENT, 1, {"tavRecord_SetHwnd #77 5 0"}},
+        {WM_PLAYER_EVENT, 2, {"tavRecord_SetHwnd #77 5 1"}},
+        {WM_PLAYER_EVENT, 3, {"tavRecord_SetHwnd #77 5 2"}},
         {WM_PLAYER_EVENT, 0, {}},
         {WM_PLAYER_EVENT, 4, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.msg) + " code " + std::to_string(c.code));
-        calls().clear();
+        modules.Clear();
         EXPECT_EQ(Send(c.msg, c.code, 77), 0);
         EXPECT_EQ(calls(), c.want);
     }
@@ -96,19 +96,19 @@ TEST_F(ModuleEventsTest, DocumentCameraExportOpensTheBoardWithThePensKind)
     pen->kindColors[1] = 0x00FFFF;
     const QString path = QStringLiteral("/tmp/拍照 1.jpg");
     Send(WM_CAMERA_EVENT, 5, reinterpret_cast<plat::LPARAM>(&path));
-    const Calls want{"target #16962 1 0",
-                     "show 1",
-                     "bgcolor FFFFFF",
-                     "color 000000",
-                     "width 14",
-                     "color 00FFFF",
-                     "width 14",
-                     "color 00FFFF",
-                     "target #16962 1 0",
-                     "show 1",
-                     "style 3",
-                     "gpy /tmp/拍照 1.jpg",
-                     "show 1"};
+    const Calls want{"tavRecord_SetHwnd #16962 1 0",
+                     "tavDraw_Show 1",
+                     "tavDraw_SetBgColor FFFFFF",
+                     "tavDraw_SetPenColor 000000",
+                     "tavDraw_SetPenWidth 14",
+                     "tavDraw_SetPenColor 00FFFF",
+                     "tavDraw_SetPenWidth 14",
+                     "tavDraw_SetPenColor 00FFFF",
+                     "tavRecord_SetHwnd #16962 1 0",
+                     "tavDraw_Show 1",
+                     "tavDraw_SetPenStyle 3",
+                     "tavDraw_GpyExport /tmp/拍照 1.jpg",
+                     "tavDraw_Show 1"};
     EXPECT_EQ(calls(), want);
     EXPECT_EQ(dlg->State().CurrentWidth, 14);
     EXPECT_EQ(dlg->State().CurrentColor, 0x00FFFFu);
@@ -138,7 +138,7 @@ TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginSetsTheWebEntry)
 {
     dlg->PlacePanel(Panel::Pen, dlg->State().ExpandedRect);
     ASSERT_TRUE(dlg->PanelShown(Panel::Pen));
-    calls().clear();
+    modules.Clear();
     Send(WM_BOARD_CLICKED, 1);
     EXPECT_TRUE(dlg->PanelShown(Panel::Pen));
     Send(WM_BOARD_CLICKED, 0);
@@ -171,7 +171,7 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
     int i = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE("step " + std::to_string(i++));
-        m.calls.clear();
+        m.Clear();
         switch (s.what) {
         case Step::Poll:
             m.showKind = s.kind;
@@ -189,7 +189,7 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
             break;
         }
         if (s.what == Step::Poll || s.what == Step::Message) {
-            EXPECT_EQ(m.calls, s.want);
+            EXPECT_EQ(m.Calls(), s.want);
         }
         EXPECT_EQ(dlg->State().SlideShowLayout, s.layout);
         EXPECT_EQ(dlg->State().SlideShowKind, s.showKind);
@@ -201,11 +201,11 @@ TEST_F(ModuleEventsTest, PollFollowsTheShow)
 {
     const std::vector<Step> steps{
         {Step::Poll, 0, 0, {}, false, 0},
-        {Step::Poll, 1, 0x501, {"ppt 8", "target #1281 2 0"}, true, 1},
+        {Step::Poll, 1, 0x501, {"tavPPT_Func 8", "tavRecord_SetHwnd #1281 2 0"}, true, 1},
         {Step::Poll, 1, 0x501, {}, true, 1},
         // Another show window: the recorder follows it, the layout stays.
-        {Step::Poll, 2, 0x502, {"target #1282 2 0"}, true, 2},
-        {Step::Poll, 0, 0, {"target null 0 0"}, false, 0},
+        {Step::Poll, 2, 0x502, {"tavRecord_SetHwnd #1282 2 0"}, true, 2},
+        {Step::Poll, 0, 0, {"tavRecord_SetHwnd null 0 0"}, false, 0},
         {Step::Poll, 0, 0, {}, false, 0},
         {Step::Poll, 7, 0x503, {}, false, 0},
     };
@@ -218,11 +218,11 @@ TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
 {
     modules.boardShown = true;
     const std::vector<Step> steps{
-        {Step::Poll, 1, 0x501, {"ppt 8", "target #1281 2 0"}, true, 1},
+        {Step::Poll, 1, 0x501, {"tavPPT_Func 8", "tavRecord_SetHwnd #1281 2 0"}, true, 1},
         {Step::Whiteboard, 0, 0, {}, false, 1},
         {Step::Poll, 1, 0x501, {}, false, 1},
         {Step::Back, 0, 0, {}, false, 1},
-        {Step::Poll, 1, 0x501, {"ppt 8"}, true, 1},
+        {Step::Poll, 1, 0x501, {"tavPPT_Func 8"}, true, 1},
         {Step::Whiteboard, 0, 0, {}, false, 1},
         {Step::Poll, 0, 0, {}, false, 0},
     };
@@ -234,15 +234,15 @@ TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
 TEST_F(ModuleEventsTest, SlideShowMessageAgainstThePoll)
 {
     const std::vector<Step> steps{
-        {Step::Message, 2, 0x601, {"target #1537 2 0", "ppt 8"}, true, 2},
+        {Step::Message, 2, 0x601, {"tavRecord_SetHwnd #1537 2 0", "tavPPT_Func 8"}, true, 2},
         // Already in the layout: only the kind follows.
         {Step::Message, 1, 0x602, {}, true, 1},
         {Step::Poll, 1, 0x601, {}, true, 1},
-        {Step::Message, 3, 0, {"target null 0 0"}, false, 0},
+        {Step::Message, 3, 0, {"tavRecord_SetHwnd null 0 0"}, false, 0},
         {Step::Message, 4, 0x601, {}, false, 0},
         {Step::Message, 0, 0, {}, false, 0},
         // The same window again after the end: a new show.
-        {Step::Poll, 2, 0x601, {"ppt 8", "target #1537 2 0"}, true, 2},
+        {Step::Poll, 2, 0x601, {"tavPPT_Func 8", "tavRecord_SetHwnd #1537 2 0"}, true, 2},
     };
     RunSteps(this, dlg, modules, steps);
 }

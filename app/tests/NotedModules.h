@@ -1,56 +1,38 @@
 #pragma once
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "ModuleFacade.h"
+#include "NotingModules.h"
 
-// Modules whose exports note their calls, for the event and key tests.
-class NotedModules : public ModuleFacade {
+// The noting modules with what the toolbar's tests set and read around the
+// calls: the board's shown state, the slide show the poll finds, the keys
+// passed to the board and the usage records. Those four exports are not
+// noted among the calls; the board's show is.
+class NotedModules : public NotingModules {
 public:
-    std::vector<std::string> calls;
+    NotedModules()
+    {
+        On(tavDraw_Show, [this](bool s) { boardShown = s; });
+        On(tavDraw_GetShow, [this] { return boardShown; });
+        On(tavPPT_GetHwnd, [this](int* kind) {
+            *kind = showKind;
+            return showWindow;
+        });
+        On(tavDraw_DealMessage, [this](MSG* m) { keys.push_back(*m); });
+        On(tavWeb_Statistics, [this](QString r) { records.push_back(r); });
+        Ignore({"tavDraw_GetShow", "tavPPT_GetHwnd", "tavDraw_DealMessage", "tavWeb_Statistics"});
+        // A recorder without its queries: the frame keeps the areas it is
+        // given and the level meter stays still.
+        Remove(tavRecord_CheckRect);
+        Remove(tavRecord_GetRect);
+        Remove(tavRecord_GetSoundSize);
+    }
+
     bool boardShown = false;
     int showKind = 0;
     HWND showWindow = nullptr;
     std::vector<MSG> keys;
     std::vector<QString> records;
-
-    static std::string Hex(unsigned v)
-    {
-        char b[16];
-        std::snprintf(b, sizeof b, "%06X", v);
-        return b;
-    }
-    static std::string Name(HWND w) { return w ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(w)) : "null"; }
-    void Note(std::string s) { calls.push_back(std::move(s)); }
-
-    void DrawShow(bool s) override
-    {
-        boardShown = s;
-        Note(std::string("show ") + (s ? "1" : "0"));
-    }
-    bool DrawGetShow() override { return boardShown; }
-    void DrawSetPenStyle(int s) override { Note("style " + std::to_string(s)); }
-    void DrawSetPenWidth(int w) override { Note("width " + std::to_string(w)); }
-    void DrawSetPenColor(COLORREF c) override { Note("color " + Hex(c)); }
-    void DrawSetBgColor(COLORREF c) override { Note("bgcolor " + Hex(c)); }
-    void DrawBoardFunc(int c) override { Note("func " + std::to_string(c)); }
-    void DrawClickTavDlg() override { Note("click"); }
-    void DrawGpyExport(QString p) override { Note("gpy " + p.toStdString()); }
-    void DrawDealMessage(MSG* m) override { keys.push_back(*m); }
-    void RecordSetHwnd(HWND w, int kind, int op) override
-    {
-        Note("target " + Name(w) + " " + std::to_string(kind) + " " + std::to_string(op));
-    }
-    void CameraOpenGpy() override { Note("gpy"); }
-    void PPTFunc(int c) override { Note("ppt " + std::to_string(c)); }
-    void PPTSetColor(COLORREF c) override { Note("pptcolor " + Hex(c)); }
-    HWND PPTGetHwnd(int* kind) override
-    {
-        *kind = showKind;
-        return showWindow;
-    }
-    void WebStatistics(QString r) override { records.push_back(r); }
 };
 
 inline HWND FakeWindow(std::uintptr_t n)

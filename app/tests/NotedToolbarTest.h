@@ -30,7 +30,7 @@ protected:
             [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
         dlg = new CtavDlg(&modules);
         dlg->State().BoardWindow = FakeWindow(0x4242);
-        modules.calls.clear();
+        modules.Clear();
     }
     void TearDown() override
     {
@@ -39,7 +39,7 @@ protected:
         record_prompt::SetDialogHook({});
         CreateSkins();
     }
-    std::vector<std::string>& calls() { return modules.calls; }
+    std::vector<std::string> calls() const { return modules.Calls(); }
 
     NotedModules modules;
     CtavDlg* dlg = nullptr;

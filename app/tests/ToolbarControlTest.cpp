@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleFacade.h"
+#include "NotedModules.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
 #include "TestApp.h"
@@ -22,7 +22,7 @@ using Calls = std::vector<std::string>;
 
 class NotingView : public ToolbarView {
 public:
-    explicit NotingView(Calls& calls) : calls_(calls) {}
+    explicit NotingView(NotingModules& calls) : calls_(calls) {}
     HWND Hwnd() const override { return nullptr; }
     QWidget* Owner() override { return nullptr; }
     bool IsShown() const override { return shown; }
@@ -76,42 +76,8 @@ public:
     int layouts = 0;
 
 private:
-    void Note(std::string s) { calls_.push_back(std::move(s)); }
-    Calls& calls_;
-};
-
-class NotingModules : public ModuleFacade {
-public:
-    explicit NotingModules(Calls& calls) : calls_(calls) {}
-    void DrawShow(bool s) override
-    {
-        boardShown = s;
-        Note(std::string("board show ") + (s ? "1" : "0"));
-    }
-    bool DrawGetShow() override { return boardShown; }
-    void DrawSetPenStyle(int s) override { Note("style " + std::to_string(s)); }
-    void DrawSetPenWidth(int w) override { Note("width " + std::to_string(w)); }
-    void DrawSetPenColor(COLORREF c) override { Note("color " + std::to_string(c)); }
-    void DrawBoardFunc(int c) override { Note("func " + std::to_string(c)); }
-    void DrawSetBoardState(int s) override { Note("state " + std::to_string(s)); }
-    void DrawSetBgImg(QString) override { Note("bgimg"); }
-    void DrawClickTavDlg() override { Note("click"); }
-    void RecordSetHwnd(HWND, int kind, int) override { Note("target " + std::to_string(kind)); }
-    int RecordSetState(int s) override
-    {
-        Note("record " + std::to_string(s));
-        return 0;
-    }
-    void PPTFunc(int c) override { Note("ppt " + std::to_string(c)); }
-    void WebLogout() override { Note("logout"); }
-    void CameraOpenCamera() override { Note("camera"); }
-    void EditCtrlRun(EditTool t) override { Note("edit " + std::to_string(t)); }
-
-    bool boardShown = false;
-
-private:
-    void Note(std::string s) { calls_.push_back(std::move(s)); }
-    Calls& calls_;
+    void Note(std::string s) { calls_.Add(std::move(s)); }
+    NotingModules& calls_;
 };
 
 class ToolbarControlTest : public ::testing::Test {
@@ -127,14 +93,13 @@ protected:
     // Everything noted by one step.
     template <class F> Calls Run(F step)
     {
-        calls.clear();
+        modules.Clear();
         step();
-        return calls;
+        return modules.Calls();
     }
 
-    Calls calls;
-    NotingView view{calls};
-    NotingModules modules{calls};
+    NotedModules modules;
+    NotingView view{modules};
     ToolbarControl control{view, modules};
 };
 
@@ -146,20 +111,20 @@ TEST_F(ToolbarControlTest, ButtonTable)
         bool boardShown;
         Calls want;
     } cases[] = {
-        {button::Menu, false, false, {"click", "close panels", "panel 0 at 900"}},
-        {button::Undo, false, true, {"click", "func 0"}},
-        {button::Undo, false, false, {"click"}},
-        {button::NextPage, false, true, {"click", "func 3"}},
-        {button::Eraser, false, false, {"click"}},
-        {button::Eraser, false, true, {"click", "close panels", "panel 6 at 900"}},
-        {button::WebOrStop, false, false, {"click", "close panels", "panel 7 at 900"}},
-        {button::EditOrZoom, false, false, {"click", "close panels", "panel 1 at 900"}},
-        {button::ShowPrevious, true, false, {"ppt 0"}},
-        {button::ShowPen, true, false, {"close panels", "ppt 2", "panel 12 at 950"}},
-        {button::ShowColor, true, false, {"ppt 9"}},
-        {button::ShowPointer, true, false, {"close panels", "ppt 6"}},
-        {button::ShowCamera, true, false, {"close panels", "camera"}},
-        {button::ShowEnd, true, false, {"ppt 7"}},
+        {button::Menu, false, false, {"tavDraw_ClickTavDlg", "close panels", "panel 0 at 900"}},
+        {button::Undo, false, true, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 0"}},
+        {button::Undo, false, false, {"tavDraw_ClickTavDlg"}},
+        {button::NextPage, false, true, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 3"}},
+        {button::Eraser, false, false, {"tavDraw_ClickTavDlg"}},
+        {button::Eraser, false, true, {"tavDraw_ClickTavDlg", "close panels", "panel 6 at 900"}},
+        {button::WebOrStop, false, false, {"tavDraw_ClickTavDlg", "close panels", "panel 7 at 900"}},
+        {button::EditOrZoom, false, false, {"tavDraw_ClickTavDlg", "close panels", "panel 1 at 900"}},
+        {button::ShowPrevious, true, false, {"tavPPT_Func 0"}},
+        {button::ShowPen, true, false, {"close panels", "tavPPT_Func 2", "panel 12 at 950"}},
+        {button::ShowColor, true, false, {"tavPPT_Func 9"}},
+        {button::ShowPointer, true, false, {"close panels", "tavPPT_Func 6"}},
+        {button::ShowCamera, true, false, {"close panels", "tavCamera_OpenCamera"}},
+        {button::ShowEnd, true, false, {"tavPPT_Func 7"}},
         {button::Text, true, false, {}},
         {button::Expand, false, false, {"view layout 0"}},
         {24, false, false, {}},
@@ -183,18 +148,22 @@ TEST_F(ToolbarControlTest, PanelTable)
         int recordState;
         Calls want;
     } cases[] = {
-        {panel_code::Edit, 4, 4, {"close panels", "view hide", "board show 0", "edit 4", "view show"}},
+        {panel_code::Edit,
+         4,
+         4,
+         {"close panels", "view hide", "tavDraw_Show 0", "tavCamera_CloseAllCamera", "tavEditCtrl_VideoMerge",
+          "view show"}},
         {panel_code::Edit, 4, 0, {}},
         {panel_code::Edit, 11, 4, {}},
-        {panel_code::Eraser, 0, 4, {"set picture 13", "width 30", "style 5"}},
+        {panel_code::Eraser, 0, 4, {"set picture 13", "tavDraw_SetPenWidth 30", "tavDraw_SetPenStyle 5"}},
         {panel_code::Eraser, 3, 4, {}},
-        {panel_code::Move, 2, 4, {"close panels", "style 25"}},
+        {panel_code::Move, 2, 4, {"close panels", "tavDraw_SetPenStyle 25"}},
         {panel_code::Web, 1, 4, {"close panels", "ask 是否退出登录？"}},
-        {panel_code::Camera, 0, 4, {"close panels", "camera"}},
-        {panel_code::PenWidth, 9, 4, {"width 9"}},
+        {panel_code::Camera, 0, 4, {"close panels", "tavCamera_OpenCamera"}},
+        {panel_code::PenWidth, 9, 4, {"tavDraw_SetPenWidth 9"}},
         {panel_code::PenColor, 0x1000000, 4, {}},
-        {panel_code::ShowPen, 1, 4, {"close panels", "ppt 3"}},
-        {panel_code::ShowColorButton, 0, 4, {"ppt 9"}},
+        {panel_code::ShowPen, 1, 4, {"close panels", "tavPPT_Func 3"}},
+        {panel_code::ShowColorButton, 0, 4, {"tavPPT_Func 9"}},
         {10, 0, 4, {}},
         {19, 0, 4, {}},
         {-1, 0, 4, {}},
@@ -205,7 +174,7 @@ TEST_F(ToolbarControlTest, PanelTable)
         EXPECT_EQ(Run([&] { EXPECT_EQ(control.panels.OnToolPanel(c.code, c.lp), 0); }), c.want);
     }
     view.yes = true;
-    EXPECT_EQ(Run([&] { control.panels.OnToolPanel(panel_code::Web, 1); }).back(), "logout");
+    EXPECT_EQ(Run([&] { control.panels.OnToolPanel(panel_code::Web, 1); }).back(), "tavWeb_Logout");
     EXPECT_EQ(control.state.CurrentWidth, 9);
 }
 
@@ -213,8 +182,8 @@ TEST_F(ToolbarControlTest, PenChoiceTakesThePanelsKindAndShowsTheBoard)
 {
     modules.boardShown = true;
     const Calls got = Run([&] { control.panels.OnToolPanel(panel_code::Pen, 1); });
-    EXPECT_EQ(got, (Calls{"set picture 12", "width 7", "color 65280", "picture 23 1", "target 1", "board show 1",
-                          "view raise", "style 3"}));
+    EXPECT_EQ(got, (Calls{"set picture 12", "tavDraw_SetPenWidth 7", "tavDraw_SetPenColor 00FF00", "picture 23 1",
+                          "tavRecord_SetHwnd null 1 0", "tavDraw_Show 1", "view raise", "tavDraw_SetPenStyle 3"}));
     EXPECT_EQ(control.state.CurrentStyle, 3);
     EXPECT_EQ(control.state.CurrentWidth, 7);
     EXPECT_EQ(control.state.CurrentColor, 0x00FF00u);
@@ -226,14 +195,16 @@ TEST_F(ToolbarControlTest, ShowBoardIsNotEnteredTwice)
 {
     int nested = 0;
     QTimer::singleShot(10, [&] {
-        const Calls before = calls;
+        const size_t before = modules.Calls().size();
         control.board.ShowBoard();
-        nested = static_cast<int>(calls.size() - before.size());
+        nested = static_cast<int>(modules.Calls().size() - before);
     });
     const Calls got = Run([&] { control.board.ShowBoard(); });
     EXPECT_EQ(nested, 0);
-    EXPECT_EQ(std::count(got.begin(), got.end(), "func 5"), 1);
-    EXPECT_EQ(std::count(got.begin(), got.end(), "bgimg"), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "tavDraw_BoardFunc 5"), 1);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(),
+                            [](const std::string& c) { return c.rfind("tavDraw_SetBgImg ", 0) == 0; }),
+              1);
     EXPECT_TRUE(modules.boardShown);
     EXPECT_TRUE(view.shown);
     EXPECT_EQ(control.state.BoardState, 1);
@@ -242,11 +213,12 @@ TEST_F(ToolbarControlTest, ShowBoardIsNotEnteredTwice)
 TEST_F(ToolbarControlTest, DeskButtonFollowsItsPicture)
 {
     modules.boardShown = true;
-    EXPECT_EQ(Run([&] { control.commands.OnCommand(button::Desk); }),
-              (Calls{"click", "close panels", "target 0", "board show 0", "picture 23 2"}));
+    EXPECT_EQ(
+        Run([&] { control.commands.OnCommand(button::Desk); }),
+        (Calls{"tavDraw_ClickTavDlg", "close panels", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0", "picture 23 2"}));
     EXPECT_EQ(view.desk, 1);
     EXPECT_EQ(Run([&] { control.commands.OnCommand(button::Desk); }),
-              (Calls{"click", "close panels", "board show 1", "view raise", "picture 23 1"}));
+              (Calls{"tavDraw_ClickTavDlg", "close panels", "tavDraw_Show 1", "view raise", "picture 23 1"}));
     EXPECT_EQ(view.desk, 0);
 }
 
@@ -256,20 +228,25 @@ TEST_F(ToolbarControlTest, RecordingStatesWithoutAToolbarWindow)
     // Countdowns end at once; the save dialog is discarded.
     record_prompt::SetDialogHook([](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
     record_prompt::SetBoxHook([](const QString&) { return QMessageBox::Yes; });
-    // Idle: the first press opens the recording panel and hides the toolbar.
+    // Idle: the first press opens the recording panel and hides the toolbar;
+    // the panel starts its sound monitor through the same modules.
     Calls got = Run([&] { control.record.RecordCommand(); });
-    EXPECT_EQ(got, (Calls{"click", "close panels", "view hide"}));
+    EXPECT_EQ(got, (Calls{"tavDraw_ClickTavDlg", "close panels", "view hide", "tavRecord_SetVolume 80",
+                          "tavRecord_SetVolume 80", "tavRecord_Audio_SetState 4", "tavRecord_SetName null",
+                          "tavRecord_Audio_SetState 0"}));
     EXPECT_TRUE(control.record.Panel()->isVisible());
     // The panel's start: recorder prepared, started after the countdown.
     got = Run([&] { control.record.RecordButton(false); });
     EXPECT_EQ(control.state.RecordState, 0);
-    EXPECT_NE(std::find(got.begin(), got.end(), "record 1"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "tavRecord_Video_SetState 1"), got.end());
     EXPECT_EQ(got.back(), "enable 41 1");
-    EXPECT_EQ(Run([&] { control.record.RecordButton(false); }), (Calls{"record 2", "picture 4 3", "picture 39 3"}));
+    EXPECT_EQ(Run([&] { control.record.RecordButton(false); }),
+              (Calls{"tavRecord_Video_SetState 2", "picture 4 3", "picture 39 3"}));
     EXPECT_EQ(control.state.RecordState, 2);
-    EXPECT_EQ(Run([&] { control.record.RecordButton(false); }), (Calls{"record 3", "picture 4 2", "picture 39 2"}));
+    EXPECT_EQ(Run([&] { control.record.RecordButton(false); }),
+              (Calls{"tavRecord_Video_SetState 3", "picture 4 2", "picture 39 2"}));
     got = Run([&] { control.record.StopRecord(); });
-    EXPECT_EQ(got.front(), "record 4");
+    EXPECT_EQ(got.front(), "tavRecord_Video_SetState 4");
     EXPECT_EQ(control.state.RecordState, 4);
     record_prompt::SetDialogHook({});
     record_prompt::SetBoxHook({});

@@ -21,7 +21,6 @@
 #include "ConfigSection.h"
 #include "ExModule.h"
 #include "ImgButton.h"
-#include "LoadedModules.h"
 #include "LogWriter.h"
 #include "ModuleEvents.h"
 #include "PathUtil.h"
@@ -80,8 +79,7 @@ void (*CtavDlg::AboutHook)(QWidget*) = [](QWidget* owner) {
 };
 
 CtavDlg::CtavDlg(ModuleFacade* modules, QWidget* parent)
-    : QWidget(parent), MoveDlg(this), ownModules_(modules ? nullptr : std::make_unique<LoadedModules>(theExModule)),
-      control_(*this, modules ? *modules : *ownModules_)
+    : QWidget(parent), MoveDlg(this), control_(*this, modules ? *modules : ProgramModules())
 {
     panels_ = {new SecDlg_Menu(this),     new SecDlg_Edit(this),       new SecDlg_Teachtool(this),
                new SecDlg_Tool(this),     new SecDlg_Pen(this),        new SecDlg_Graph(this),

@@ -155,7 +155,6 @@ private:
     void RemoveTrayIcon();
 
     std::unique_ptr<plat::ipc::ToolbarServer> socket_;
-    std::unique_ptr<ModuleFacade> ownModules_;
     ToolbarControl control_;
     QImage background_;
     ToolbarButtons buttons_;

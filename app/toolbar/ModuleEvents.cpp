@@ -95,7 +95,7 @@ plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
     case 10:
     case 11:
     case 12:
-        t_.modules.RecordSetHwnd(reinterpret_cast<HWND>(lp), kRecorderCamera, static_cast<int>(code) - 10);
+        t_.modules.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderCamera, static_cast<int>(code) - 10);
         break;
     default:
         break;
@@ -109,23 +109,23 @@ void ModuleEvents::ExportDone(const QString& path)
     ToolbarState& s = t_.state;
     HideFrameShowToolbar();
     t_.board.ShowBoard();
-    m.DrawSetBgColor(kWhite);
-    m.DrawSetPenColor(0);
+    m.tavDraw_SetBgColor(kWhite);
+    m.tavDraw_SetPenColor(0);
     s.CurrentColor = 0;
     const ToolbarView::PenChoice pen = t_.view.PenPanelChoice();
-    m.DrawSetPenWidth(pen.width);
+    m.tavDraw_SetPenWidth(pen.width);
     s.CurrentWidth = pen.width;
-    m.DrawSetPenColor(pen.color);
+    m.tavDraw_SetPenColor(pen.color);
     s.CurrentColor = pen.color;
     plat::SendMessage(t_.view.Hwnd(), WM_TOOL_PANEL, 4, t_.view.PenPanelKind() - 1);
-    m.DrawGpyExport(path);
-    m.DrawShow(true);
+    m.tavDraw_GpyExport(path);
+    m.tavDraw_Show(true);
 }
 
 plat::LRESULT ModuleEvents::OnPlayerEvent(plat::WPARAM code, plat::LPARAM lp)
 {
     if (code >= 1 && code <= 3)
-        t_.modules.RecordSetHwnd(reinterpret_cast<HWND>(lp), kRecorderPlayer, static_cast<int>(code) - 1);
+        t_.modules.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderPlayer, static_cast<int>(code) - 1);
     return 0;
 }
 
@@ -137,7 +137,7 @@ void ModuleEvents::EnterSlideShowLayout()
     // A full-screen show covers the toolbar when it opens; the toolbar goes
     // on top and the show, brought forward, directly below it.
     t_.view.Raise();
-    t_.modules.PPTFunc(kShowToFront);
+    t_.modules.tavPPT_Func(kShowToFront);
 }
 
 void ModuleEvents::ShowEnded()
@@ -145,7 +145,7 @@ void ModuleEvents::ShowEnded()
     ToolbarState& s = t_.state;
     if (s.SlideShowLayout) {
         t_.record.SetFrameHideWhenFullScreen(true);
-        t_.modules.RecordSetHwnd(nullptr, 0, 0);
+        t_.modules.tavRecord_SetHwnd(nullptr, 0, 0);
         s.SlideShowLayout = false;
         t_.view.ShowButtonPicture(button::Desk, 1);
         t_.view.Layout();
@@ -163,7 +163,7 @@ void ModuleEvents::ShowEnded()
 void ModuleEvents::SlideShowTimer()
 {
     int kind = 0;
-    const HWND show = t_.modules.PPTGetHwnd(&kind);
+    const HWND show = t_.modules.tavPPT_GetHwnd(&kind);
     OnSlideShowPoll(kind, show);
 }
 
@@ -177,7 +177,7 @@ void ModuleEvents::OnSlideShowPoll(int kind, HWND show)
             s.SlideShowWindow = show;
             s.SlideShowKind = kind;
             t_.record.SetFrameHideWhenFullScreen(false);
-            t_.modules.RecordSetHwnd(show, kRecorderShow, 0);
+            t_.modules.tavRecord_SetHwnd(show, kRecorderShow, 0);
         }
     } else if (kind == 0) {
         ShowEnded();
@@ -192,7 +192,7 @@ plat::LRESULT ModuleEvents::OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
             const HWND show = reinterpret_cast<HWND>(lp);
             s.SlideShowWindow = show;
             t_.record.SetFrameHideWhenFullScreen(false);
-            t_.modules.RecordSetHwnd(show, kRecorderShow, 0);
+            t_.modules.tavRecord_SetHwnd(show, kRecorderShow, 0);
             EnterSlideShowLayout();
         }
         s.SlideShowKind = static_cast<int>(wp);
@@ -266,7 +266,7 @@ bool BoardKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     last_ = event;
     lastTime_ = key->timestamp();
-    if (!t_.modules.DrawGetShow())
+    if (!t_.modules.tavDraw_GetShow())
         return false;
     MSG msg;
     msg.message = WM_KEYDOWN;
@@ -274,6 +274,6 @@ bool BoardKeyFilter::eventFilter(QObject* watched, QEvent* event)
     msg.time = static_cast<std::uint32_t>(key->timestamp());
     const QPoint at = QCursor::pos();
     msg.pt = POINT{at.x(), at.y()};
-    t_.modules.DrawDealMessage(&msg);
+    t_.modules.tavDraw_DealMessage(&msg);
     return false;
 }

@@ -171,37 +171,37 @@ void PanelDispatch::ShowPenChoice(plat::LPARAM item)
 {
     if (item >= 0 && item <= 3) {
         t_.view.ClosePanels();
-        t_.modules.PPTFunc(2 + static_cast<int>(item));
+        t_.modules.tavPPT_Func(2 + static_cast<int>(item));
     }
 }
 
 void PanelDispatch::ShowPenColorChoice(plat::LPARAM value)
 {
     if (IsColor(value))
-        t_.modules.PPTSetColor(static_cast<COLORREF>(value));
+        t_.modules.tavPPT_SetColor(static_cast<COLORREF>(value));
 }
 
 void PanelDispatch::ShowColorButton(plat::LPARAM)
 {
-    t_.modules.PPTFunc(9);
+    t_.modules.tavPPT_Func(9);
 }
 
 void PanelDispatch::FeedBack()
 {
     t_.view.ClosePanels();
-    t_.modules.WebFeedBack();
+    t_.modules.tavWeb_FeedBack();
 }
 
 void PanelDispatch::Login()
 {
     t_.view.ClosePanels();
-    t_.modules.WebLogin();
+    t_.modules.tavWeb_Login();
 }
 
 void PanelDispatch::EraseAll()
 {
     t_.view.ClosePanels();
-    t_.modules.DrawBoardFunc(tav_board::kClearPage);
+    t_.modules.tavDraw_BoardFunc(tav_board::kClearPage);
 }
 
 void PanelDispatch::SelectArea()
@@ -213,24 +213,24 @@ void PanelDispatch::SelectArea()
 void PanelDispatch::OpenCamera()
 {
     t_.view.ClosePanels();
-    t_.modules.CameraOpenCamera();
+    t_.modules.tavCamera_OpenCamera();
 }
 
 void PanelDispatch::SetPenStyle(int style)
 {
-    t_.modules.DrawSetPenStyle(style);
+    t_.modules.tavDraw_SetPenStyle(style);
     t_.state.CurrentStyle = style;
 }
 
 void PanelDispatch::SetPenWidth(int width)
 {
-    t_.modules.DrawSetPenWidth(width);
+    t_.modules.tavDraw_SetPenWidth(width);
     t_.state.CurrentWidth = width;
 }
 
 void PanelDispatch::SetPenColor(COLORREF color)
 {
-    t_.modules.DrawSetPenColor(color);
+    t_.modules.tavDraw_SetPenColor(color);
     t_.state.CurrentColor = color;
 }
 
@@ -242,12 +242,12 @@ void PanelDispatch::InsertMedia(QString path, bool deferred)
     const QString ext = (dot < 0 ? path : path.mid(dot + 1)).toLower();
     if (ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("png")) {
         t_.board.ShowBoard();
-        t_.modules.DrawInsertFile(path, deferred);
+        t_.modules.tavDraw_InsertFile(path, deferred);
     } else if (ext == QLatin1String("mp4") || ext == QLatin1String("avi") || ext == QLatin1String("swf") ||
                ext == QLatin1String("flv")) {
         // Paths cross modules as UTF-8.
         const std::string utf8 = path.toStdString();
-        t_.modules.PlayerPlayFile(utf8.c_str());
+        t_.modules.tavPlayer_PlayFile(utf8.c_str());
     }
 }
 
@@ -270,8 +270,8 @@ void PanelDispatch::RunEditTool(int item)
     ToolbarView& v = t_.view;
     v.ClosePanels();
     v.Hide();
-    t_.modules.DrawShow(false);
-    t_.modules.CameraCloseAllCamera();
+    t_.modules.tavDraw_Show(false);
+    t_.modules.tavCamera_CloseAllCamera();
     t_.modules.EditCtrlRun(static_cast<ModuleFacade::EditTool>(item));
     if (t_.state.ToolbarMode != toolbar::Tray)
         v.Show();
@@ -389,7 +389,7 @@ void PanelDispatch::Logout()
     t_.view.ClosePanels();
     if (!t_.view.AskYesNo(QStringLiteral("是否退出登录？"), QStringLiteral("提示")))
         return;
-    t_.modules.WebLogout();
+    t_.modules.tavWeb_Logout();
     t_.view.SetWebLoggedIn(false);
 }
 
@@ -398,9 +398,9 @@ void PanelDispatch::UploadVideo()
     t_.view.ClosePanels();
     IniUser user;
     if (user.GetAccessToken().isEmpty())
-        t_.modules.WebLogin();
+        t_.modules.tavWeb_Login();
     if (!user.GetAccessToken().isEmpty())
-        t_.modules.WebUploadVideo(nullptr);
+        t_.modules.tavWeb_UploadVideo(nullptr);
 }
 
 void PanelDispatch::ShowMyVideos()
@@ -408,9 +408,9 @@ void PanelDispatch::ShowMyVideos()
     t_.view.ClosePanels();
     IniUser user;
     if (user.GetAccessToken().isEmpty())
-        t_.modules.WebLogin();
+        t_.modules.tavWeb_Login();
     if (!user.GetAccessToken().isEmpty())
-        t_.modules.WebMyVideo();
+        t_.modules.tavWeb_MyVideo();
 }
 
 void PanelDispatch::SelectMove()
@@ -432,16 +432,16 @@ void PanelDispatch::OpenDocCamera()
     openingCamera_ = true;
     t_.view.ClosePanels();
     t_.view.Hide();
-    t_.modules.DrawShow(false);
+    t_.modules.tavDraw_Show(false);
     WaitForScreen(100);
     t_.record.ShowRecordFrame(true);
-    t_.modules.CameraOpenGpy();
+    t_.modules.tavCamera_OpenGpy();
     openingCamera_ = false;
 }
 
 void PanelDispatch::SetBoardColor(COLORREF color)
 {
-    t_.modules.DrawSetBgColor(color);
+    t_.modules.tavDraw_SetBgColor(color);
     if (color == 0x000000)
         SetPenColor(0xFFFFFF);
     else if (color == 0xFFFFFF)
@@ -450,5 +450,5 @@ void PanelDispatch::SetBoardColor(COLORREF color)
 
 void PanelDispatch::SetBoardImage(QString path)
 {
-    t_.modules.DrawSetBgImg(path);
+    t_.modules.tavDraw_SetBgImg(path);
 }

@@ -63,7 +63,7 @@ void ToolbarCommands::OnCommand(int id)
         {button::Expand, &ToolbarCommands::ExpandButton},
     };
     if (DropsSelection(id) || (id == button::WhiteBoard && !t_.state.SlideShowLayout))
-        t_.modules.DrawClickTavDlg();
+        t_.modules.tavDraw_ClickTavDlg();
     const auto it = kTable.find(id);
     if (it != kTable.end())
         (this->*(it->second))();
@@ -83,7 +83,7 @@ void ToolbarCommands::ToggleSlideShowPanel(Panel panel, int func)
     t_.view.ClosePanels();
     if (wasVisible)
         return;
-    t_.modules.PPTFunc(func);
+    t_.modules.tavPPT_Func(func);
     t_.view.PlacePanel(panel, t_.state.SlideShowRect);
 }
 
@@ -111,8 +111,8 @@ void ToolbarCommands::InsertFile()
 
 void ToolbarCommands::BoardFuncWhenShown(int code)
 {
-    if (t_.modules.DrawGetShow())
-        t_.modules.DrawBoardFunc(code);
+    if (t_.modules.tavDraw_GetShow())
+        t_.modules.tavDraw_BoardFunc(code);
 }
 
 void ToolbarCommands::MenuButton()
@@ -230,12 +230,12 @@ void ToolbarCommands::DeskButton()
 
 void ToolbarCommands::ShowPreviousButton()
 {
-    t_.modules.PPTFunc(0);
+    t_.modules.tavPPT_Func(0);
 }
 
 void ToolbarCommands::ShowNextButton()
 {
-    t_.modules.PPTFunc(1);
+    t_.modules.tavPPT_Func(1);
 }
 
 void ToolbarCommands::ShowPenButton()
@@ -248,13 +248,13 @@ void ToolbarCommands::ShowColorButton()
     if (t_.state.SlideShowKind == 1)
         ToggleSlideShowPanel(Panel::PPTColor, 2);
     else
-        t_.modules.PPTFunc(9);
+        t_.modules.tavPPT_Func(9);
 }
 
 void ToolbarCommands::ShowPointerButton()
 {
     t_.view.ClosePanels();
-    t_.modules.PPTFunc(6);
+    t_.modules.tavPPT_Func(6);
 }
 
 void ToolbarCommands::ShowEraserButton()
@@ -270,7 +270,7 @@ void ToolbarCommands::ShowWhiteBoardButton()
 void ToolbarCommands::ShowCameraButton()
 {
     t_.view.ClosePanels();
-    t_.modules.CameraOpenCamera();
+    t_.modules.tavCamera_OpenCamera();
 }
 
 void ToolbarCommands::ShowZoomButton()
@@ -285,7 +285,7 @@ void ToolbarCommands::ShowStopButton()
 
 void ToolbarCommands::ShowEndButton()
 {
-    t_.modules.PPTFunc(7);
+    t_.modules.tavPPT_Func(7);
 }
 
 void ToolbarCommands::ExpandButton()

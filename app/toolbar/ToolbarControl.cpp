@@ -16,23 +16,23 @@ void ToolbarControl::BindModules()
 {
     const HWND w = view.Hwnd();
     state.BoardState = tav_board::kScreenNotes;
-    modules.DrawSetMainHwnd(w);
-    modules.PenSetMainHwnd(w);
-    modules.RecordSetMainHwnd(w);
-    modules.EditCtrlSetMainHwnd(w);
-    modules.WebSetMainHwnd(w);
-    modules.CameraSetMainHwnd(w);
-    modules.PPTSetMainHwnd(w);
-    modules.PlayerSetMainHwnd(w);
-    modules.DrawSetBoardState(tav_board::kScreenNotes);
-    modules.DrawSetStrengthPtr(&state.PenStrength);
-    modules.DrawGetBoardWindow(&state.BoardWindow);
-    modules.PenSetStrengthPtr(&state.PenStrength);
+    modules.tavDraw_SetMainHwnd(w);
+    modules.tavPen_SetMainHwnd(w);
+    modules.tavRecord_SetMainHwnd(w);
+    modules.tavEditCtrl_SetMainHwnd(w);
+    modules.tavWeb_SetMainHwnd(w);
+    modules.tavCamera_SetMainHwnd(w);
+    modules.tavPPT_SetMainHwnd(w);
+    modules.tavPlayer_SetMainHwnd(w);
+    modules.tavDraw_SetBoardState(tav_board::kScreenNotes);
+    modules.tavDraw_SetStrengthPtr(&state.PenStrength);
+    modules.tavDraw_GetDrawBoardHnwd(&state.BoardWindow);
+    modules.tavPen_SetStrengthPtr(&state.PenStrength);
 }
 
 void ToolbarControl::FollowScreenArea()
 {
-    modules.RecordSetHwnd(nullptr, 0, 0);
+    modules.tavRecord_SetHwnd(nullptr, 0, 0);
 }
 
 void ToolbarControl::OpenPens()
@@ -40,7 +40,7 @@ void ToolbarControl::OpenPens()
     // The results are not shown: the program works without pens.
     int result = -1;
     std::string message;
-    modules.PenOpenRFDevice(&result, &message);
+    modules.tavPen_OpenRFDevice(&result, &message);
     if (result == -1)
-        modules.PenOpenBTDevice(&result, &message);
+        modules.tavPen_OpenBTDevice(&result, &message);
 }

@@ -100,7 +100,7 @@ void UpdateControl::Work()
 void UpdateControl::SendStatistics(const Job& job)
 {
     const StatisticsFields f = CurrentStatisticsFields(job.opType, clock(), job.screenWidth, job.screenHeight);
-    t_.modules.WebStatistics(StatisticsRecord(f));
+    t_.modules.tavWeb_Statistics(StatisticsRecord(f));
 }
 
 plat::LRESULT UpdateControl::OnUpdateResult(plat::WPARAM newer, plat::LPARAM)

@@ -1,5 +1,8 @@
 #pragma once
+#include <initializer_list>
+
 #include "CallerTokens.h"
+#include "ModuleFacade.h"
 #include "ModuleLoad.h"
 #include "tavCameraApi.h"
 #include "tavDrawApi.h"
@@ -34,6 +37,9 @@ public:
     void ReportFailure();
 
     const char* FileName() const { return fileName_; }
+    // Sends each export of the facade that this module has through the
+    // member of the same name.
+    virtual void BindFacade(ModuleFacade& facade) const = 0;
 
 protected:
     ModuleLoader(const char* fileName, const char* initName, const char* token);
@@ -68,6 +74,7 @@ private:
 
 #define TAV_LOADER_MEMBER(name, ret, params) name##_t* name = nullptr;
 #define TAV_LOADER_BIND(name, ret, params) BindOrClear(bind, name, #name);
+#define TAV_LOADER_FACADE(name, ret, params) facade.name.BindTo(&name);
 
 // The loader of module lib<prefix>.so: one member per export of LIST, named
 // as the export and bound in the order of the list.
@@ -76,6 +83,7 @@ private:
     public:                                                                                                            \
         Class() : ModuleLoader("lib" #prefix ".so", #prefix "_Init", callerToken) {}                                   \
         LIST(TAV_LOADER_MEMBER)                                                                                        \
+        void BindFacade(ModuleFacade& facade) const override { LIST(TAV_LOADER_FACADE) }                               \
                                                                                                                        \
     protected:                                                                                                         \
         void BindAll(bool bind) override { LIST(TAV_LOADER_BIND) }                                                     \
@@ -93,3 +101,15 @@ TAV_MODULE_LOADER(TavWebLoader, tavWeb, TAV_WEB_EXPORTS, tav_token::kWeb)
 TAV_MODULE_LOADER(TavCameraLoader, tavCamera, TAV_CAMERA_EXPORTS, tav_token::kCamera)
 TAV_MODULE_LOADER(TavPPTLoader, tavPPT, TAV_PPT_EXPORTS, tav_token::kPPT)
 TAV_MODULE_LOADER(TavPlayerLoader, tavPlayer, TAV_PLAYER_EXPORTS, tav_token::kPlayer)
+
+// The facade over loaded modules: each export goes through its loader's
+// member, read at each call, so that a call before the load or after the
+// unload does nothing.
+class LoadedModules : public ModuleFacade {
+public:
+    explicit LoadedModules(std::initializer_list<const ModuleLoader*> loaders)
+    {
+        for (const ModuleLoader* loader : loaders)
+            loader->BindFacade(*this);
+    }
+};

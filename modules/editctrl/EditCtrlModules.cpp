@@ -2,6 +2,11 @@
 
 EditCtrlModules theEditCtrlModules;
 
+ModuleFacade& EditCtrlFacade()
+{
+    return theEditCtrlModules.Modules();
+}
+
 EditCtrlModules::EditCtrlModules()
 {
     SetDllDir(QStringLiteral("bin"));

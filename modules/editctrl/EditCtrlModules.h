@@ -13,6 +13,15 @@ public:
 
     TavEditLoader tavEditLoad;
     TavRecordLoader tavReocrdLoad;
+
+    // The facade over these two loaders.
+    ModuleFacade& Modules() { return modules_; }
+
+private:
+    LoadedModules modules_{&tavEditLoad, &tavReocrdLoad};
 };
 
 extern EditCtrlModules theEditCtrlModules;
+
+// The editing module's own modules, for a dialog that is handed no others.
+ModuleFacade& EditCtrlFacade();

@@ -14,6 +14,7 @@
 #include "EditPrompt.h"
 #include "EditSkins.h"
 #include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
 #include "SysMessages.h"
@@ -30,7 +31,8 @@ const QString kTranscodeVideo = QStringLiteral("当前视频编码格式不是�
 
 // No owner: the dialog has its own taskbar entry.
 Edit_Dlg::Edit_Dlg(int templateId, QWidget*, QString title)
-    : TitleBarDlg(std::move(title), Qt::Window | Qt::FramelessWindowHint), templateId_(templateId)
+    : TitleBarDlg(std::move(title), Qt::Window | Qt::FramelessWindowHint), modules_(&EditCtrlFacade()),
+      templateId_(templateId)
 {
     setAcceptDrops(true);
 }
@@ -66,8 +68,8 @@ void Edit_Dlg::showEvent(QShowEvent* e)
 
 void Edit_Dlg::NameReportWindow()
 {
-    if (auto* f = theEditCtrlModules.tavEditLoad.tavEdit_SetCurHwnd)
-        f(Hwnd());
+    if (Modules().tavEdit_SetCurHwnd.Bound())
+        Modules().tavEdit_SetCurHwnd(Hwnd());
 }
 
 void Edit_Dlg::CreateControls()
@@ -121,8 +123,8 @@ void Edit_Dlg::Close()
         edit_prompt::Box(this, QStringLiteral("编辑正在处理中"), QStringLiteral("提示"));
         return;
     }
-    if (auto* stop = theEditCtrlModules.tavEditLoad.tavEdit_Stop)
-        stop();
+    if (Modules().tavEdit_Stop.Bound())
+        Modules().tavEdit_Stop();
     closing_ = true;
     done(1);
 }
@@ -167,8 +169,8 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
     int result = 0;
     QString question;
     if (ext == QLatin1String("mp4")) {
-        auto* check = theEditCtrlModules.tavEditLoad.tavEdit_CheckVideoCodec;
-        result = check ? check(Utf8(path), Utf8(reference)) : 2;
+        auto& check = Modules().tavEdit_CheckVideoCodec;
+        result = check.Bound() ? check(Utf8(path), Utf8(reference)) : 2;
         if (result == -1)
             question = kTranscodeVideo;
         else if (result == -2)
@@ -201,11 +203,12 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
         ref.channels = 2;
         ref.sampleRate = 22050;
         if (!reference.isEmpty())
-            if (auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo)
-                get(Utf8(reference), &ref);
+            if (Modules().tavEdit_GetVideoInfo.Bound())
+                Modules().tavEdit_GetVideoInfo(Utf8(reference), &ref);
         const bool wasVisible = isVisible();
         hide();
         VideoTrancode transcode;
+        transcode.UseModules(Modules());
         transcode.Preset(path, static_cast<int>(ref.width), static_cast<int>(ref.height), ref.fps, ref.channels,
                          ref.sampleRate);
         transcode.Initialise();
@@ -223,8 +226,8 @@ int Edit_Dlg::CheckInputVideo(QString& path, QString reference)
 
 bool Edit_Dlg::CheckHasSound(const QString& path)
 {
-    auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo;
-    if (!get)
+    auto& get = Modules().tavEdit_GetVideoInfo;
+    if (!get.Bound())
         return true;
     VideoInfo info;
     get(Utf8(path), &info);

@@ -5,6 +5,7 @@
 #include "messages/Messages.h"
 
 class ImgButton;
+class ModuleFacade;
 class QProgressBar;
 
 // Base of the editing tool dialogs: a frameless window with its own taskbar
@@ -21,6 +22,11 @@ public:
     // Creates the controls, places the dialog and names it the engine's
     // report window. Runs once, before the dialog is first shown.
     void Initialise();
+
+    // The modules the dialog's jobs go to: those handed in by its opener,
+    // else the editing module's own.
+    void UseModules(ModuleFacade& modules) { modules_ = &modules; }
+    ModuleFacade& Modules() const { return *modules_; }
 
     virtual void CreateControls();
     virtual void Layout();
@@ -88,6 +94,7 @@ protected:
     bool dropAllowed = true;
 
 private:
+    ModuleFacade* modules_;
     int templateId_;
     bool initialised_ = false;
     bool closing_ = false;

@@ -1,6 +1,6 @@
 #include "VideoAudioZoom.h"
 
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 
 namespace {
 const SoundToolDlg::Kind kVolume{VideoAudioZoom::kTemplateId,
@@ -30,8 +30,8 @@ VideoAudioZoom::VideoAudioZoom(QWidget*) : SoundToolDlg(kVolume)
 
 void VideoAudioZoom::RunJob(const std::string& src, int value, const std::string& dst)
 {
-    if (auto* job = theEditCtrlModules.tavEditLoad.tavEdit_VideoAudioZoom)
-        job(src, value, dst);
+    if (Modules().tavEdit_VideoAudioZoom.Bound())
+        Modules().tavEdit_VideoAudioZoom(src, value, dst);
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
 }

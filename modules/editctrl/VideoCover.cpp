@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "EditPrompt.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 #include "SlideExport.h"
 
 namespace {
@@ -289,8 +289,8 @@ void VideoCover::Start()
         EndBatch();
         return;
     }
-    auto* cover = theEditCtrlModules.tavEditLoad.tavEdit_VideoCover;
-    if (!cover) {
+    auto& cover = Modules().tavEdit_VideoCover;
+    if (!cover.Bound()) {
         edit_prompt::Box(this, QStringLiteral("视频编辑模块不可用"), QStringLiteral("异常"));
         EndBatch();
         return;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Edit_Player.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 
 VideoCut::VideoCut(QWidget*)
     : VideoMarkDlg(kTemplateId, QStringLiteral("视频切分"), QSize(850, 490), 0,
@@ -72,8 +72,8 @@ void VideoCut::Start()
 {
     std::vector<int> points;
     Pane()->GetMarks(&points);
-    auto* cut = theEditCtrlModules.tavEditLoad.tavEdit_VideoCut;
-    if (!BeginJob(cut != nullptr))
+    auto& cut = Modules().tavEdit_VideoCut;
+    if (!BeginJob(cut.Bound()))
         return;
     before_ = Pieces();
     written_.clear();

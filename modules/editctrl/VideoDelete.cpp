@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Edit_Player.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 
 VideoDelete::VideoDelete(QWidget*)
     : VideoMarkDlg(kTemplateId, QStringLiteral("视频删除"), QSize(842, 518), 2,
@@ -47,8 +47,8 @@ void VideoDelete::Start()
 {
     std::vector<int> keep;
     Pane()->GetMarks(&keep);
-    auto* erase = theEditCtrlModules.tavEditLoad.tavEdit_VideoDelete;
-    if (!BeginJob(erase != nullptr))
+    auto& erase = Modules().tavEdit_VideoDelete;
+    if (!BeginJob(erase.Bound()))
         return;
     const QString output = FreeOutputName(Source(), QStringLiteral("_删除"));
     written_ = QStringList{output};

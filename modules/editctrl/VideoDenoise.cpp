@@ -1,6 +1,6 @@
 #include "VideoDenoise.h"
 
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 
 namespace {
 const SoundToolDlg::Kind kDenoise{VideoDenoise::kTemplateId,
@@ -30,8 +30,8 @@ VideoDenoise::VideoDenoise(QWidget*) : SoundToolDlg(kDenoise)
 
 void VideoDenoise::RunJob(const std::string& src, int value, const std::string& dst)
 {
-    if (auto* job = theEditCtrlModules.tavEditLoad.tavEdit_VideoDenoise)
-        job(src, value, dst);
+    if (Modules().tavEdit_VideoDenoise.Bound())
+        Modules().tavEdit_VideoDenoise(src, value, dst);
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
 }

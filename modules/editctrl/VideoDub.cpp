@@ -14,7 +14,7 @@
 #include "EditPrompt.h"
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
 #include "PreviewMessages.h"
@@ -54,8 +54,8 @@ VideoDub::~VideoDub()
 {
     // A narration never outlives the dialog.
     if (recording_)
-        if (auto* state = theEditCtrlModules.tavReocrdLoad.tavRecord_Audio_SetState)
-            state(4);
+        if (Modules().tavRecord_Audio_SetState.Bound())
+            Modules().tavRecord_Audio_SetState(4);
     if (pane_)
         pane_->CancelLoad();
 }
@@ -222,8 +222,9 @@ void VideoDub::OnRecord()
     int s = 0, e = 0;
     if (caption != kStartDub || !Range(&s, &e))
         return;
-    auto& rec = theEditCtrlModules.tavReocrdLoad;
-    if (!rec.tavRecord_SetAudioType || !rec.tavRecord_SetName || !rec.tavRecord_Audio_SetState) {
+    ModuleFacade& rec = Modules();
+    if (!rec.tavRecord_SetAudioType.Bound() || !rec.tavRecord_SetName.Bound() ||
+        !rec.tavRecord_Audio_SetState.Bound()) {
         edit_prompt::Box(this, QStringLiteral("录音模块不可用，无法配音"), kTip);
         return;
     }
@@ -245,8 +246,8 @@ void VideoDub::OnStopRecord()
     rangeEndTimer_.stop();
     buttons_[kRecord]->setText(kStartDub);
     if (recording_)
-        if (auto* state = theEditCtrlModules.tavReocrdLoad.tavRecord_Audio_SetState)
-            state(4); // the narration is written when this returns
+        if (Modules().tavRecord_Audio_SetState.Bound())
+            Modules().tavRecord_Audio_SetState(4); // the narration is written when this returns
     pane_->setEnabled(true);
     pane_->Pause();
     recording_ = false;
@@ -275,9 +276,9 @@ void VideoDub::RangeEnded()
     if (pane_->rangeShownAt > narrationZero_ && narrationZero_ != std::chrono::steady_clock::time_point{})
         TrimFront(narration_, std::chrono::duration<double, std::milli>(pane_->rangeShownAt - narrationZero_).count());
     NewResultNames();
-    auto* dub = theEditCtrlModules.tavEditLoad.tavEdit_VideoDub;
+    auto& dub = Modules().tavEdit_VideoDub;
     Start();
-    if (dub)
+    if (dub.Bound())
         dub(current_.toStdString(), narration_.toStdString(), start, end, resultVideo_.toStdString(),
             resultWav_.toStdString());
     else
@@ -321,9 +322,9 @@ void VideoDub::OnBgMusic()
     if (music.exec() != VideoBgMusic::kConfirmed)
         return;
     NewResultNames();
-    auto* job = theEditCtrlModules.tavEditLoad.tavEdit_VideoBgMusic;
+    auto& job = Modules().tavEdit_VideoBgMusic;
     Start();
-    if (job)
+    if (job.Bound())
         job(current_.toStdString(), music.musicPath.toStdString(), start, end, music.loop != 0, music.VoicePercent(),
             resultVideo_.toStdString(), resultWav_.toStdString());
     else

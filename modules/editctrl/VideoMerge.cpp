@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EditPrompt.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 
 namespace {
 const QString kTip = QStringLiteral("提示");
@@ -147,8 +147,8 @@ void VideoMerge::Start()
     merge_->setEnabled(false);
     Edit_Dlg::Start();
     // An existing output is replaced by the engine only with a complete file.
-    if (auto* merge = theEditCtrlModules.tavEditLoad.tavEdit_VideoMerge)
-        merge(std::move(sources), output_.toStdString());
+    if (Modules().tavEdit_VideoMerge.Bound())
+        Modules().tavEdit_VideoMerge(std::move(sources), output_.toStdString());
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
 }

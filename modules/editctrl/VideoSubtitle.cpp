@@ -13,7 +13,7 @@
 #include "EditPrompt.h"
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 #include "FindFontFace.h"
 #include "ImgButton.h"
 #include "PreviewMessages.h"
@@ -478,8 +478,8 @@ void VideoSubtitle::Start()
     Edit_Dlg::Start();
     for (QPushButton* b : buttons_)
         b->setEnabled(false);
-    if (auto* burn = theEditCtrlModules.tavEditLoad.tavEdit_VideoSubtitle)
-        burn(source_.toStdString(), subtitles_, output.toStdString());
+    if (Modules().tavEdit_VideoSubtitle.Bound())
+        Modules().tavEdit_VideoSubtitle(source_.toStdString(), subtitles_, output.toStdString());
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
 }

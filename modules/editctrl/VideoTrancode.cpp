@@ -14,7 +14,7 @@
 #include <QTableWidget>
 
 #include "EditPrompt.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 #include "PathUtil.h"
 
 namespace {
@@ -26,13 +26,13 @@ constexpr int kLocked[] = {5034, 5035, 5036, 5038, 5037, 5039, 5040, 5026, 5043,
 // Shown only with custom settings.
 constexpr int kCustomOnly[] = {5048, 5026, 5049, 5043, 5044, 5045, 5047, 5046, 5050, 5041, 5042, 5023};
 
-VideoInfo Probe(const QString& path)
+VideoInfo Probe(ModuleFacade& modules, const QString& path)
 {
     VideoInfo info;
     info.channels = 2;
     info.sampleRate = 22050;
-    if (auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo)
-        get(path.toStdString(), &info);
+    if (modules.tavEdit_GetVideoInfo.Bound())
+        modules.tavEdit_GetVideoInfo(path.toStdString(), &info);
     return info;
 }
 } // namespace
@@ -257,7 +257,7 @@ bool VideoTrancode::AddSource(const QString& path)
                          kTip);
         return false;
     }
-    const VideoInfo info = Probe(path);
+    const VideoInfo info = Probe(Modules(), path);
     if (info.width <= 0 || info.height <= 0) {
         edit_prompt::Box(this, QStringLiteral("无法打开这个视频文件:\n%1").arg(path), kTip);
         return false;
@@ -352,8 +352,8 @@ void VideoTrancode::Start()
             output_ = output;
         Edit_Dlg::Start();
         EnableAll(false);
-        if (auto* transcode = theEditCtrlModules.tavEditLoad.tavEdit_VideoTranscode_2)
-            transcode(source.toStdString(), output.toStdString(), target_);
+        if (Modules().tavEdit_VideoTranscode_2.Bound())
+            Modules().tavEdit_VideoTranscode_2(source.toStdString(), output.toStdString(), target_);
         else
             ShowError(QStringLiteral("视频编辑模块不可用"));
     }

@@ -19,7 +19,7 @@
 #include "CDialogFontSet.h"
 #include "CWaterPerviewDlg.h"
 #include "EditPrompt.h"
-#include "EditCtrlModules.h"
+#include "ModuleFacade.h"
 #include "FindFontFace.h"
 #include "IniWaterMark.h"
 #include "PathUtil.h"
@@ -278,8 +278,8 @@ void VideoWaterMark::OpenFile(QString path)
         edit_prompt::Box(this, QStringLiteral("媒体文件不是mp4"), kTip);
         return;
     }
-    auto* check = theEditCtrlModules.tavEditLoad.tavEdit_CheckVideoCodec;
-    if (!check || check(Ansi(path), std::string()) != 0) {
+    auto& check = Modules().tavEdit_CheckVideoCodec;
+    if (!check.Bound() || check(Ansi(path), std::string()) != 0) {
         edit_prompt::Box(this, QStringLiteral("媒体文件不是标准的mp4，请先转码"), kTip);
         return;
     }
@@ -295,8 +295,8 @@ void VideoWaterMark::OpenFile(QString path)
     VideoInfo info;
     info.channels = 2;
     info.sampleRate = 22050;
-    if (auto* get = theEditCtrlModules.tavEditLoad.tavEdit_GetVideoInfo)
-        get(Ansi(path), &info);
+    if (Modules().tavEdit_GetVideoInfo.Bound())
+        Modules().tavEdit_GetVideoInfo(Ansi(path), &info);
     const int n = list_->rowCount();
     list_->insertRow(n);
     const QString texts[] = {QString::number(n + 1), path, QStringLiteral("0%")};
@@ -466,8 +466,8 @@ void VideoWaterMark::Start()
     Edit_Dlg::Start();
     EnableAll(false);
     list_->item(currentRow_, 2)->setText(QStringLiteral("0%"));
-    if (auto* mark = theEditCtrlModules.tavEditLoad.tavEdit_VideoWaterMark)
-        mark(Ansi(source), std::move(marks), Ansi(output));
+    if (Modules().tavEdit_VideoWaterMark.Bound())
+        Modules().tavEdit_VideoWaterMark(Ansi(source), std::move(marks), Ansi(output));
     else
         ShowError(QStringLiteral("视频编辑模块不可用"));
 }
@@ -536,8 +536,8 @@ void VideoWaterMark::OnPreview()
     if (!BuildMarks(marks))
         return;
     const QString frame = GetTempDir() + NewGuidString() + QStringLiteral(".jpg");
-    if (auto* grab = theEditCtrlModules.tavEditLoad.tavEdit_VideoPreView)
-        grab(Ansi(list_->item(row, 1)->text()), Ansi(frame));
+    if (Modules().tavEdit_VideoPreView.Bound())
+        Modules().tavEdit_VideoPreView(Ansi(list_->item(row, 1)->text()), Ansi(frame));
     if (!QFileInfo(frame).isFile()) {
         edit_prompt::Box(this, QStringLiteral("无法取得视频画面，不能预览"), kTip);
         return;

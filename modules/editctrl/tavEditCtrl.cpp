@@ -28,6 +28,7 @@ template <class Dialog> void RunTool()
     if (!gInitialised || !QApplication::instance())
         return;
     Dialog dialog;
+    dialog.UseModules(theEditCtrlModules.Modules());
     dialog.Initialise();
     dialog.exec();
 }

@@ -624,7 +624,7 @@ protected:
 TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
 {
     RecordSection.WriteInt(QStringLiteral("audio_volume"), 60);
-    ThiDlg_Save save(recorded);
+    ThiDlg_Save save(ProgramModules(), recorded);
     ASSERT_EQ(editCalls.size(), 1u);
     EXPECT_EQ(editCalls[0], (recorded + "|60|" + save.processedFile).toStdString());
     for (int id = 1; id <= 4; ++id)
@@ -650,7 +650,7 @@ TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
 
 TEST_F(SaveDialog, JobFailedSaysSoAndSavesTheRecording)
 {
-    ThiDlg_Save save(recorded);
+    ThiDlg_Save save(ProgramModules(), recorded);
     plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1);
     EXPECT_EQ(save.Text()->text(), QStringLiteral("处理失败"));
     ASSERT_FALSE(boxes.empty());
@@ -665,7 +665,7 @@ TEST_F(SaveDialog, JobFailedSaysSoAndSavesTheRecording)
 TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
 {
     QFile::remove(recorded);
-    ThiDlg_Save save(recorded);
+    ThiDlg_Save save(ProgramModules(), recorded);
     plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 0);
     EXPECT_TRUE(save.jobFailed);
     EXPECT_FALSE(save.Button(2)->isEnabled());
@@ -682,7 +682,7 @@ TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
 // alone; an existing target is replaced whole, and no work file remains.
 TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
 {
-    ThiDlg_Save save(recorded);
+    ThiDlg_Save save(ProgramModules(), recorded);
     plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1); // the recording itself is saved
     const QString target = dir + QStringLiteral("lesson.mp4");
     Write(target + QStringLiteral(".part"), "teacher's part");
@@ -707,7 +707,7 @@ TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
 
 TEST_F(SaveDialog, DiscardAsksFirst)
 {
-    ThiDlg_Save save(recorded);
+    ThiDlg_Save save(ProgramModules(), recorded);
     save.setResult(-1);
     record_prompt::SetBoxHook([](const QString&) { return QMessageBox::No; });
     save.OnButton(4);
@@ -735,10 +735,10 @@ TEST(AreaPick, SelectionRulesAndEscapeCancels)
     EXPECT_EQ(ThiDlg_Screenshot::ButtonRect(RECT{0, 0, 200, 1070}, 0, 1080).top, 1040);
     EXPECT_EQ(ThiDlg_Screenshot::ButtonRect(RECT{0, 0, 200, 500}, 1, 1080).left, 150);
 
-    ThiDlg_Screenshot pick;
+    ThiDlg_Screenshot pick(ProgramModules());
     pick.Finish(ThiDlg_Screenshot::Confirmed); // nothing selected
     EXPECT_EQ(pick.result, ThiDlg_Screenshot::Cancelled);
-    ThiDlg_Screenshot esc;
+    ThiDlg_Screenshot esc(ProgramModules());
     esc.hasSelection = true;
     esc.selection = RECT{10, 10, 200, 200};
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -750,7 +750,7 @@ TEST(AreaPick, SelectionRulesAndEscapeCancels)
 TEST(AreaPick, ConfirmWritesTheSelectionIntoTheMediaFolder)
 {
     App();
-    ThiDlg_Screenshot pick;
+    ThiDlg_Screenshot pick(ProgramModules());
     pick.mode = 1;
     pick.screen = QImage(400, 300, QImage::Format_RGB32);
     pick.screen.fill(Qt::blue);

@@ -17,7 +17,7 @@
 #include "CtavDlg.h"
 #include "HttpClient.h"
 #include "ImgButton.h"
-#include "ModuleFacade.h"
+#include "NotingModules.h"
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "StatisticsRecord.h"
@@ -142,21 +142,19 @@ TEST(Statistics, RecordParsesBackInOrder)
     EXPECT_NE(text.find("\"USERNAME\":\"王\\\"老师\\\\ \\u0001\""), std::string::npos) << text;
 }
 
-// The program's modules as the update worker sees them.
-class RecordingModules : public ModuleFacade {
+// The program's modules as the update worker sees them: the usage records it
+// sends, in order.
+class RecordingModules : public NotingModules {
 public:
-    void WebStatistics(QString r) override
+    std::vector<std::string> Records() const
     {
-        std::lock_guard<std::mutex> lk(m);
-        records.push_back(r.toStdString());
-    }
-    std::vector<std::string> Records()
-    {
-        std::lock_guard<std::mutex> lk(m);
+        const std::string prefix = "tavWeb_Statistics ";
+        std::vector<std::string> records;
+        for (const std::string& c : Calls())
+            if (c.rfind(prefix, 0) == 0)
+                records.push_back(c.substr(prefix.size()));
         return records;
     }
-    std::mutex m;
-    std::vector<std::string> records;
 };
 
 std::vector<std::string> OpTypes(const std::vector<std::string>& records)
@@ -342,7 +340,7 @@ TEST_F(UpdateTest, OfferByUpdateSettingNewerVersionAndChoice)
         dialogs = 0;
         opened.clear();
         boxes.clear();
-        modules.records.clear();
+        modules.Clear();
         pressDownload = c.download;
         auto dlg = StartToolbar();
         EXPECT_EQ(dialogs > 0, c.dialog);
