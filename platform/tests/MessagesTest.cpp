@@ -9,16 +9,14 @@
 
 #include "messages/Messages.h"
 #include "messages/OwnsWindows.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
 QCoreApplication* App()
 {
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return app;
+    return test_support::App<QCoreApplication>();
 }
 
 // A window that records what reaches it and on which thread.
@@ -42,20 +40,6 @@ public:
     std::vector<std::thread::id> threads;
     std::function<plat::LRESULT(plat::UINT, plat::WPARAM, plat::LPARAM)> onMessage;
 };
-
-// Runs this thread's events and sent messages until done() holds; false
-// when it still does not after ten seconds.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        plat::ServeSentMessages();
-    }
-    return true;
-}
 
 TEST(Messages, SendOnOwnThreadRunsAtOnce)
 {
@@ -114,7 +98,12 @@ TEST(Messages, PostRunsLaterOnOwnerThreadInOrder)
     });
     worker.join();
     EXPECT_TRUE(w.seen.empty());
-    ASSERT_TRUE(PumpUntil([&] { return w.seen.size() >= 5; }));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            plat::ServeSentMessages();
+            return w.seen.size() >= 5;
+        },
+        10000));
     QCoreApplication::processEvents();
     ASSERT_EQ(w.seen.size(), 5u);
     for (int i = 0; i < 5; ++i) {
@@ -130,7 +119,12 @@ TEST(Messages, CrossThreadSendBlocksUntilOwnerRunsIt)
     std::atomic<plat::LRESULT> result{-1};
     std::thread worker([&] { result = plat::SendMessage(w.Hwnd(), 6324, 9, 0); });
     // The worker's send returns only once this thread has run it.
-    const bool answered = PumpUntil([&] { return result.load() != -1; });
+    const bool answered = test_support::WaitUntil(
+        [&] {
+            plat::ServeSentMessages();
+            return result.load() != -1;
+        },
+        10000);
     worker.join();
     ASSERT_TRUE(answered);
     EXPECT_EQ(result.load(), 10);
@@ -200,7 +194,12 @@ TEST(Messages, TimersFireUntilKilledAndDieWithTheirWindow)
     Recorder w;
     Recorder clock; // its ticks measure time without a guessed sleep
     EXPECT_EQ(plat::SetTimer(w.Hwnd(), 7, 10), 7u);
-    ASSERT_TRUE(PumpUntil([&] { return w.seen.size() >= 3; }));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            plat::ServeSentMessages();
+            return w.seen.size() >= 3;
+        },
+        10000));
     for (const auto& m : w.seen) {
         EXPECT_EQ(m.msg, plat::WM_TIMER);
         EXPECT_EQ(m.wp, 7u);
@@ -208,7 +207,12 @@ TEST(Messages, TimersFireUntilKilledAndDieWithTheirWindow)
     EXPECT_TRUE(plat::KillTimer(w.Hwnd(), 7));
     const size_t fired = w.seen.size();
     plat::SetTimer(clock.Hwnd(), 1, 10);
-    ASSERT_TRUE(PumpUntil([&] { return clock.seen.size() >= 5; }));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            plat::ServeSentMessages();
+            return clock.seen.size() >= 5;
+        },
+        10000));
     EXPECT_EQ(w.seen.size(), fired) << "a killed timer fired";
 
     // A timer of a window whose handle is gone never calls into it, and dies.
@@ -217,7 +221,12 @@ TEST(Messages, TimersFireUntilKilledAndDieWithTheirWindow)
     plat::SetTimer(handle, 8, 10);
     gone.Detach();
     const size_t ticks = clock.seen.size();
-    ASSERT_TRUE(PumpUntil([&] { return clock.seen.size() >= ticks + 5; }));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            plat::ServeSentMessages();
+            return clock.seen.size() >= ticks + 5;
+        },
+        10000));
     EXPECT_TRUE(gone.seen.empty());
     EXPECT_FALSE(plat::KillTimer(handle, 8)) << "the timer outlived its window";
     plat::KillTimer(clock.Hwnd(), 1);

@@ -10,22 +10,12 @@
 #include <vector>
 
 #include "sound/PulseCapture.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr unsigned kRate = 22050;
-
-bool WaitFor(const std::function<bool()>& cond, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 struct Piece {
     Clock::time_point first;
@@ -79,11 +69,11 @@ TEST(PulseCapture, SoundHeldUpKeepsItsRecordingTime)
         return n;
     };
     // What the source had gathered before the stream opened comes first.
-    ASSERT_TRUE(WaitFor([&] { return count() > 0; }, 5000));
+    ASSERT_TRUE(test_support::WaitFor([&] { return count() > 0; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::size_t from = count();
     stall.store(true);
-    ASSERT_TRUE(WaitFor([&] { return heard(from) > long(kRate); }, 5000));
+    ASSERT_TRUE(test_support::WaitFor([&] { return heard(from) > long(kRate); }, 5000));
     capture.Close();
 
     std::lock_guard<std::mutex> lk(mutex);

@@ -14,21 +14,11 @@
 
 #include "sound/PulseCapture.h"
 #include "sound/PulsePlayback.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
 constexpr unsigned kRate = 44100;
-
-bool WaitFor(const std::function<bool()>& cond, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // Counts loud frames heard on the default sink's monitor.
 class Monitor {
@@ -49,7 +39,7 @@ public:
             &error);
         EXPECT_TRUE(ok) << error;
         // The monitor starts late while the sink is idle: wait for its first data.
-        return ok && WaitFor([this] { return frames_.load() > 0; }, 5000);
+        return ok && test_support::WaitFor([this] { return frames_.load() > 0; }, 5000);
     }
     long Loud() const { return loudFrames_.load(); }
     // Waits until the count stops changing.
@@ -140,7 +130,7 @@ Lead WatchLead(const plat::PulsePlayback& out, std::chrono::steady_clock::time_p
                int64_t enough)
 {
     Lead l;
-    l.moved = WaitFor(
+    l.moved = test_support::WaitFor(
         [&] {
             l.played = out.PlayedUsec();
             const auto passed =
@@ -166,11 +156,11 @@ TEST(PulsePlayback, PlaysTheWholeToneTailIncluded)
     plat::PulsePlayback out;
     ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
-    ASSERT_TRUE(WaitFor([&] { return tone.Done(); }, 5000));
+    ASSERT_TRUE(test_support::WaitFor([&] { return tone.Done(); }, 5000));
     out.Trigger();
     // The played position comes close to the written end (the sink's own
     // latency stays in between).
-    ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() >= out.WrittenUsec() - 250000; }, 5000))
+    ASSERT_TRUE(test_support::WaitFor([&] { return out.PlayedUsec() >= out.WrittenUsec() - 250000; }, 5000))
         << out.PlayedUsec() << " of " << out.WrittenUsec();
     EXPECT_NEAR(static_cast<double>(monitor.SettledLoud()), static_cast<double>(tone.loud), kRate * 0.02);
     EXPECT_NEAR(static_cast<double>(out.WrittenUsec()), frames * 1e6 / kRate, 1000);
@@ -194,7 +184,7 @@ TEST(PulsePlayback, CorkedStreamIsSilentUntilUncorked)
     EXPECT_EQ(out.PlayedUsec(), before);
     EXPECT_EQ(monitor.Loud(), 0);
     out.SetCorked(false);
-    ASSERT_TRUE(WaitFor([&] { return tone.Done(); }, 5000));
+    ASSERT_TRUE(test_support::WaitFor([&] { return tone.Done(); }, 5000));
     out.Trigger();
     EXPECT_NEAR(static_cast<double>(monitor.SettledLoud()), static_cast<double>(tone.loud), kRate * 0.02);
 }
@@ -207,7 +197,7 @@ TEST(PulsePlayback, FlushDropsWhatTheServerHolds)
     plat::PulsePlayback out;
     ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
-    ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000));
+    ASSERT_TRUE(test_support::WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000));
     out.SetCorked(true);
     // The server asks for sound again after a flush: with a source that has
     // ended nothing refills it, so what is left is exactly what the flush kept.
@@ -226,7 +216,7 @@ TEST(PulsePlayback, PlayedAfterAFlushNeverRunsAheadOfTheClock)
     plat::PulsePlayback out;
     ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
-    ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
+    ASSERT_TRUE(test_support::WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
     // A seek while playing: flush and refill at once. What counts as played
     // since then can never be more than the time that has passed.
     for (int seek = 0; seek < 8; ++seek) {
@@ -248,7 +238,7 @@ TEST(PulsePlayback, PlayedAfterAPauseKeepsThePace)
     plat::PulsePlayback out;
     ASSERT_TRUE(OpenOn(out, tone, false));
     out.Kick();
-    ASSERT_TRUE(WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
+    ASSERT_TRUE(test_support::WaitFor([&] { return out.PlayedUsec() > 300000; }, 5000)) << out.PlayedUsec();
     for (int pause = 0; pause < 3; ++pause) {
         out.SetCorked(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the pause

@@ -21,6 +21,8 @@
 #include "ipc/ToolbarSocket.h"
 #include "x11/ForeignWindow.h"
 #include "x11/NativeWindow.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/QtApp.h"
 
 // The toolbar's socket, with a second process as the other program.
 namespace {
@@ -28,11 +30,7 @@ using namespace plat::ipc;
 
 QCoreApplication* App()
 {
-    static int argc = 1;
-    static char name[] = "ipc_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return app;
+    return test_support::App<QCoreApplication>();
 }
 
 struct Msg {
@@ -51,17 +49,6 @@ public:
     }
     std::vector<Msg> seen;
 };
-
-bool PumpUntil(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 int RunSender(const QStringList& args)
 {
@@ -213,7 +200,7 @@ TEST_F(SocketTest, AcceptedMessagesArriveInOrder)
     ASSERT_EQ(RunSender({"--post", "1223", "7", "0", "--post", "7024", "3", "0", "--msg", "1223", "255", "0", "--msg",
                          "1223", "1", "0"}),
               0);
-    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() >= 4; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return toolbar.seen.size() >= 4; }, 10000));
     const std::vector<Msg> want{{1223, 7, 0}, {7024, 3, 0}, {1223, 255, 0}, {1223, 1, 0}};
     EXPECT_EQ(toolbar.seen, want);
 }
@@ -230,8 +217,8 @@ TEST_F(SocketTest, MalformedPacketsAreDroppedAndLogged)
                          "1",     "1",    "--msg", "8024", "4",     "1",    "--msg", "7024", "1",     "0x7ffffff1",
                          "--msg", "7024", "4",     "0",    "--msg", "1223", "42",    "0"}),
               0);
-    ASSERT_TRUE(PumpUntil([&] { return !toolbar.seen.empty(); }));
-    ASSERT_TRUE(PumpUntil([&] { return Logged("message 7024 (4, 0)"); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !toolbar.seen.empty(); }, 10000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return Logged("message 7024 (4, 0)"); }, 10000));
     const std::vector<Msg> want{{1223, 42, 0}};
     EXPECT_EQ(toolbar.seen, want);
     for (const char* part : {"packet of 11 bytes", "packet of 13 bytes", "packet of 100 bytes", "message 1223 (256, 0)",
@@ -258,7 +245,7 @@ TEST_F(SocketTest, ShowWindowBecomesOneHandlePerLiveWindow)
     Start();
     const QString id = QString::number(first);
     ASSERT_EQ(RunSender({"--msg", "7024", "1", id, "--post", "7024", "2", id}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() >= 2; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return toolbar.seen.size() >= 2; }, 10000));
     const auto h = reinterpret_cast<plat::HWND>(toolbar.seen[0].lp);
     EXPECT_EQ(toolbar.seen[0].wp, 1u);
     EXPECT_EQ(toolbar.seen[1].wp, 2u);
@@ -274,7 +261,7 @@ TEST_F(SocketTest, ShowWindowBecomesOneHandlePerLiveWindow)
     ASSERT_EQ(
         RunSender({"--msg", "7024", "2", QString::number(second), "--msg", "7024", "1", id, "--msg", "1223", "3", "0"}),
         0);
-    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() >= 4; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return toolbar.seen.size() >= 4; }, 10000));
     const auto h2 = reinterpret_cast<plat::HWND>(toolbar.seen[2].lp);
     EXPECT_NE(h2, h);
     EXPECT_EQ(plat::x11::NativeWindow(h2), second);
@@ -302,18 +289,18 @@ TEST_F(SocketTest, FloodIsHeldBackAndSilentPeersAreClosed)
         ASSERT_TRUE(h->waitForReadyRead(10000));
     }
     ASSERT_EQ(RunSender({"--flood", "300"}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() >= 300; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return toolbar.seen.size() >= 300; }, 10000));
     for (std::size_t k = 0; k < 300; ++k)
         ASSERT_EQ(toolbar.seen[k], (Msg{1223, 1 + k % 255, 0})) << k;
     EXPECT_TRUE(Logged("too many peers"));
-    ASSERT_TRUE(PumpUntil([&] { return Logged("closed silent"); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return Logged("closed silent"); }, 10000));
     for (QProcess* h : {&hold1, &hold2}) {
         h->kill();
         h->waitForFinished(10000);
     }
     // The toolbar still takes messages.
     ASSERT_EQ(RunSender({"--post", "1223", "9", "0"}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() == 301; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return toolbar.seen.size() == 301; }, 10000));
 }
 
 // Processor time in ticks of the threads of this process but its main one
@@ -348,7 +335,7 @@ TEST_F(SocketTest, AClosedFlooderIsDrainedWithoutSpinning)
     const long before = OtherThreadsTicks();
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(RunSender({"--flood", "200"}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return toolbar.seen.size() >= 200; }, 30));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return toolbar.seen.size() >= 200; }, 30000));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double busy = static_cast<double>(OtherThreadsTicks() - before) / sysconf(_SC_CLK_TCK);
     // Spinning took the whole drain (about 2 s) on one core.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "process/Process.h"
 #include "tests/support/RunProgram.h"
@@ -103,6 +104,32 @@ std::string Make(const std::string& name, const std::vector<std::string>& args)
     const std::string result = Ffmpeg(all) ? path : std::string();
     made[name] = result;
     return result;
+}
+
+bool MakeClip(const std::string& path, const Spec& s)
+{
+    std::ostringstream video;
+    video << s.picture << (s.picture.find('=') == std::string::npos ? "=" : ":") << "size=" << s.width << "x"
+          << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
+    std::ostringstream sound;
+    if (s.sound.empty())
+        sound << "sine=frequency=" << s.frequency << ":sample_rate=" << s.sampleRate;
+    else
+        sound << s.sound;
+    sound << ":duration=" << (s.soundSeconds > 0 ? s.soundSeconds : s.seconds);
+    std::vector<std::string> a{"-f", "lavfi", "-i", video.str()};
+    if (!s.acodec.empty())
+        a.insert(a.end(), {"-f", "lavfi", "-i", sound.str()});
+    a.insert(a.end(), {"-map", "0:v", "-c:v", s.vcodec, "-pix_fmt", s.pixFmt});
+    if (s.lossless)
+        a.insert(a.end(), {"-qp", "0"});
+    else if (s.vcodec == "libx264")
+        a.insert(a.end(), {"-preset", "ultrafast"});
+    if (!s.acodec.empty())
+        a.insert(a.end(), {"-map", "1:a", "-c:a", s.acodec, "-ac", std::to_string(s.channels), "-ar",
+                           std::to_string(s.sampleRate)});
+    a.push_back("file:" + path);
+    return Ffmpeg(a) && access(path.c_str(), F_OK) == 0;
 }
 
 // clang-format off

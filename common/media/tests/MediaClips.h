@@ -19,6 +19,27 @@ std::string Probe(const std::string& path, const std::string& entries, const std
 // sources and options given; returns its path, empty on failure.
 std::string Make(const std::string& name, const std::vector<std::string>& args);
 
+// A clip of a lavfi test picture and a tone, as MakeClip makes it.
+struct Spec {
+    int width = 160;
+    int height = 120;
+    int rate = 10;
+    double seconds = 2;
+    std::string vcodec = "libx264";
+    std::string acodec = "aac"; // empty: no sound
+    int channels = 2;
+    int sampleRate = 22050;
+    // Fields set by name; those above are also given in order.
+    std::string picture = "testsrc"; // the lavfi source, with its own options ("color=c=0x808080")
+    std::string pixFmt = "yuv420p";
+    bool lossless = false;   // libx264 at quantiser 0
+    double soundSeconds = 0; // 0: as long as the pictures
+    int frequency = 440;     // of the tone
+    std::string sound = {};  // another lavfi sound source with its options; empty: the tone
+};
+// Makes the clip at path (made anew each time); false on failure.
+bool MakeClip(const std::string& path, const Spec& spec = {});
+
 // Common clips.
 std::string AvClip();        // 2 s, 160x120, 25 fps, H.264 + AAC 44100 stereo
 std::string VideoOnlyClip(); // 1 s, 160x120, H.264, no sound

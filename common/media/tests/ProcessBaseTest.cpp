@@ -8,6 +8,7 @@
 
 #include "ProcessBase.h"
 #include "messages/Messages.h"
+#include "tests/support/QtApp.h"
 
 using namespace std::chrono;
 
@@ -111,10 +112,7 @@ public:
 
 TEST(ProcessBase, WaitingKeepsServingMessagesTheWorkerSends)
 {
-    int argc = 1;
-    char name[] = "media_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    test_support::App<QCoreApplication>();
     Sender s;
     s.Start();
     s.Wait(0);

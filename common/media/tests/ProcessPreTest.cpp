@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ProcessPre.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ public:
     ~TwoThreads() override { Stop(); }
 };
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return done();
-}
-
 } // namespace
 
 TEST(ProcessPre, PrepareThenGo)
@@ -81,7 +75,7 @@ TEST(ProcessPre, PrepareThenGo)
     EXPECT_EQ(w.StartAndWait(), 1); // already running: nothing else happens
     w.Go();
     EXPECT_FALSE(w.GoPending());
-    EXPECT_TRUE(WaitFor([&] { return w.passes.load() > 0; }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return w.passes.load() > 0; }, 10000));
     w.Stop();
     EXPECT_FALSE(w.IsRunning());
 }
@@ -90,7 +84,7 @@ TEST(ProcessPre, PlainStartRunsAtOnceAndGoDoesNothing)
 {
     Worker w;
     EXPECT_EQ(w.Start(), 0);
-    EXPECT_TRUE(WaitFor([&] { return w.passes.load() > 0; }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return w.passes.load() > 0; }, 10000));
     EXPECT_EQ(w.Go(), 0);
     w.Stop();
 }
@@ -102,11 +96,11 @@ TEST(ProcessPre, FailedSetUpFailsThePrepareThenAPrepareWorks)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(w.StartAndWait(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
-    EXPECT_TRUE(WaitFor([&] { return !w.IsRunning(); }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return !w.IsRunning(); }, 10000));
     w.failSetUp = false;
     EXPECT_EQ(w.StartAndWait(), 0);
     w.Go();
-    EXPECT_TRUE(WaitFor([&] { return w.passes.load() > 0; }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return w.passes.load() > 0; }, 10000));
     w.Stop();
 }
 
@@ -132,7 +126,7 @@ TEST(ProcessPre, TwoThreadsShareOneHandshake)
         EXPECT_EQ(w.readyCount.load(), 2);
         EXPECT_EQ(w.goes.load(), 0);
         w.Go();
-        EXPECT_TRUE(WaitFor([&] { return w.goes.load() == 2; }));
+        EXPECT_TRUE(test_support::WaitFor([&] { return w.goes.load() == 2; }, 10000));
     }
 }
 

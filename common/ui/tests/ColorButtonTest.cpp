@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ColorButton.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ QImage Gradient(int w, int h)
 
 TEST(ColorButtonTest, FillAndOutlines)
 {
-    TestApp();
+    test_support::App<QApplication>();
     ColorButton b;
     b.resize(30, 30);
     const QColor bg = b.grab().toImage().pixelColor(15, 15);
@@ -43,7 +43,7 @@ TEST(ColorButtonTest, FillAndOutlines)
 
 TEST(ColorButtonTest, UnchangedSelectionDoesNotRepaint)
 {
-    TestApp();
+    test_support::App<QApplication>();
     ColorButton b;
     b.resize(30, 30);
     b.show();
@@ -87,7 +87,7 @@ TEST(PaletteButtonTest, PickScalesByTheStretchRatio)
 
 TEST(PaletteButtonTest, ClicksInsideReportTheColourOthersAreDropped)
 {
-    TestApp();
+    test_support::App<QApplication>();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("palette.bmp"));
     ASSERT_TRUE(Gradient(190, 40).save(path));

@@ -6,7 +6,7 @@
 #include "A_Dlg.h"
 #include "B_Dlg.h"
 #include "ImgButton.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(VerDlgTest, PanelsStayOnTheScreen)
 
 TEST(A_DlgTest, TranslucentToolPanelDeafToEscAndEnter)
 {
-    TestApp();
+    test_support::App<QApplication>();
     QWidget owner;
     A_Dlg panel(&owner);
     EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -90,7 +90,7 @@ TEST(A_DlgTest, TranslucentToolPanelDeafToEscAndEnter)
 
 class B_DlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestApp(); }
+    void SetUp() override { test_support::App<QApplication>(); }
     void Mouse(QWidget& w, QEvent::Type type, QPointF at)
     {
         const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;

@@ -7,7 +7,7 @@
 
 #include "FileDialogs.h"
 #include "PathUtil.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(FileDialogsTest, FilterAndDefaultSuffix)
 
 TEST(FileDialogsTest, DialogsAnswerThePathOrNothing)
 {
-    TestApp();
+    test_support::App<QApplication>();
     QTemporaryDir dir;
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
@@ -73,7 +73,7 @@ TEST(FileDialogsTest, DialogsAnswerThePathOrNothing)
 
 TEST(FileDialogsTest, SavesAPartOfAPictureByExtension)
 {
-    TestApp();
+    test_support::App<QApplication>();
     QTemporaryDir dir;
     QImage src(100, 80, QImage::Format_ARGB32);
     src.fill(QColor(10, 200, 30));

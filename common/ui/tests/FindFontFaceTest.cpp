@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FindFontFace.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ LOGFONTW Face(const QString& name, int height)
 
 TEST(FindFontFace, InstalledFamilyIsCompleted)
 {
-    TestApp();
+    test_support::App<QApplication>();
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
     const QString family = families.contains("DejaVu Sans") ? QString("DejaVu Sans") : families.first();
@@ -35,7 +35,7 @@ TEST(FindFontFace, InstalledFamilyIsCompleted)
 
 TEST(FindFontFace, UnknownFaceAnswersFalseAtOnceAndChangesNothing)
 {
-    TestApp();
+    test_support::App<QApplication>();
     for (const char* name : {"No Such Font Family", "dejavu sans", ""}) {
         LOGFONTW f = Face(QString::fromLatin1(name), 40);
         f.lfWidth = 13;
@@ -47,7 +47,7 @@ TEST(FindFontFace, UnknownFaceAnswersFalseAtOnceAndChangesNothing)
 
 TEST(FindFontFace, SubstituteNamesFindTheirFamily)
 {
-    TestApp();
+    test_support::App<QApplication>();
     const QString family = QFontDatabase::families().first();
     QFont::insertSubstitution(QString::fromUtf8("宋体"), family);
     LOGFONTW f = Face(QString::fromUtf8("宋体"), 40);
@@ -60,7 +60,7 @@ TEST(FindFontFace, SubstituteNamesFindTheirFamily)
 
 TEST(FindFontFace, ChineseAndEnglishNamesOfOneFamilyGiveTheSameFont)
 {
-    TestApp();
+    test_support::App<QApplication>();
     LOGFONTW en = Face(QStringLiteral("WenQuanYi Micro Hei"), 70), zh = Face(QString::fromUtf8("文泉驿微米黑"), 70);
     ASSERT_TRUE(FindFontFace(&en));
     ASSERT_TRUE(FindFontFace(&zh));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ImgButton.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class ImgButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         ASSERT_TRUE(dir.isValid());
         red = WritePicture(dir, "red.bmp", QColor(200, 50, 100));
     }

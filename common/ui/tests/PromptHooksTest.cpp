@@ -6,14 +6,14 @@
 #include <QTimer>
 
 #include "PromptHooks.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
 // Without a hook the real box runs in the part's look; the hook answers in its place.
 TEST(PromptHooksTest, BoxShowsInItsLookUnlessAHookAnswers)
 {
-    TestApp();
+    test_support::App<QApplication>();
     const PromptHooks::Look looks[] = {{.onTop = true, .plainText = false}, {.onTop = false, .plainText = true}};
     for (const PromptHooks::Look& look : looks) {
         PromptHooks hooks(look);
@@ -51,7 +51,7 @@ TEST(PromptHooksTest, BoxShowsInItsLookUnlessAHookAnswers)
 
 TEST(PromptHooksTest, DialogHookSeesTheDialogBeforeItRuns)
 {
-    TestApp();
+    test_support::App<QApplication>();
     PromptHooks hooks({});
     QDialog dlg;
     QDialog* seen = nullptr;

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "QtTranslations.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
 // Qt's file dialog speaks the desktop's language: Chinese in a Chinese locale.
 TEST(QtTranslationsTest, FileDialogTextsFollowTheLocale)
 {
-    TestApp();
+    test_support::App<QApplication>();
     const char* const texts[] = {"Look in:", "File &name:"};
     QTranslator* zh = LoadQtTranslations(QLocale(QLocale::Chinese, QLocale::China));
     ASSERT_NE(zh, nullptr) << "qtbase_zh_CN.qm is missing";

@@ -4,13 +4,13 @@
 
 #include "ImgStatic.h"
 #include "LinkStatic.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
 TEST(ImgStaticTest, BoxPictureAndCaption)
 {
-    TestApp();
+    test_support::App<QApplication>();
     CImgStatic s;
     s.resize(60, 40);
     QImage shot = s.grab().toImage();
@@ -52,7 +52,7 @@ TEST(LinkStaticTest, OnlyWebAddressesOpen)
 
 TEST(LinkStaticTest, LinkLookAndClick)
 {
-    TestApp();
+    test_support::App<QApplication>();
     QList<QUrl> opened;
     CLinkStatic::SetOpener([&](const QUrl& u) {
         opened << u;

@@ -4,20 +4,27 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace test_support {
 
 // Serves this thread's events until done() holds or ms have passed; its last
-// answer.
+// answer. Between rounds it yields a millisecond, so that a condition another
+// thread or process brings about is not starved of the processor.
 template <class F> bool WaitUntil(F&& done, int ms = 5000)
 {
     const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
+    while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return done();
 }
 
-// Serves this thread's events for ms milliseconds (a span the test needs to
-// pass, such as a recording's length).
+// Serves this thread's events for ms milliseconds: only for a span the test
+// needs to pass (a recording's length, a time the program must let go by),
+// never to let something settle.
 inline void ServeFor(int ms)
 {
     WaitUntil([] { return false; }, ms);

@@ -6,6 +6,7 @@
 
 #include "FindFontFace.h"
 #include "FontFaces.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ TEST(FontFaces, FamilyFoundByEveryNameExactCase)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    test_support::App<QGuiApplication>();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "tests/support/DisplayApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 #include <X11/keysym.h>
@@ -20,7 +20,7 @@ namespace {
 
 QGuiApplication* App()
 {
-    return test_support::AppOnDisplay<QGuiApplication>("hotkey_x11_tests");
+    return test_support::App<QGuiApplication>(test_support::Screen::Display);
 }
 
 class Sink : public plat::MsgTarget {
@@ -54,7 +54,7 @@ protected:
             XCloseDisplay(other);
     }
     void Press(KeySym key, std::vector<KeySym> mods = {}) { fake_input::PressKey(other, key, mods); }
-    bool WaitFor(Sink& sink, std::size_t count, int ms = 3000)
+    bool KeysArrive(Sink& sink, std::size_t count, int ms = 3000)
     {
         return test_support::WaitUntil([&] { return sink.keys.size() >= count; }, ms);
     }
@@ -69,25 +69,33 @@ TEST_F(HotKeyX11, GrabbedKeysReachTheirWindow)
     EXPECT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 7, 0, plat::VK_F1 + 11), plat::HotKeyResult::DuplicateId);
 
     Press(XK_F11);
-    ASSERT_TRUE(WaitFor(sink, 1));
+    ASSERT_TRUE(KeysArrive(sink, 1));
     EXPECT_EQ(sink.keys[0].id, 7);
     EXPECT_EQ(sink.keys[0].lp, static_cast<plat::LPARAM>((plat::VK_F1 + 10) << 16));
 
     Press(XK_y, {XK_Control_L, XK_Alt_L});
-    ASSERT_TRUE(WaitFor(sink, 2));
+    ASSERT_TRUE(KeysArrive(sink, 2));
     EXPECT_EQ(sink.keys[1].id, 8);
 
+    // Keys arrive in the order pressed: once a hot key pressed last has
+    // arrived, those pressed before it that were to arrive have too.
+    ASSERT_EQ(plat::RegisterHotKeyEx(sink.Hwnd(), 9, 0, plat::VK_F1 + 11), plat::HotKeyResult::Ok); // F12
     Press(XK_y); // without the modifiers: not the hot key
     Press(XK_F11, {XK_Shift_L});
-    test_support::ServeFor(300);
-    EXPECT_EQ(sink.keys.size(), 2u);
+    Press(XK_F12);
+    ASSERT_TRUE(KeysArrive(sink, 3));
+    EXPECT_EQ(sink.keys.size(), 3u);
+    EXPECT_EQ(sink.keys[2].id, 9);
 
     EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 7));
     EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 8));
     EXPECT_FALSE(plat::UnregisterHotKey(sink.Hwnd(), 8));
     Press(XK_F11);
-    test_support::ServeFor(300);
-    EXPECT_EQ(sink.keys.size(), 2u);
+    Press(XK_F12);
+    ASSERT_TRUE(KeysArrive(sink, 4));
+    EXPECT_EQ(sink.keys.size(), 4u);
+    EXPECT_EQ(sink.keys[3].id, 9);
+    EXPECT_TRUE(plat::UnregisterHotKey(sink.Hwnd(), 9));
 }
 
 TEST_F(HotKeyX11, KeyHeldByAnotherClientIsRefused)
