@@ -20,7 +20,7 @@
 #include "PlugMonitor.h"
 #include "SingleInstance.h"
 #include "TabletHost.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "VirtualKeys.h"
 #include "WorkAreaDialog.h"
 #include "tests/support/Wait.h"
@@ -29,7 +29,7 @@ using namespace padhost;
 
 TEST(ExpressKeyDialog, ShowsTheTargetAndStoresNoneAs255)
 {
-    test::App();
+    test_support::App<QApplication>();
     ExpressKeyDialog dlg(ExpressKeyDialog::Mode::Express, 8, 2);
     dlg.express[2] = KeyRecord{'Z', true, false, true, "", true};
     dlg.ShowTarget();
@@ -50,7 +50,7 @@ TEST(ExpressKeyDialog, ShowsTheTargetAndStoresNoneAs255)
 
 TEST(ExpressKeyDialog, CancelKeepsWhatWasApplied)
 {
-    test::App();
+    test_support::App<QApplication>();
     ExpressKeyDialog dlg(ExpressKeyDialog::Mode::Soft, 3, 1);
     dlg.ShowTarget();
     EXPECT_EQ(dlg.KeyIndex(), -1);
@@ -70,7 +70,7 @@ TEST(ExpressKeyDialog, CancelKeepsWhatWasApplied)
 
 TEST(WorkAreaDialog, InsetRatiosSoftKeyButtonsAndFullArea)
 {
-    test::App();
+    test_support::App<QApplication>();
     TabletSettings s;
     s.ratioLeft = 10;
     s.ratioRight = 90;
@@ -102,21 +102,12 @@ class Host : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test_support::App<QApplication>();
         ASSERT_TRUE(dir.isValid());
         fifo = dir.filePath("tablet").toStdString();
         unsetenv("TAV_PAD_STANDIN");
     }
     void TearDown() override { unsetenv("TAV_PAD_STANDIN"); }
-    void Pump(const std::function<bool()>& done)
-    {
-        ASSERT_TRUE(test_support::WaitFor(
-            [&] {
-                QCoreApplication::processEvents();
-                return done();
-            },
-            10000));
-    }
     QTemporaryDir dir;
     std::string fifo;
 };
@@ -164,7 +155,7 @@ TEST_F(Host, StandInTabletConnectsFeedsThePressureStripAndApplySaves)
     EXPECT_EQ(dlg.StateText(), QStringLiteral("设备已连接"));
     const std::uint8_t report[8] = {7, 0, 0xC4, 0x09, 0x40, 0x06, 0x00, 0x04};
     ASSERT_EQ(::write(fd, report, 8), 8);
-    Pump([&] { return dlg.Strip()->Pressure() == 1024; });
+    ASSERT_TRUE(test_support::WaitUntil([&] { return dlg.Strip()->Pressure() == 1024; }, 10000));
 
     dlg.PenCombo(1)->setCurrentIndex(kPenRight);
     dlg.PressureSlider()->setValue(-2);
@@ -175,7 +166,7 @@ TEST_F(Host, StandInTabletConnectsFeedsThePressureStripAndApplySaves)
     EXPECT_EQ(saved.pressureSensitive, -2);
 
     ::close(fd); // pulled
-    Pump([&] { return !host.Connected(); });
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !host.Connected(); }, 10000));
     EXPECT_EQ(dlg.StateText(), QStringLiteral("设备未连接"));
 
     // Plugged in again: one worker, however often it is asked to connect.
@@ -188,7 +179,7 @@ TEST_F(Host, StandInTabletConnectsFeedsThePressureStripAndApplySaves)
     again.join();
     EXPECT_TRUE(host.Connect());
     const auto starts = [&] { return dlg.LogText().count(QStringLiteral("Thread Start to fetch tablet data")); };
-    Pump([&] { return starts() >= 2; });
+    ASSERT_TRUE(test_support::WaitUntil([&] { return starts() >= 2; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(starts(), 2);
     EXPECT_EQ(dlg.StateText(), QStringLiteral("设备已连接"));
@@ -225,7 +216,7 @@ TEST(PlugEvents, OnlyTheTabletsUsbDevice)
 // Each dialog drawn into a picture beside the test program, to be looked at.
 TEST(DialogShots, EveryDialogDraws)
 {
-    test::App();
+    test_support::App<QApplication>();
     const QString dir = QStringLiteral(PADHOST_SHOTS_DIR);
     TabletSettings s;
     s.softKeyNum = 4;
@@ -251,7 +242,7 @@ TEST(DialogShots, EveryDialogDraws)
 
 TEST(CalibrationDialogTouches, PerfectTouchesStoreTheIdentityAndResetRemovesIt)
 {
-    test::App();
+    test_support::App<QApplication>();
     QTemporaryDir dir;
     const std::string ini = dir.filePath("padsetup.ini").toStdString();
     ScreenLayout screens;

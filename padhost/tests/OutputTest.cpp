@@ -17,7 +17,7 @@
 #include "DesktopOutput.h"
 #include "PenWorker.h"
 #include "RecordingOutput.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "UinputTablet.h"
 #include "ipc/ToolbarServer.h"
 #include "tests/support/Wait.h"
@@ -101,7 +101,7 @@ public:
 
 TEST(HostNotification, KeyReachesARealToolbarAndIsRefusedWithoutOne)
 {
-    test::App();
+    test_support::App<QApplication>();
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
     const std::string old = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";

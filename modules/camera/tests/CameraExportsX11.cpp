@@ -18,7 +18,7 @@
 #include "CameraTestKit.h"
 #include "LoadedModule.h"
 #include "tavCameraApi.h"
-#include "tests/support/DisplayApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/EventWait.h"
 #include "x11/NativeWindow.h"
 
@@ -95,7 +95,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
-        test_support::AppOnDisplay<QApplication>("camera_x11_tests");
+        test_support::App<QApplication>(test_support::Screen::Display);
         d = XOpenDisplay(nullptr);
         ASSERT_NE(d, nullptr);
         boxes = std::make_unique<BoxAnswerer>();

@@ -13,18 +13,13 @@
 #include "SysMessages.h"
 #include "WinTypes.h"
 #include "messages/Messages.h"
+#include "tests/support/QtApp.h"
 
 namespace camera_test {
 
 inline QApplication* App()
 {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "camera_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
+    return test_support::App<QApplication>();
 }
 
 // Four quadrants of w x h: red, green above; blue, white below.

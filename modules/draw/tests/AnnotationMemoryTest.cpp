@@ -14,7 +14,7 @@
 #include "BoardGlobals.h"
 #include "NodeType.h"
 #include "Node_Background.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

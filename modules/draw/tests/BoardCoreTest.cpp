@@ -11,7 +11,7 @@
 #include "NodeBase_Pen.h"
 #include "NodeType.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 #include "TestNodes.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "NodeFactory.h"
 #include "NodeType.h"
 #include "Node_Background.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 #include "TestNodes.h"
 
 namespace {

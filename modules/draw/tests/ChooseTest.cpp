@@ -15,7 +15,7 @@
 #include "Node_Choose.h"
 #include "Node_Picture.h"
 #include "PathUtil.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "BoardTestUtil.h"
 #include "DrawBoard.h"
 #include "NodeType.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

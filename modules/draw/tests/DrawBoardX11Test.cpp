@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include "tests/support/FakeInput.h"
+#include "tests/support/QtApp.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ TEST(DrawBoardX11, XTestStrokeLandsOnThePage)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char name[] = "draw_x11_tests";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    test_support::App<QApplication>(test_support::Screen::Display);
     Display* dpy = fake_input::OpenClient();
     ASSERT_NE(dpy, nullptr);
     int ev, err, major, minor;

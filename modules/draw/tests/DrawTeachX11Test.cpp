@@ -24,7 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include "tests/support/DisplayApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/FakeInput.h"
 
 namespace {
@@ -46,7 +46,7 @@ public:
 
 QApplication* App()
 {
-    return test_support::AppOnDisplay<QApplication>("draw_teach_x11_tests");
+    return test_support::App<QApplication>(test_support::Screen::Display);
 }
 
 class TeachX11 : public ::testing::Test {

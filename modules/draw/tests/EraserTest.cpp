@@ -8,7 +8,7 @@
 #include "NodeType.h"
 #include "Node_Background.h"
 #include "Node_PointEraser.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 #include "TestNodes.h"
 
 namespace {

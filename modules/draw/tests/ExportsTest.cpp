@@ -9,7 +9,7 @@
 #include "CallerTokens.h"
 #include "BoardTestUtil.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 #include "tavDrawApi.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "Node_PointEraser.h"
 #include "Node_Polygon.h"
 #include "Node_Rect.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Node_Picture.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace pf = picture_files;
 

@@ -14,7 +14,7 @@
 #include "Node_Arrow.h"
 #include "Node_Circle.h"
 #include "Node_Polygon.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

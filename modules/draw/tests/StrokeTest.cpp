@@ -10,7 +10,7 @@
 #include "Node_Dash.h"
 #include "Node_Flour.h"
 #include "Node_Pencil.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

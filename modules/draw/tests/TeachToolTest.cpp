@@ -25,7 +25,7 @@
 #include "Node_Ruler.h"
 #include "Node_Triangular_30.h"
 #include "Node_Triangular_45.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 
 namespace {
 

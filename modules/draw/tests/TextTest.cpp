@@ -12,7 +12,7 @@
 #include "DrawBoard.h"
 #include "NodeType.h"
 #include "Node_Text.h"
-#include "TestApp.h"
+#include "DrawTestApp.h"
 #include "TextFont.h"
 #include "TxtEdit.h"
 

@@ -20,6 +20,7 @@
 #include "EditTestUtil.h"
 #include "FontMapping.h"
 #include "PathUtil.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RunProgram.h"
 
 using namespace edittest;
@@ -29,12 +30,8 @@ namespace {
 
 void MakeApp()
 {
-    static int argc = 1;
-    static char name[] = "edit_clip_tests";
-    static char* argv[] = {name, nullptr};
     static auto* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* a = new QGuiApplication(argc, argv);
+        auto* a = test_support::App<QGuiApplication>();
         MapWindowsFonts();
         return a;
     }();

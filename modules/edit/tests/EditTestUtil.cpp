@@ -1,10 +1,8 @@
 #include "EditTestUtil.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "SysMessages.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -20,11 +19,7 @@ namespace edittest {
 
 void EnsureApp()
 {
-    static int argc = 1;
-    static char name[] = "edit_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    (void)app;
+    test_support::App<QCoreApplication>();
 }
 
 namespace {
@@ -52,35 +47,9 @@ std::string MakeTempDir()
 
 int Tool(const std::vector<std::string>& args, std::string* output)
 {
-    std::vector<std::string> argv{"/usr/bin/ffmpeg", "-nostdin", "-y"};
+    std::vector<std::string> argv{clips::Tool("ffmpeg"), "-nostdin", "-y"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return test_support::RunProgram(argv, output);
-}
-
-bool MakeClip(const std::string& path, const ClipSpec& s)
-{
-    std::ostringstream video;
-    video << s.picture << (s.picture.find('=') == std::string::npos ? "=" : ":") << "size=" << s.width << "x"
-          << s.height << ":rate=" << s.rate << ":duration=" << s.seconds;
-    std::ostringstream sound;
-    if (s.sound.empty())
-        sound << "sine=frequency=" << s.frequency << ":sample_rate=" << s.sampleRate;
-    else
-        sound << s.sound;
-    sound << ":duration=" << (s.soundSeconds > 0 ? s.soundSeconds : s.seconds);
-    std::vector<std::string> a{"-loglevel", "error", "-f", "lavfi", "-i", video.str()};
-    if (!s.acodec.empty())
-        a.insert(a.end(), {"-f", "lavfi", "-i", sound.str()});
-    a.insert(a.end(), {"-map", "0:v", "-c:v", s.vcodec, "-pix_fmt", s.pixFmt});
-    if (s.lossless)
-        a.insert(a.end(), {"-qp", "0"});
-    else if (s.vcodec == "libx264")
-        a.insert(a.end(), {"-preset", "ultrafast"});
-    if (!s.acodec.empty())
-        a.insert(a.end(), {"-map", "1:a", "-c:a", s.acodec, "-ac", std::to_string(s.channels), "-ar",
-                           std::to_string(s.sampleRate)});
-    a.push_back("file:" + path);
-    return Tool(a) == 0 && Exists(path);
+    return clips::Run(argv, output);
 }
 
 double SoundRms(const std::string& path)
@@ -129,20 +98,7 @@ int ProgressWindow::Completions() const
 
 bool ProgressWindow::WaitCompletions(int n, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Completions() < n) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return test_support::WaitUntil([&] { return Completions() >= n; }, timeoutMs);
 }
 
 bool Engine::Load()

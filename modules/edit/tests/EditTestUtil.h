@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "MediaClips.h"
 #include "WinTypes.h"
 #include "module/Library.h"
 #include "tavEditApi.h"
+#include "tests/support/EventWait.h"
 
 namespace edittest {
 
@@ -16,25 +18,9 @@ std::string MakeTempDir();
 // Runs the system tool with an argument vector; its exit status.
 int Tool(const std::vector<std::string>& args, std::string* output = nullptr);
 
-struct ClipSpec {
-    int width = 160;
-    int height = 120;
-    int rate = 10;
-    double seconds = 2;
-    std::string vcodec = "libx264";
-    std::string acodec = "aac"; // empty: no sound
-    int channels = 2;
-    int sampleRate = 22050;
-    // Fields set by name; those above are also given in order.
-    std::string picture = "testsrc"; // the lavfi source, with its own options ("color=c=0x808080")
-    std::string pixFmt = "yuv420p";
-    bool lossless = false;   // libx264 at quantiser 0
-    double soundSeconds = 0; // 0: as long as the pictures
-    int frequency = 440;     // of the tone
-    std::string sound = {};  // another lavfi sound source with its options; empty: the tone
-};
-// Makes a clip with a test picture and a tone; false on failure.
-bool MakeClip(const std::string& path, const ClipSpec& spec = {});
+// Clips with a test picture and a tone, made by the tests' one clip maker.
+using ClipSpec = clips::Spec;
+using clips::MakeClip;
 // RMS of the file's sound as 16-bit mono samples; -1 when it has none.
 double SoundRms(const std::string& path);
 // Values of one stream's fields as ffprobe prints them ("codec_name=aac,...").
@@ -53,8 +39,6 @@ public:
     bool WaitCompletions(int n, int timeoutMs = 60000);
     std::vector<Report> reports;
 };
-// Runs the event loop for ms.
-void Pump(int ms);
 
 // The engine module, loaded as the program loads it.
 struct Engine {

@@ -153,7 +153,7 @@ TEST_F(EngineTest, NextJobWaitsForThePreviousOneAndReportsToItsOwnWindow)
     E().VideoAudioZoom(F().clip, 150, out2);
     EXPECT_TRUE(Exists(out1)) << "the first job has ended when the second starts";
     ASSERT_TRUE(second.WaitCompletions(1));
-    Pump(50);
+    ASSERT_TRUE(first.WaitCompletions(1));
     EXPECT_EQ(first.Completions(), 1);
     EXPECT_EQ(second.Completions(), 1);
     EXPECT_EQ(Of(second).front(), std::make_pair(WPARAM(0), LPARAM(0)));

@@ -33,7 +33,8 @@ TEST(EngineGate, NothingWorksBeforeTheTokenMatches)
         e.Stop();
         e.Release();
     }
-    Pump(300);
+    // Nothing may arrive: a span for a report that should not come.
+    test_support::ServeFor(300);
     EXPECT_TRUE(w.reports.empty());
     EXPECT_FALSE(Exists(dir + "/o.mp4"));
     EXPECT_FALSE(Exists(dir + "/o.wav"));
@@ -46,7 +47,7 @@ TEST(EngineGate, NothingWorksBeforeTheTokenMatches)
     e.VideoAudioZoom(clip, 100, dir + "/o.mp4");
     EXPECT_TRUE(test_support::WaitFor([&] { return Exists(dir + "/o.mp4"); }, 30000));
     e.Stop();
-    Pump(200);
+    test_support::ServeFor(200); // nothing may arrive
     EXPECT_TRUE(w.reports.empty());
     EXPECT_TRUE(main.reports.empty());
 

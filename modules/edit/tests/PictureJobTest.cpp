@@ -21,6 +21,7 @@
 #include "ToolPictures.h"
 #include "Trancode.h"
 #include "WaterMark.h"
+#include "tests/support/QtApp.h"
 
 using namespace edittest;
 namespace fs = std::filesystem;
@@ -29,12 +30,8 @@ namespace {
 
 QGuiApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "edit_picture_tests";
-    static char* argv[] = {name, nullptr};
     static auto* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* a = new QGuiApplication(argc, argv);
+        auto* a = test_support::App<QGuiApplication>();
         MapWindowsFonts();
         return a;
     }();

@@ -175,8 +175,7 @@ TEST(ToolRunner, ContinuousRunReportsFramesUntilThePipeCloses)
         EXPECT_EQ(run.ExitCode(), 0);
         EXPECT_EQ(run.LastFrame(), 60);
     }
-    Pump(100);
-    ASSERT_FALSE(w.reports.empty());
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !w.reports.empty() && w.reports.back().lp == 50; }));
     int previous = -1;
     for (const auto& r : w.reports) {
         EXPECT_EQ(r.wp, 0u);
@@ -192,7 +191,7 @@ TEST(ToolRunner, ContinuousRunReportsFramesUntilThePipeCloses)
     FFmpegInst_Continuous run;
     run.Start(encode, 0, &reporter);
     run.Wait(-1);
-    Pump(50);
+    test_support::ServeFor(50); // nothing may arrive
     EXPECT_TRUE(quiet.reports.empty());
     EXPECT_EQ(run.ExitCode(), 0);
 }

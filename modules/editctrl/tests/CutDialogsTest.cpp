@@ -106,8 +106,8 @@ protected:
     void Load(const QString& path)
     {
         dlg.OpenFile(path);
-        ASSERT_TRUE(WaitUntil([&] { return !dlg.Pane()->loading; }));
-        ASSERT_TRUE(WaitUntil([&] { return dlg.Button(1)->isEnabled(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Pane()->loading; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return dlg.Button(1)->isEnabled(); }, 60000));
     }
     bool ready = SetupDialogs();
     Prompts prompts;
@@ -144,7 +144,7 @@ TEST_F(CutDlgTest, LoadsMaximisedAndRefusesToCloseWhileLoading)
     dlg.Close();
     EXPECT_EQ(prompts.Count(QStringLiteral("正在解析文件")), 1);
     EXPECT_TRUE(dlg.isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return dlg.Button(1)->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Button(1)->isEnabled(); }, 60000));
     EXPECT_EQ(Enabled(dlg), "1111100");
     EXPECT_EQ(dlg.MaxButton()->state, 1);
     EXPECT_EQ(dlg.geometry(), dlg.screen()->availableGeometry());
@@ -223,7 +223,7 @@ TEST_F(DeleteDlgTest, MarkCaptionAndStatesFollowTheMarks)
     EXPECT_EQ(dlg.Pane()->strip->marks.markMode, 2);
     dlg.OpenFile(Copy());
     EXPECT_EQ(Enabled(dlg), "0000000") << "the play button keeps its state";
-    ASSERT_TRUE(WaitUntil([&] { return dlg.Button(1)->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Button(1)->isEnabled(); }, 60000));
     EXPECT_EQ(Enabled(dlg), "1111100");
 
     struct Step {

@@ -186,7 +186,7 @@ TEST(DubX11, NarrationOverAMarkedRangeFromTheMicrophone)
     dlg.show();
     prompts.files << QString::fromStdString(clip);
     Click(dlg.Button(VideoDub::kOpen));
-    ASSERT_TRUE(WaitUntil([&] { return dlg.Button(VideoDub::kMark)->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Button(VideoDub::kMark)->isEnabled(); }, 60000));
     ASSERT_TRUE(WaitUntil([&] { return dlg.isMaximized() || dlg.width() > 1000; }, 5000));
     ASSERT_TRUE(WaitUntil([&] { return PlacedOnServer(&dlg); }, 5000)) << "the maximised layout reaches the X server";
     Edit_Player_Wav* strip = dlg.Pane()->strip;

@@ -14,6 +14,7 @@
 #include "EditPrompt.h"
 #include "EditCtrlModules.h"
 #include "PathUtil.h"
+#include "tests/support/QtApp.h"
 
 namespace fs = std::filesystem;
 
@@ -40,10 +41,7 @@ ModalDriver::~ModalDriver()
 bool SetupDialogs()
 {
     static bool ok = [] {
-        static int argc = 1;
-        static char name[] = "editctrl_dialog_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        test_support::App<QApplication>();
         SetReferenceClip(true);
         theEditCtrlModules.tavEditLoad.Load();
         return theEditCtrlModules.tavEditLoad.IsLoaded() &&
@@ -88,15 +86,6 @@ int Prompts::Count(const QString& part) const
     for (const QString& b : boxes)
         n += b.contains(part);
     return n;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 // A drag that enters the widget first, as the desktop's drag does.

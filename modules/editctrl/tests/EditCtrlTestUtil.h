@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/EventWait.h"
+
 namespace editctrltest {
 
 // The application (offscreen) and the real engine, bound as the module binds
@@ -54,7 +56,6 @@ struct ClipFolder {
     bool ok = false;
 };
 
-// Runs the event loop until done() holds or ms passed.
-bool WaitUntil(const std::function<bool()>& done, int ms = 60000);
+using test_support::WaitUntil;
 
 } // namespace editctrltest

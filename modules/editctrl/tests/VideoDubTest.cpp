@@ -77,7 +77,7 @@ protected:
     {
         if (dlg.isVisible()) {
             prompts.answer = QMessageBox::No;
-            WaitUntil([&] { return !dlg.IsBusy() && !dlg.Pane()->loading; });
+            WaitUntil([&] { return !dlg.IsBusy() && !dlg.Pane()->loading; }, 60000);
             dlg.Close();
         }
     }
@@ -94,7 +94,7 @@ protected:
     {
         prompts.files << QString::fromStdString(Clips().clip);
         B(VideoDub::kOpen)->click();
-        ASSERT_TRUE(WaitUntil([&] { return B(VideoDub::kMark)->isEnabled(); }));
+        ASSERT_TRUE(WaitUntil([&] { return B(VideoDub::kMark)->isEnabled(); }, 60000));
     }
     // Starts a dub over the whole video and waits for its result.
     void DubAll()
@@ -247,7 +247,7 @@ TEST_F(VideoDubTest, UnsavedResultIsOfferedBeforeClosingOrOpening)
     prompts.files << QString::fromStdString(Clips().clip);
     B(VideoDub::kOpen)->click();
     EXPECT_EQ(prompts.Count(QStringLiteral("是否立刻保存")), 1);
-    ASSERT_TRUE(WaitUntil([&] { return B(VideoDub::kMark)->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return B(VideoDub::kMark)->isEnabled(); }, 60000));
     EXPECT_FALSE(dlg.Unsaved());
     DubAll();
     // Closing asks; Yes and a chosen file save there.

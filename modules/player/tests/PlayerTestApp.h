@@ -6,6 +6,7 @@
 
 #include "SysMessages.h"
 #include "WinTypes.h"
+#include "tests/support/QtApp.h"
 
 namespace player_test {
 
@@ -16,12 +17,7 @@ inline QApplication* App()
     static QApplication* app = [] {
         // The web view of the Flash window shares its GL context, as in the program.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        if (std::getenv("DISPLAY"))
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "player_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        return test_support::App<QApplication>(test_support::Screen::DisplayIfAny);
     }();
     return app;
 }

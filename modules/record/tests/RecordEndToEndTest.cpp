@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -28,7 +29,11 @@
 #include "messages/Messages.h"
 #include "process/Process.h"
 #include "tavRecordApi.h"
+#include "sound/PulseCapture.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/Wait.h"
 
 // Whole recordings through the module's exports, checked with the ffmpeg
 // tool: an X display and a sound server whose default sink is a null sink.
@@ -106,16 +111,32 @@ double Num(const std::map<std::string, std::string>& m, const char* key)
     return it == m.end() ? -1 : std::atof(it->second.c_str());
 }
 
-// Plays a sine tone into the default sink until stopped.
+// Plays a sine tone into the default sink until stopped. It is ready once a
+// stream of the sink's monitor hears its first loud block: a sink that was
+// idle first plays out the silence it had rendered ahead, and until then no
+// monitor stream, the recorder's among them, carries the tone. The test's
+// own monitor stream stays open with the tone, so the sink keeps playing.
 class Tone {
 public:
     explicit Tone(int hz)
     {
+        std::string error;
+        monitor_.Open(
+            plat::PulseCapture::Device::SystemSound, 44100, 2,
+            [this](const void* data, std::size_t bytes, std::chrono::steady_clock::time_point) {
+                const auto* s = static_cast<const std::int16_t*>(data);
+                for (std::size_t i = 0; i < bytes / 2; i += 2)
+                    if (std::abs(s[i]) > 3000) {
+                        loud_.store(true);
+                        return;
+                    }
+            },
+            &error);
         plat::SpawnProcess({FFMPEG_PATH, "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
                             "sine=frequency=" + std::to_string(hz) + ":sample_rate=44100:duration=30", "-f", "pulse",
                             "tone"},
                            false, &child_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        heard_ = test_support::WaitFor([this] { return loud_.load(); }, 15000);
     }
     ~Tone()
     {
@@ -124,10 +145,22 @@ public:
             plat::WaitProcess(child_.pid);
         }
     }
+    // Whether the sink's monitor carries the tone.
+    bool Heard() const { return heard_; }
 
 private:
+    std::atomic<bool> loud_{false};
+    bool heard_ = false;
     plat::ChildProcess child_;
+    plat::PulseCapture monitor_; // closed first, while what it writes lives
 };
+
+// Lets a recording run: a length the file must hold, not a wait for
+// something to happen.
+void RecordFor(std::chrono::milliseconds length)
+{
+    std::this_thread::sleep_for(length);
+}
 
 // The tone's frequency by zero crossings, counted only in 10-ms windows that
 // carry sound: a busy server may leave gaps of silence, which are not a wrong
@@ -181,25 +214,9 @@ double ResidentMiB()
     return resident * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 class RecordEndToEnd : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "record_e2e_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test_support::App<QCoreApplication>(); }
     void SetUp() override
     {
         if (!std::getenv("DISPLAY") || !std::getenv("TAV_TEST_SOUND"))
@@ -231,19 +248,19 @@ TEST_F(RecordEndToEnd, KnownPictureAndToneMakeTheRightFile)
 {
     const auto w = windows.Create(1500, 760, 320, 240, 0x20C040, false);
     Tone tone(1000);
+    ASSERT_TRUE(tone.Heard()) << "the sink's monitor does not carry the tone";
     const std::string out = Path("tone.mp4");
     api.tavRecord_SetAudioEnable(true);
     api.tavRecord_SetAudioType(1); // system sound: the null sink's monitor
     api.tavRecord_SetFps(15);
     api.tavRecord_SetRect(RECT{1500, 760, 1820, 1000}, false);
     api.tavRecord_SetName(out.c_str());
+    // The prepare returns with the sound source reading the monitor, which
+    // already carries the tone.
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
-    // The program counts down between prepare and start; an idle null sink's
-    // monitor needs a second or two to deliver.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     api.tavRecord_Video_SetState(0);
     const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    RecordFor(std::chrono::milliseconds(2500));
     const double recorded = Since(started); // what the file should hold
     api.tavRecord_Video_SetState(4);
     EXPECT_TRUE(main.errors.empty());
@@ -297,13 +314,13 @@ TEST_F(RecordEndToEnd, PauseAndResumeLeaveNoGap)
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
     const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RecordFor(std::chrono::milliseconds(1000));
     double running = Since(started);
     api.tavRecord_Video_SetState(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RecordFor(std::chrono::milliseconds(1000)); // paused
     api.tavRecord_Video_SetState(3);
     const auto resumed = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RecordFor(std::chrono::milliseconds(1000));
     running += Since(resumed);
     api.tavRecord_Video_SetState(4);
     api.tavRecord_SetAudioEnable(true);
@@ -335,13 +352,13 @@ TEST_F(RecordEndToEnd, OutputThatCannotBeOpenedPostsTheError)
         api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
         api.tavRecord_SetName(c.name.c_str());
         EXPECT_EQ(api.tavRecord_Video_SetState(1), -1) << c.name;
-        Pump(200);
+        test_support::WaitUntil([&] { return !main.errors.empty(); }, 5000);
         ASSERT_EQ(main.errors.size(), 1u) << c.name;
         EXPECT_EQ(main.errors[0].rfind("打开录制文件失败，失败代码 -", 0), 0u) << main.errors[0];
         // Start and stop after the failed prepare do nothing harmful.
         EXPECT_EQ(api.tavRecord_Video_SetState(0), 0);
         EXPECT_EQ(api.tavRecord_Video_SetState(4), 0);
-        Pump(50);
+        test_support::ServeFor(50); // no second report may come
         EXPECT_EQ(main.errors.size(), 1u);
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("missing"))));
@@ -350,23 +367,18 @@ TEST_F(RecordEndToEnd, OutputThatCannotBeOpenedPostsTheError)
 TEST_F(RecordEndToEnd, SoundOnlyMeterAndWaveOfWhatWasKept)
 {
     Tone tone(440);
+    ASSERT_TRUE(tone.Heard()) << "the sink's monitor does not carry the tone";
     api.tavRecord_SetAudioType(1);
     api.tavRecord_SetName(nullptr);
     api.tavRecord_Audio_SetState(0); // the meter
-    // An idle null sink's monitor, or the tone's player on a busy machine,
-    // may start several seconds late.
     int level = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (level <= 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        level = api.tavRecord_GetSoundSize();
-    }
+    test_support::WaitFor([&] { return (level = api.tavRecord_GetSoundSize()) > 1; }, 15000);
     EXPECT_GT(level, 1);
     EXPECT_LE(level, 99);
     const std::string wav = Path("kept.wav");
     api.tavRecord_SetName(wav.c_str()); // kept from now on
     const auto kept = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    RecordFor(std::chrono::milliseconds(1500));
     const double recorded = Since(kept);
     api.tavRecord_Audio_SetState(4);
     const auto a = Stream(wav, "a:0");
@@ -384,7 +396,7 @@ TEST_F(RecordEndToEnd, SoundOnlyMeterAndWaveOfWhatWasKept)
     api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    RecordFor(std::chrono::milliseconds(600));
     api.tavRecord_Video_SetState(4);
     api.tavRecord_Audio_SetState(4);
     api.tavRecord_SetAudioEnable(true);
@@ -404,7 +416,7 @@ TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevi
     api.tavRecord_SetRect(RECT{0, 0, 160, 120}, false);
     api.tavRecord_SetName(out.c_str());
     EXPECT_EQ(api.tavRecord_Video_SetState(1), -1);
-    Pump(200);
+    test_support::WaitUntil([&] { return !main.errors.empty(); }, 5000);
     ASSERT_EQ(main.errors.size(), 1u);
     EXPECT_EQ(main.errors[0].rfind("无法启动录音设备", 0), 0u) << main.errors[0];
     api.tavRecord_Video_SetState(4);
@@ -415,7 +427,7 @@ TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevi
     ASSERT_EQ(api.tavRecord_Video_SetState(1), 0);
     api.tavRecord_Video_SetState(0);
     const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    RecordFor(std::chrono::milliseconds(1200));
     const double recorded = Since(started);
     api.tavRecord_Video_SetState(4);
     api.tavRecord_SetAudioEnable(true);
@@ -423,7 +435,7 @@ TEST_F(RecordEndToEnd, SoundSourceThatCannotStartIsReportedAndSilenceNeedsNoDevi
         unsetenv("PULSE_SERVER");
     else
         setenv("PULSE_SERVER", saved.c_str(), 1);
-    Pump(50);
+    test_support::ServeFor(50); // no report may come
     EXPECT_TRUE(main.errors.empty());
     const auto a = Stream(out, "a:0");
     EXPECT_EQ(a.at("codec_name"), "aac");
@@ -459,11 +471,11 @@ TEST_F(RecordEndToEnd, OutputThatCannotTakeTheHeaderOrTheDataIsReported)
             lim.rlim_cur = std::min<rlim_t>(QFileInfo(QString::fromStdString(out)).size() + 256, saved.rlim_max);
             setrlimit(RLIMIT_FSIZE, &lim);
             api.tavRecord_Video_SetState(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            RecordFor(std::chrono::milliseconds(1000));
         }
         api.tavRecord_Video_SetState(4); // the trailer cannot be written either
         setrlimit(RLIMIT_FSIZE, &saved);
-        Pump(100);
+        test_support::WaitUntil([&] { return !main.errors.empty(); }, 5000);
         ASSERT_EQ(main.errors.size(), 1u) << c.name;
         EXPECT_EQ(main.errors[0].rfind(c.text, 0), 0u) << main.errors[0];
         // What reached the disk is kept, its marker lets the next start finish it.
@@ -476,6 +488,7 @@ TEST_F(RecordEndToEnd, RecorderKilledAfterTenSecondsLeavesAFileThatPlays)
 {
     const auto w = windows.Create(1500, 760, 320, 240, 0x2040C0, false);
     Tone tone(1000);
+    ASSERT_TRUE(tone.Heard()) << "the sink's monitor does not carry the tone";
     const std::string out = Path("killed.mp4");
     plat::ChildProcess child;
     ASSERT_TRUE(plat::SpawnProcess({RECORD_CHILD, out, "1500", "760", "320", "240"}, true, &child));
@@ -486,10 +499,8 @@ TEST_F(RecordEndToEnd, RecorderKilledAfterTenSecondsLeavesAFileThatPlays)
     ASSERT_NE(said.find("recording\n"), std::string::npos) << said;
     // Ten seconds from the first fragment on disk: a busy machine may start the pictures late.
     const qint64 header = QFileInfo(QString::fromStdString(out)).size();
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (QFileInfo(QString::fromStdString(out)).size() <= header && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    test_support::WaitFor([&] { return QFileInfo(QString::fromStdString(out)).size() > header; }, 10000);
+    RecordFor(std::chrono::seconds(10));
     kill(child.pid, SIGKILL);
     close(child.outputFd);
     plat::WaitProcess(child.pid);
@@ -537,9 +548,9 @@ TEST_F(RecordEndToEnd, RateBeyondTheMachineIsClampedAndNeitherQueuesNorHoldsTheS
     api.tavRecord_Video_SetState(0);
     const auto started = std::chrono::steady_clock::now();
     // The encoder takes its working memory in the first seconds.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    RecordFor(std::chrono::seconds(3));
     const double early = ResidentMiB();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    RecordFor(std::chrono::seconds(3));
     const double late = ResidentMiB();
     const double recorded = Since(started);
     const auto stop = std::chrono::steady_clock::now();

@@ -73,8 +73,8 @@ TEST_F(UploadWizardTest, EveryPageToTheQrCode)
     sheet.Next();
     EXPECT_EQ(prompts.boxes, QStringList{"正在上传文件中..."});
     EXPECT_EQ(sheet.ActiveIndex(), 0);
-    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
-    EXPECT_TRUE(WaitFor([&] { return p1->PercentText()->text() == "100%"; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !p1->Busy(); }, 20000));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return p1->PercentText()->text() == "100%"; }, 20000));
     EXPECT_TRUE(p1->FileId().startsWith("F-"));
     EXPECT_EQ(p1->ThumbSmall(), svc->Base() + "/picture/thumb-small.jpg");
     EXPECT_EQ(p1->Cover()->imagePath, p1->CoverFile());
@@ -197,10 +197,10 @@ TEST_F(UploadWizardTest, FirstPageRules)
     prompts.boxes.clear();
     p1->DropFile(MakeClip(dir.path(), "CLIP.MP4"));
     EXPECT_TRUE(p1->Busy());
-    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !p1->Busy(); }, 20000));
     EXPECT_EQ(prompts.boxes, QStringList{"网络错误，错误代码: 500"});
     EXPECT_EQ(p1->Progress(), 20);
-    EXPECT_TRUE(WaitFor([&] { return p1->PercentText()->text() == "20%"; }, 2000));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return p1->PercentText()->text() == "20%"; }, 2000));
     prompts.boxes.clear();
     sheet.Next();
     EXPECT_EQ(prompts.boxes, QStringList{"请上传文件"});
@@ -266,7 +266,7 @@ TEST_F(UploadWizardTest, CoverChange)
 
     // After a video: the service's own cover is named as the old one.
     p1->DropFile(MakeClip(dir.path(), "a.mp4"));
-    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !p1->Busy(); }, 20000));
     ASSERT_FALSE(p1->DefaultCoverName().isEmpty());
     p1->ChangeCover();
     Json::Value body;
@@ -300,7 +300,7 @@ TEST_F(UploadWizardTest, ClosingDuringAnUploadStopsIt)
     sheet.SetVideoPath(big);
     sheet.show();
     UploadDlg* p1 = sheet.Page1();
-    ASSERT_TRUE(WaitFor([&] { return p1->Progress() > 10 && p1->Progress() < 90; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return p1->Progress() > 10 && p1->Progress() < 90; }, 20000));
     const size_t before = svc->Count("/store");
     sheet.reject();
     EXPECT_EQ(prompts.boxes, QStringList{"确定要取消上传吗？"});
@@ -346,7 +346,7 @@ TEST_F(UploadWizardTest, InsecureAddressesAreRefused)
     sheet.show();
     UploadDlg* p1 = sheet.Page1();
     p1->DropFile(MakeClip(dir.path(), "a.mp4"));
-    ASSERT_TRUE(WaitFor([&] { return !p1->Busy(); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !p1->Busy(); }, 20000));
     EXPECT_EQ(prompts.boxes, QStringList{"URL路径不合法"});
     EXPECT_EQ(svc->Count("/store"), 0u);
     EXPECT_TRUE(p1->FileId().isEmpty());
@@ -357,7 +357,7 @@ TEST_F(UploadWizardTest, InsecureAddressesAreRefused)
     UploadSheet second;
     second.show();
     second.Page1()->DropFile(MakeClip(dir.path(), "b.mp4"));
-    ASSERT_TRUE(WaitFor([&] { return !second.Page1()->Busy(); }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !second.Page1()->Busy(); }, 20000));
     EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_FALSE(second.Page1()->FileId().isEmpty());
     EXPECT_TRUE(second.Page1()->Cover()->imagePath.isEmpty());

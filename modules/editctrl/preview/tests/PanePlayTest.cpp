@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "Edit_Player.h"
@@ -21,9 +22,18 @@
 #include "VideoPlayer.h"
 #include "tests/support/FakeInput.h"
 
-using pclips::WaitFor;
-
 namespace {
+
+// Threads of this process.
+int ThreadCount()
+{
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
 
 // A stand-in for an editing tool: a window that holds the pane and keeps its
 // state reports and boxes.
@@ -111,20 +121,21 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
     }
     ToolWindow tool;
     tool.show();
-    ASSERT_TRUE(WaitFor([&] { return tool.isVisible() && tool.pane->isVisible(); }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return tool.isVisible() && tool.pane->isVisible(); }, 5000));
     Edit_Player& pane = *tool.pane;
     pane.strip->marks.markMode = 2;
 
     pane.Load(QString::fromStdString(Lesson()));
     EXPECT_TRUE(pane.loading);
-    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateLoaded) == 1; }, 20000)) << tool.boxes.join(";").toStdString();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return tool.Count(kStateLoaded) == 1; }, 20000))
+        << tool.boxes.join(";").toStdString();
     EXPECT_FALSE(pane.loading);
     EXPECT_TRUE(tool.boxes.isEmpty());
     // The first picture and the waveform are on the screen.
-    ASSERT_TRUE(WaitFor([&] { return pane.player->PaintedPictures() >= 1; }, 3000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return pane.player->PaintedPictures() >= 1; }, 3000));
     EXPECT_EQ(pane.strip->Width(), 60);
     EXPECT_EQ(pane.player->geometry(), QRect(5, 5 + (485 - 790 * 180 / 320) / 2, 790, 790 * 180 / 320));
-    pclips::Spin(200);
+    test_support::ServeFor(200);
     tool.Save("pane-loaded.png");
     const QImage first = tool.Shot(pane.player);
     EXPECT_GT(Differing(first, QImage(first.size(), first.format())), 100) << "the first picture is shown";
@@ -137,7 +148,7 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
     // Play: the pictures change and the tone is heard.
     pane.Play(-1);
     EXPECT_EQ(tool.Count(kStatePlaying), 1);
-    ASSERT_TRUE(WaitFor([&] { return pane.player->position.load() >= 1500; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return pane.player->position.load() >= 1500; }, 8000));
     const QImage later = tool.Shot(pane.player);
     EXPECT_GT(Differing(first, later), 100);
     EXPECT_GT(tool.Count(kStatePosition), 5);
@@ -145,9 +156,9 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
 
     pane.Pause();
     EXPECT_EQ(tool.states.back(), kStatePaused);
-    pclips::Spin(200);
+    test_support::ServeFor(200);
     const int held = pane.player->position.load();
-    pclips::Spin(300);
+    test_support::ServeFor(300);
     EXPECT_EQ(pane.player->position.load(), held);
     if (sound) {
         EXPECT_GT(monitor.Settled(), 44100 / 2) << "the clip's tone reached the sink";
@@ -155,19 +166,21 @@ TEST(PreviewPane, TeacherOpensPlaysStepsAndJumps)
 
     // Frame steps.
     pane.StepForward();
-    ASSERT_TRUE(
-        WaitFor([&] { return !pane.player->SeekPending() && pane.player->position.load() == held + 40; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !pane.player->SeekPending() && pane.player->position.load() == held + 40; }, 5000));
     pane.StepBack();
-    ASSERT_TRUE(WaitFor([&] { return !pane.player->SeekPending() && pane.player->position.load() == held; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !pane.player->SeekPending() && pane.player->position.load() == held; }, 5000));
 
     // A click on the strip at 3 s jumps there.
     const QPoint at = pane.strip->viewport()->mapToGlobal(QPoint(30, 40));
     const std::size_t before = tool.states.size();
     ClickAt(at);
-    ASSERT_TRUE(WaitFor([&] { return !pane.player->SeekPending() && pane.player->position.load() == 3000; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !pane.player->SeekPending() && pane.player->position.load() == 3000; }, 5000));
     EXPECT_EQ(pane.strip->Cursor(), 30);
     EXPECT_GT(tool.states.size(), before);
-    pclips::Spin(200);
+    test_support::ServeFor(200);
     tool.Save("pane-jumped.png");
 }
 
@@ -178,7 +191,7 @@ TEST(PreviewPane, RangeAndSkipPlay)
     tool.show();
     Edit_Player& pane = *tool.pane;
     pane.Load(QString::fromStdString(Lesson()));
-    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateLoaded) == 1; }, 20000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return tool.Count(kStateLoaded) == 1; }, 20000));
 
     // Range play without sound stops at the range's end and gives the sound back.
     pane.strip->marks.markMode = 1;
@@ -186,7 +199,7 @@ TEST(PreviewPane, RangeAndSkipPlay)
     pane.strip->AddMark(20);
     pane.Play(2);
     EXPECT_FALSE(pane.player->soundOn.load());
-    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateRangeEnd) == 1; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return tool.Count(kStateRangeEnd) == 1; }, 8000));
     EXPECT_TRUE(pane.player->soundOn.load());
     EXPECT_TRUE(pane.player->IsPaused());
     // The report that ended the range lies within one sound frame of its end.
@@ -202,7 +215,7 @@ TEST(PreviewPane, RangeAndSkipPlay)
     tool.positions.clear();
     ASSERT_EQ(pane.WindowProc(WM_WAVE_SEEK, 0, 2000), 1);
     pane.Play(2);
-    ASSERT_TRUE(WaitFor([&] { return tool.Count(kStateRangeEnd) == 2; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return tool.Count(kStateRangeEnd) == 2; }, 8000));
     EXPECT_TRUE(std::any_of(tool.positions.begin(), tool.positions.end(), [](int p) { return p < 1500; }));
     EXPECT_GT(tool.positions.back() + pane.player->SoundFrameMs(), 2000);
 
@@ -212,10 +225,10 @@ TEST(PreviewPane, RangeAndSkipPlay)
     pane.strip->AddMark(30);
     pane.strip->AddMark(40);
     ASSERT_EQ(pane.WindowProc(WM_WAVE_SEEK, 0, 2000), 1);
-    ASSERT_TRUE(WaitFor([&] { return pane.armed; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return pane.armed; }, 5000));
     tool.positions.clear();
     pane.Play(0);
-    ASSERT_TRUE(WaitFor([&] { return pane.player->position.load() >= 4500; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return pane.player->position.load() >= 4500; }, 8000));
     // One report inside the region starts the jump; what follows is after it.
     int inside = 0;
     bool after = false;
@@ -256,7 +269,7 @@ TEST(PreviewPane, FilesThatCannotBeShownLeaveAnEmptyPane)
         ToolWindow tool;
         tool.show();
         tool.pane->Load(QString::fromStdString(path));
-        ASSERT_TRUE(WaitFor([&] { return !tool.pane->loading; }, 20000)) << path;
+        ASSERT_TRUE(test_support::WaitUntil([&] { return !tool.pane->loading; }, 20000)) << path;
         EXPECT_EQ(tool.boxes.size(), 1) << path;
         EXPECT_EQ(tool.Count(kStateLoaded), 0);
         EXPECT_FALSE(tool.pane->player->opened);
@@ -264,15 +277,31 @@ TEST(PreviewPane, FilesThatCannotBeShownLeaveAnEmptyPane)
     }
 }
 
+// Chiefly a check for crashes, hangs and races under the sanitizers: a tool
+// closed at several moments of a load. What can be seen from here is asked
+// too: each close comes while the load is under way and returns, and no
+// thread of the loads is left behind.
 TEST(PreviewPane, ToolClosesDuringALoad)
 {
     pclips::App();
+    const std::string clip = pclips::Numbered();
+    {
+        // One whole load first: threads that live on once made (the sound
+        // server's, Qt's) are then in the count.
+        ToolWindow tool;
+        tool.show();
+        tool.pane->Load(QString::fromStdString(clip));
+        ASSERT_TRUE(test_support::WaitUntil([&] { return !tool.pane->loading; }, 20000));
+    }
+    const int threadsBefore = ThreadCount();
     for (int delayMs : {0, 20, 80}) {
         auto tool = std::make_unique<ToolWindow>();
         tool->show();
-        tool->pane->Load(QString::fromStdString(pclips::Numbered()));
-        pclips::Spin(delayMs);
-        tool.reset(); // stops and joins the load
+        tool->pane->Load(QString::fromStdString(clip));
+        ASSERT_TRUE(tool->pane->loading);
+        test_support::ServeFor(delayMs); // the moment of the close
+        tool.reset();                    // stops and joins the load
     }
-    SUCCEED();
+    EXPECT_TRUE(test_support::WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5000))
+        << ThreadCount() << " threads, " << threadsBefore << " before the loads";
 }

@@ -110,28 +110,7 @@ namespace pclips {
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "preview_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-bool WaitFor(const std::function<bool()>& cond, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void Spin(int ms)
-{
-    WaitFor([] { return false; }, ms);
+    return *test_support::App<QApplication>();
 }
 
 int Collector::Count(UINT msg, WPARAM wp) const
@@ -167,7 +146,7 @@ bool Monitor::Open()
         return false;
     }
     // The monitor starts late while the sink is idle: wait for its first data.
-    return WaitFor([this] { return frames_.load() > 0; }, 5000);
+    return test_support::WaitUntil([this] { return frames_.load() > 0; }, 5000);
 }
 
 void Monitor::Reset()
@@ -180,7 +159,7 @@ long Monitor::Settled()
 {
     long last = -1;
     for (int i = 0; i < 50; ++i) {
-        Spin(100);
+        test_support::ServeFor(100);
         const long now = Loud();
         if (now == last && now > 0)
             return now;

@@ -37,15 +37,13 @@ int Brightness(const QImage& image);
 
 #include "WinTypes.h"
 #include "sound/PulseCapture.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/QtApp.h"
 
 namespace pclips {
 
 // The test program's application object (made on first use).
 QApplication& App();
-// Handles events until cond holds or ms pass; true when it held.
-bool WaitFor(const std::function<bool()>& cond, int ms);
-// Handles events for ms.
-void Spin(int ms);
 
 // Keeps every message that reaches it.
 class Collector : public plat::MsgTarget {

@@ -7,8 +7,6 @@
 #include "PreviewMessages.h"
 #include "VideoPlayer.h"
 
-using pclips::WaitFor;
-
 namespace {
 
 // A small shown player on the test sound server, its reports collected and
@@ -48,10 +46,10 @@ TEST_F(PreviewSound, ToneIsHeardWholeOnlyWhilePlaying)
     ASSERT_NO_FATAL_FAILURE(Start(clip));
     ASSERT_TRUE(player.HasSoundOutput());
     // Prepared and paused: nothing is heard.
-    pclips::Spin(500);
+    test_support::ServeFor(500);
     EXPECT_EQ(monitor.Loud(), 0);
     player.SetPause(false);
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1440; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= 1440; }, 8000));
     // The whole tone, its last part included.
     EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.04);
     EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
@@ -62,10 +60,10 @@ TEST_F(PreviewSound, MutedPlayIsSilentButKeepsTime)
     ASSERT_NO_FATAL_FAILURE(Start(pclips::Tone(), false));
     player.SetPause(false);
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1440; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= 1440; }, 8000));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     EXPECT_GE(ms.count(), 1200) << "muted sound still paces the pictures";
-    pclips::Spin(500);
+    test_support::ServeFor(500);
     EXPECT_EQ(monitor.Loud(), 0);
     EXPECT_GT(reports.Count(WM_PLAY_POSITION, 0), 10);
 }
@@ -78,7 +76,8 @@ TEST_F(PreviewSound, SoundFollowsASeekWhilePlaying)
     // once (the range play).
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 600 && !player.SeekPending(); }, 8000));
+        ASSERT_TRUE(
+            test_support::WaitUntil([&] { return player.position.load() >= 600 && !player.SeekPending(); }, 8000));
         monitor.Reset();
         if (round >= 2)
             player.SetPause(true);
@@ -87,15 +86,16 @@ TEST_F(PreviewSound, SoundFollowsASeekWhilePlaying)
         ASSERT_TRUE(player.RequestSeek(1, 6000));
         if (round >= 2)
             player.SetPause(false);
-        EXPECT_TRUE(WaitFor([&] { return monitor.Loud() > 4410; }, 3000));
+        EXPECT_TRUE(test_support::WaitUntil([&] { return monitor.Loud() > 4410; }, 3000));
         EXPECT_GE(player.position.load(), 6000);
         // Back into the silence: the tone stops.
-        ASSERT_TRUE(WaitFor([&] { return !player.SeekPending(); }, 5000));
+        ASSERT_TRUE(test_support::WaitUntil([&] { return !player.SeekPending(); }, 5000));
         ASSERT_TRUE(player.RequestSeek(1, 0));
-        ASSERT_TRUE(WaitFor([&] { return !player.SeekPending() && player.position.load() < 600; }, 5000));
+        ASSERT_TRUE(
+            test_support::WaitUntil([&] { return !player.SeekPending() && player.position.load() < 600; }, 5000));
         const int back = player.position.load();
         monitor.Reset();
-        ASSERT_TRUE(WaitFor([&] { return player.position.load() >= back + 500; }, 5000));
+        ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= back + 500; }, 5000));
         EXPECT_LT(monitor.Loud(), 44100 / 4) << "the tone goes on after the jump back";
     }
 }
@@ -109,10 +109,11 @@ TEST_F(PreviewSound, SoundAfterASeekWhilePlayingStartsAtTheTarget)
     ASSERT_GT(expected, 44100 * 4);
     ASSERT_NO_FATAL_FAILURE(Start(clip));
     player.SetPause(false);
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 600; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= 600; }, 8000));
     monitor.Reset();
     ASSERT_TRUE(player.RequestSeek(1, 5000));
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= player.DurationMs() - player.FrameMs(); }, 12000));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return player.position.load() >= player.DurationMs() - player.FrameMs(); }, 12000));
     EXPECT_NEAR(static_cast<double>(monitor.Settled()), static_cast<double>(expected), 44100 * 0.05);
 }
 
@@ -123,13 +124,13 @@ TEST_F(PreviewSound, PausedPlayerReportsNoSoundItHoldsForLater)
     // The sound server is filled while paused after a jump; the pane keeps
     // the time of the picture, not of the sound held.
     ASSERT_TRUE(player.RequestSeek(1, 2000));
-    ASSERT_TRUE(WaitFor([&] { return !player.SeekPending() && player.SoundHandedMs() > 0; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !player.SeekPending() && player.SoundHandedMs() > 0; }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(player.position.load(), 2000);
     EXPECT_EQ(reports.Count(WM_PLAY_POSITION, 0), 0);
     // Playing on reports from the target on.
     player.SetPause(false);
-    ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 0) > 0; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return reports.Count(WM_PLAY_POSITION, 0) > 0; }, 5000));
     for (const auto& m : reports.got) {
         if (m.msg == WM_PLAY_POSITION && m.wp == 0) {
             EXPECT_GE(m.lp, 2000);

@@ -6,8 +6,6 @@
 #include "PreviewMessages.h"
 #include "VideoPlayer.h"
 
-using pclips::WaitFor;
-
 namespace {
 
 // Grey level of picture n of the numbered clip (limited-range luma).
@@ -38,7 +36,7 @@ struct PlayerFixture : ::testing::Test {
     {
         ASSERT_TRUE(player.RequestSeek(mode, target));
         const int done = reports.Count(WM_PLAY_POSITION, 1);
-        ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 1) > done; }, 10000))
+        ASSERT_TRUE(test_support::WaitUntil([&] { return reports.Count(WM_PLAY_POSITION, 1) > done; }, 10000))
             << "mode " << mode << " target " << target;
         EXPECT_FALSE(player.SeekPending());
     }
@@ -59,8 +57,8 @@ TEST_F(PlayerFixture, PreparedStartShowsTheFirstPictureAndWaitsPaused)
     EXPECT_EQ(player.FrameMs(), 40);
     EXPECT_EQ(player.SoundFrameMs(), 23);
     EXPECT_NEAR(Picture(), GreyOf(0), 6);
-    ASSERT_TRUE(WaitFor([&] { return player.PaintedPictures() >= 1; }, 3000));
-    pclips::Spin(300);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.PaintedPictures() >= 1; }, 3000));
+    test_support::ServeFor(300);
     EXPECT_EQ(player.position.load(), 0) << "a prepared player stays on its first picture";
 }
 
@@ -93,12 +91,12 @@ TEST_F(PlayerFixture, PlaysPausesAndPaintsEveryPicture)
 {
     Open(pclips::Numbered());
     player.SetPause(false);
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1200; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= 1200; }, 8000));
     player.SetPause(true);
-    pclips::Spin(100);
+    test_support::ServeFor(100);
     const int held = player.position.load();
     const long painted = player.PaintedPictures();
-    pclips::Spin(400);
+    test_support::ServeFor(400);
     EXPECT_EQ(player.position.load(), held);
     // Every picture up to the pause was painted (the first one included); a
     // busy machine may drop a few that came too late.
@@ -107,7 +105,7 @@ TEST_F(PlayerFixture, PlaysPausesAndPaintsEveryPicture)
     // Played at about the clip's pace, not faster.
     player.SetPause(false);
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= held + 1000; }, 8000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= held + 1000; }, 8000));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     EXPECT_GE(ms.count(), 850);
     player.SetPause(true);
@@ -121,8 +119,8 @@ TEST_F(PlayerFixture, FileWithoutPicturesOrDamagedIsRefused)
     // A video without sound plays on the steady clock and still reports.
     Open(pclips::Silent());
     player.SetPause(false);
-    ASSERT_TRUE(WaitFor([&] { return reports.Count(WM_PLAY_POSITION, 0) >= 10; }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return player.position.load() >= 1960; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return reports.Count(WM_PLAY_POSITION, 0) >= 10; }, 5000));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= 1960; }, 5000));
 }
 
 TEST_F(PlayerFixture, OnlyTheFirstSubtitleCoveringThePositionIsDrawn)
@@ -151,12 +149,12 @@ TEST_F(PlayerFixture, OnlyTheFirstSubtitleCoveringThePositionIsDrawn)
         return n;
     };
     SeekAndWait(1, 1000);
-    pclips::Spin(100);
+    test_support::ServeFor(100);
     QImage shot = player.grab().toImage();
     EXPECT_GT(count(shot, Qt::red), 50);
     EXPECT_EQ(count(shot, Qt::blue), 0);
     SeekAndWait(1, 3000); // only the second covers 3 s
-    pclips::Spin(100);
+    test_support::ServeFor(100);
     shot = player.grab().toImage();
     EXPECT_EQ(count(shot, Qt::red), 0);
     EXPECT_GT(count(shot, Qt::blue), 50);
@@ -164,7 +162,7 @@ TEST_F(PlayerFixture, OnlyTheFirstSubtitleCoveringThePositionIsDrawn)
     // (the text's picture is scaled with the video, 5 times here, so a
     // glyph's gap can fill a few columns).
     SeekAndWait(1, 5500);
-    pclips::Spin(100);
+    test_support::ServeFor(100);
     shot = player.grab().toImage();
     int left = 0, right = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -175,7 +173,7 @@ TEST_F(PlayerFixture, OnlyTheFirstSubtitleCoveringThePositionIsDrawn)
     EXPECT_GT(left, 0);
     EXPECT_GT(right, 0);
     SeekAndWait(1, 4500); // no item covers 4.5 s
-    pclips::Spin(100);
+    test_support::ServeFor(100);
     shot = player.grab().toImage();
     EXPECT_EQ(count(shot, Qt::red) + count(shot, Qt::blue) + count(shot, Qt::green), 0);
     player.subtitles = nullptr;

@@ -1,7 +1,6 @@
 #include "WebTestKit.h"
 
-#include <QProcess>
-
+#include "MediaClips.h"
 #include "SysMessages.h"
 #include "WebPrompt.h"
 
@@ -36,10 +35,7 @@ plat::LRESULT LoginStateWindow::WindowProc(plat::UINT msg, plat::WPARAM wp, plat
 QString MakeClip(const QString& dir, const QString& name)
 {
     const QString path = dir + QLatin1Char('/') + name;
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            {"-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1",
-             "-c:v", "libx264", "-pix_fmt", "yuv420p", path});
-    p.waitForFinished(60000);
+    clips::Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-c:v", "libx264", "-pix_fmt",
+                   "yuv420p", path.toStdString()});
     return path;
 }

@@ -10,24 +10,13 @@
 
 #include "messages/Messages.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/QtApp.h"
 
-// One QApplication per test program; offscreen unless a display is chosen.
+// The test program's application: offscreen unless the test is registered
+// on the display.
 inline QApplication* TestApp()
 {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "web_client_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
-
-// Handles events until done() holds or the time passes.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    return test_support::WaitUntil(done, ms);
+    return test_support::App<QApplication>();
 }
 
 // Records every box, browser opening and file dialog; answers them.

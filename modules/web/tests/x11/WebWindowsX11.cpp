@@ -72,7 +72,9 @@ QString ScreensDir()
 // The window as the X server shows it.
 QImage Shot(QWidget* w, const QString& name)
 {
-    WaitFor([] { return false; }, 150);
+    // The web view paints on its own schedule and says nothing when it is
+    // done: a short span before a shot that is only kept for review.
+    test_support::ServeFor(150);
     const QRect g = w->frameGeometry();
     QImage img = w->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     img.save(ScreensDir() + name + QStringLiteral(".png"));
@@ -119,15 +121,15 @@ TEST(WebWindowsX11, LoginUploadSubmitAndQr)
             QTimer::singleShot(300, login, [&, login] {
                 Shot(login, "01-login");
                 xt.Click(At(login, LoginDlg::AreaRect(LoginDlg::UserField).center()));
-                WaitFor([&] { return login->UserEdit()->hasFocus(); }, 5000);
+                test_support::WaitUntil([&] { return login->UserEdit()->hasFocus(); }, 5000);
                 xt.Type("teacher");
                 xt.Click(At(login, LoginDlg::AreaRect(LoginDlg::PasswordField).center()));
-                WaitFor([&] { return login->PasswordEdit()->hasFocus(); }, 5000);
+                test_support::WaitUntil([&] { return login->PasswordEdit()->hasFocus(); }, 5000);
                 xt.Type("secret");
-                WaitFor([&] { return login->PasswordEdit()->text() == "secret"; }, 5000);
+                test_support::WaitUntil([&] { return login->PasswordEdit()->text() == "secret"; }, 5000);
                 Shot(login, "02-login-filled");
                 xt.Click(At(login, LoginDlg::AreaRect(LoginDlg::LoginButton).center()));
-                if (!WaitFor([&] { return !login->isVisible(); }, 10000)) {
+                if (!test_support::WaitUntil([&] { return !login->isVisible(); }, 10000)) {
                     failure = "login window stayed open";
                     login->reject();
                 }
@@ -135,20 +137,21 @@ TEST(WebWindowsX11, LoginUploadSubmitAndQr)
         } else if (auto* sheet = qobject_cast<UploadSheet*>(d)) {
             QTimer::singleShot(300, sheet, [&, sheet] {
                 auto next = [&] { xt.Click(Centre(sheet->NextButton())); };
-                if (!WaitFor([&] { return !sheet->Page1()->Busy() && sheet->Page1()->Progress() == 100; })) {
+                if (!test_support::WaitUntil(
+                        [&] { return !sheet->Page1()->Busy() && sheet->Page1()->Progress() == 100; }, 20000)) {
                     failure = "upload did not end";
                     sheet->done(QDialog::Rejected);
                     return;
                 }
                 Shot(sheet, "03-upload-video");
                 next();
-                WaitFor([&] { return sheet->ActiveIndex() == 1; }, 5000);
+                test_support::WaitUntil([&] { return sheet->ActiveIndex() == 1; }, 5000);
                 Shot(sheet, "04-upload-details");
                 next();
-                WaitFor([&] { return sheet->ActiveIndex() == 2; }, 5000);
+                test_support::WaitUntil([&] { return sheet->ActiveIndex() == 2; }, 5000);
                 Shot(sheet, "05-upload-publish");
                 next();
-                if (!WaitFor([&] { return sheet->ActiveIndex() == 3; }, 10000)) {
+                if (!test_support::WaitUntil([&] { return sheet->ActiveIndex() == 3; }, 10000)) {
                     failure = "submit did not reach the share page";
                     sheet->done(QDialog::Rejected);
                     return;
@@ -158,7 +161,7 @@ TEST(WebWindowsX11, LoginUploadSubmitAndQr)
                 const QRect r(qr->mapTo(sheet, QPoint(1, 1)), qr->size() - QSize(2, 2));
                 sawQr = PictureShowsQr(shot.copy(r), EncodeQr(sheet->Page3()->ShareUrl()));
                 xt.Click(Centre(sheet->CancelButton()));
-                if (!WaitFor([&] { return !sheet->isVisible(); }, 5000)) {
+                if (!test_support::WaitUntil([&] { return !sheet->isVisible(); }, 5000)) {
                     failure = "关闭 did not end the wizard";
                     sheet->done(QDialog::Rejected);
                 }
