@@ -25,7 +25,7 @@
 #include "SecDlg_Tool.h"
 #include "SecDlg_Web.h"
 #include "Skin.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "ToolbarLayout.h"
 
 #include <QFileDialog>

@@ -24,7 +24,7 @@
 #include "PathUtil.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "SecDlg_Camera.h"
 #include "SecDlg_Menu.h"
 #include "SecDlg_Pen.h"
@@ -41,7 +41,7 @@ class CtavDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         LogFileName = QStringLiteral("ctavdlg_test.log");
         CloseLogFile();

@@ -22,7 +22,7 @@
 #include "Skin.h"
 #include "SysMessages.h"
 #include "ipc/ToolbarServer.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 // Pen and tablet keys: the six maps, the actions in both layouts, the custom
 // keys and the keys that arrive through the socket.

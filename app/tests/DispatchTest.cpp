@@ -17,7 +17,7 @@
 #include "SecDlg_Web.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "ToolbarLayout.h"
 
 // Toolbar buttons and panel choices against modules whose exports record
@@ -48,7 +48,7 @@ class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         noted = &modules;
         modules.NameWindow(kBoard, "board");

@@ -17,7 +17,7 @@
 #include "SecDlg_Material.h"
 #include "SecDlg_Material_Review.h"
 #include "Skin.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 // The material panel over a library the test makes: tree, browser, adding.
 namespace {

@@ -15,7 +15,7 @@
 #include "SecDlg_Web.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "ThiDlg_Record.h"
 #include "ThiDlg_Twinkle.h"
 

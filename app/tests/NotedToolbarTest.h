@@ -11,7 +11,7 @@
 #include "NotedModules.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 // A toolbar over modules that note their calls, the program's skins, a board
 // window to aim at; the recording windows' boxes are noted and their modal
@@ -20,7 +20,7 @@ class NotedToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         record_prompt::SetBoxHook([this](const QString& text) {
             boxes.push_back(text.toStdString());

@@ -11,7 +11,7 @@
 #include "ColorButton.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "messages/Messages.h"
 
 // What a tool panel sends, as the toolbar receives it: (panel code, lParam).
@@ -39,7 +39,7 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         toolbar = new FakeToolbar;
     }

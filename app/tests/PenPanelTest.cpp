@@ -13,7 +13,7 @@
 #include "SecDlg_Pen.h"
 #include "Skin.h"
 #include "SysMessages.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "messages/Messages.h"
 
 // The pen panel's choices as the toolbar receives them.

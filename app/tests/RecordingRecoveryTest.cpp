@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MediaClips.h"
 #include "PathUtil.h"
 #include "RecordingMarker.h"
 #include "RecordingRecovery.h"
@@ -37,28 +38,9 @@ const std::vector<char>& Fragmented()
 {
     static const std::vector<char> data = [] {
         const std::string path = fs::temp_directory_path() / ("tav-recovery-" + std::to_string(getpid()) + ".mp4");
-        RunProgram({Tool(),
-                    "-nostdin",
-                    "-y",
-                    "-v",
-                    "error",
-                    "-f",
-                    "lavfi",
-                    "-i",
-                    "testsrc=size=160x120:rate=25:d=3",
-                    "-f",
-                    "lavfi",
-                    "-i",
-                    "sine=frequency=440:sample_rate=22050:d=3",
-                    "-c:v",
-                    "libx264",
-                    "-c:a",
-                    "aac",
-                    "-movflags",
-                    "frag_keyframe+empty_moov+default_base_moof",
-                    "-frag_duration",
-                    "1000000",
-                    path});
+        clips::Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=3", "-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=22050:d=3", "-c:v", "libx264", "-c:a", "aac", "-movflags",
+                       "frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "1000000", path});
         std::ifstream in(path, std::ios::binary);
         std::vector<char> d((std::istreambuf_iterator<char>(in)), {});
         fs::remove(path);

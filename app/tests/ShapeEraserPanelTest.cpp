@@ -8,7 +8,7 @@
 #include "SecDlg_Eraser.h"
 #include "SecDlg_Graph.h"
 #include "Skin.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 // The shape and eraser panels' choices as the toolbar receives them.
 namespace {

@@ -11,7 +11,7 @@
 #include "NotedModules.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "ThiDlg_Record.h"
 #include "ToolbarControl.h"
 #include "ToolbarView.h"
@@ -84,7 +84,7 @@ class ToolbarControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         control.state.ExpandedRect = RECT{900, 30, 992, 676};
         control.state.SlideShowRect = RECT{950, 50, 1000, 735};

@@ -8,7 +8,7 @@
 #include "CtavDlg.h"
 #include "ExModule.h"
 #include "Skin.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 
 // The toolbar hands its window and its pen-strength value to the modules at
 // start-up, through the loaders' function pointers.
@@ -72,7 +72,7 @@ class ToolbarModulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         calls.clear();
         auto& m = theExModule;

@@ -118,7 +118,7 @@ void Watch(Seen& s)
 bool Choose(Hands& h, const char* title, const QString& path)
 {
     const bool gone = h.ChooseFile(title, path.toStdString());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    h.Handled();
     return gone;
 }
 
@@ -132,7 +132,7 @@ bool Until(const std::function<bool()>& done)
 
 TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
 {
-    const auto app = StartOnDisplay("editctrl_cut_x11_tests", QStringLiteral("editctrl_cut_x11.log"));
+    const auto app = StartOnDisplay(QStringLiteral("editctrl_cut_x11.log"));
     ASSERT_TRUE(app) << "needs an X display";
     const QString dir = FreshFolder(QStringLiteral("lesson"));
     ASSERT_FALSE(dir.isEmpty());

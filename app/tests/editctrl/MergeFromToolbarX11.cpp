@@ -64,7 +64,7 @@ QWidget* TopLevel(const QString& title)
 
 TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
 {
-    const auto app = StartOnDisplay("editctrl_x11_tests", QStringLiteral("editctrl_x11.log"));
+    const auto app = StartOnDisplay(QStringLiteral("editctrl_x11.log"));
     ASSERT_TRUE(app) << "needs an X display";
     // Two recordings in a folder of the test's own.
     const QString dir = FreshFolder(QStringLiteral("lesson"));
@@ -114,7 +114,7 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
                 h.Click(o + QPoint(60, 262)); // 添加
                 if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
                     return "no file dialog, or it stays";
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                h.Handled();
             }
             h.Shot(QString::fromStdString(shots + "merge_added.png"));
             h.Click(o + QPoint(240, 262)); // 开始合并

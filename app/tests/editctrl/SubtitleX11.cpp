@@ -69,7 +69,7 @@ QRect RedBox(const QImage& img)
 
 TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
 {
-    const auto app = StartOnDisplay("editctrl_subtitle_x11_tests", QStringLiteral("editctrl_subtitle_x11.log"));
+    const auto app = StartOnDisplay(QStringLiteral("editctrl_subtitle_x11.log"));
     ASSERT_TRUE(app) << "needs an X display";
     MapWindowsFonts();
     const QString dir = FreshFolder(QStringLiteral("subtitles"));
@@ -112,10 +112,12 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
             std::lock_guard<std::mutex> lk(seen.m);
             return seen.buttons[id];
         };
-        auto waitSeen = [&](const std::function<bool()>& cond, int ms) { return WaitLocked(seen.m, cond, ms); };
+        auto waitSeen = [&](const std::function<bool()>& cond, int ms) {
+            return test_support::WaitLocked(seen.m, cond, ms);
+        };
         if (!h.WaitFor("视频字幕") || !waitSeen([&] { return !seen.buttons[1].isNull(); }, 10000))
             return "no subtitle tool";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        h.Handled();
         h.Click(at(1)); // 打开
         if (!h.ChooseFile("媒体文件:mp4", clip.toStdString()))
             return "no open dialog";

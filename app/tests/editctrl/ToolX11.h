@@ -14,55 +14,39 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LogWriter.h"
+#include "MediaClips.h"
 #include "PathUtil.h"
 #include "Skin.h"
 #include "X11Hands.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/Wait.h"
 
 using test_support::WaitUntil;
 
-// Qt on the display for the test program `program`, its log in `log`, the
-// program's skins; null without a display.
-inline std::unique_ptr<QApplication> StartOnDisplay(const char* program, const QString& log)
+// Qt on the display for the test program, its log in `log`, the program's
+// skins; null without a display.
+inline QApplication* StartOnDisplay(const QString& log)
 {
     if (!std::getenv("DISPLAY"))
         return nullptr;
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static std::string name;
-    name = program;
-    static char* argv[] = {name.data(), nullptr};
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto* app = test_support::App<QApplication>(test_support::Screen::Display);
     LogFileName = log;
     CreateSkins(GetExeDir() + QStringLiteral("res/"));
     return app;
-}
-
-// For the teacher's thread: asks cond() with m held, every 20 ms, until it
-// holds or ms have passed.
-inline bool WaitLocked(std::mutex& m, const std::function<bool()>& cond, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        {
-            std::lock_guard<std::mutex> l(m);
-            if (cond())
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 // Runs the ffmpeg tool quietly, writing over its output; whether it ended
 // well within two minutes.
 inline bool Ffmpeg(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + args);
-    return p.waitForFinished(120000) && p.exitCode() == 0;
+    std::vector<std::string> argv;
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    return clips::Ffmpeg(argv);
 }
 
 // The entries ("stream=codec_name,nb_frames") of one stream ("v:0") as

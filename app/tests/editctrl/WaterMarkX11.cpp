@@ -97,7 +97,8 @@ struct Seen {
     std::vector<QRect> marks; // the preview's marks on the screen
     QRect preview;            // the preview's client area on the screen
     int selected = -1;
-    QRect menuItem; // the preview's menu item on the screen, when shown
+    QRect menuItem;     // the preview's menu item on the screen, when shown
+    bool popup = false; // a drop-down list is open
     size_t kept = 0;
 
     QPoint At(const std::string& name)
@@ -112,7 +113,7 @@ struct Seen {
         auto it = texts.find(name);
         return it == texts.end() ? QString() : it->second;
     }
-    bool Until(const std::function<bool()>& cond, int ms = 30000) { return WaitLocked(m, cond, ms); }
+    bool Until(const std::function<bool()>& cond, int ms = 30000) { return test_support::WaitLocked(m, cond, ms); }
 };
 
 void Watch(Seen& s)
@@ -123,6 +124,7 @@ void Watch(Seen& s)
     s.marks.clear();
     s.preview = QRect();
     s.menuItem = QRect();
+    s.popup = QApplication::activePopupWidget() != nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || top->objectName().isEmpty())
             continue;
@@ -170,14 +172,14 @@ void Watch(Seen& s)
 
 // Chooses entry `steps` below (or above, when negative) the current one of
 // a drop-down list, with the keys of its open list.
-void Pick(Hands& h, QPoint list, int steps)
+void Pick(Hands& h, Seen& seen, QPoint list, int steps)
 {
     h.Click(list);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    seen.Until([&] { return seen.popup; }, 5000);
     for (int i = 0; i < std::abs(steps); ++i)
         h.Key(steps > 0 ? XK_Down : XK_Up);
     h.Key(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    seen.Until([&] { return !seen.popup; }, 5000);
 }
 
 // Makes entry `target` of `entries` the one shown in the drop-down list
@@ -190,7 +192,7 @@ bool PickEntry(Hands& h, Seen& seen, const std::string& name, const QStringList&
             return false;
         if (entries[now] == target)
             return true;
-        Pick(h, seen.At(name), static_cast<int>(entries.indexOf(target)) - now);
+        Pick(h, seen, seen.At(name), static_cast<int>(entries.indexOf(target)) - now);
         seen.Until([&] { return seen.texts[name] == target; }, 2000);
     }
     return seen.TextOf(name) == target;
@@ -249,7 +251,7 @@ class ToolsX11 : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        app = StartOnDisplay("editctrl_watermark_x11_tests", QStringLiteral("editctrl_watermark_x11.log")).release();
+        app = StartOnDisplay(QStringLiteral("editctrl_watermark_x11.log"));
         if (app)
             MapWindowsFonts();
     }
@@ -333,9 +335,9 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
         const Window font = WaitForTool(h, seen, "字体设置", "CDialogFontSet/c5069");
         if (!font)
             return "no font dialog";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Pick(h, seen.At("CDialogFontSet/c5067"), 5); // 20 -> 40
-        h.Click(seen.At("CDialogFontSet/c5058"));    // green
+        h.Handled();
+        Pick(h, seen, seen.At("CDialogFontSet/c5067"), 5); // 20 -> 40
+        h.Click(seen.At("CDialogFontSet/c5058"));          // green
         if (!seen.Until([&] { return seen.texts["CDialogFontSet/c5067"] == "40"; }, 5000))
             return "size not chosen";
         h.Shot(font, dir + "shot_font.png");
@@ -348,7 +350,7 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
         h.Click(seen.At("VideoWaterMark/c5031")); // 选择
         if (!h.ChooseFile("Image Files(*.bmp;*.jpg;*.png)", picture.toStdString()))
             return "no picture dialog";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        h.Handled();
         if (!PickEntry(h, seen, "VideoWaterMark/c5027", kPlaces, "左上角"))
             return "picture not put in the corner";
         if (!seen.Until([&] {
@@ -358,14 +360,14 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
             return "marks not placed: " + seen.TextOf("VideoWaterMark/c5030").toStdString() + " " +
                    seen.TextOf("VideoWaterMark/c5013").toStdString() + " " +
                    seen.TextOf("VideoWaterMark/c5027").toStdString();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        h.Handled();
         h.Shot(tool, dir + "shot_watermark.png");
 
         h.Click(seen.At("VideoWaterMark/c5002")); // 预览
         const Window preview = h.WaitFor(kPreview, 60000);
         if (!preview || !seen.Until([&] { return seen.marks.size() == 2 && seen.preview.isValid(); }))
             return "no preview";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        h.Handled();
         h.Shot(preview, dir + "shot_preview_before.png");
         QRect text, pic;
         {
@@ -412,7 +414,7 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
         h.Click(empty);
         if (!seen.Until([&] { return seen.selected == -1; }, 5000))
             return "the selection stays";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        h.Handled();
         h.Shot(preview, dir + "shot_preview_after.png");
         h.Focus(preview);
         h.Key(XK_Escape);
@@ -501,13 +503,13 @@ TEST_F(ToolsX11, TeacherTranscodesAnAviToAChosenSizeAndRate)
         Retype(h, seen.At("VideoTrancode/c5045"), "960");
         Retype(h, seen.At("VideoTrancode/c5046"), "540");
         h.Click(seen.At("VideoTrancode/c5042"));
-        Pick(h, seen.At("VideoTrancode/c5023"), 5); // 10 -> 15
+        Pick(h, seen, seen.At("VideoTrancode/c5023"), 5); // 10 -> 15
         if (!seen.Until([&] {
                 return seen.texts["VideoTrancode/c5045"] == "960" && seen.texts["VideoTrancode/c5046"] == "540" &&
                        seen.texts["VideoTrancode/c5023"] == "15";
             }))
             return "settings not made";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        h.Handled();
         h.Shot(tool, dir + "shot_transcode.png");
         return FinishJob(h, seen.At("VideoTrancode/c5037"), tool, dir + "shot_transcode_done.png"); // 转码
     };

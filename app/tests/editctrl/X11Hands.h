@@ -1,9 +1,11 @@
 #pragma once
 // A second client of the display for the tests of the editing tools under
 // X11: it presses keys and buttons as a person would, with XTest.
+#include <QGuiApplication>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QThread>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -11,14 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/FakeInput.h"
+#include "tests/support/Wait.h"
 
 class Hands {
 public:
@@ -65,25 +68,41 @@ public:
             XFree(kids);
         return found;
     }
+    // The window titled title once it shows, or 0 when it does not in time.
     Window WaitFor(const std::string& title, int ms = 20000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (Window w = Find(title))
-                return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
+        Window w = 0;
+        test_support::WaitFor([&] { return (w = Find(title)) != 0; }, ms);
+        return w;
     }
     bool WaitGone(const std::string& title, int ms = 20000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (!Find(title))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return test_support::WaitFor([&] { return !Find(title); }, ms);
+    }
+    // Waits until the program has handled what this client did so far: the
+    // X server has carried out its requests (and so has sent the program the
+    // input they make), then the program's thread reads its own connection
+    // up to a round trip and handles what it read (QGuiApplication::sync).
+    // From the program's thread the sync runs at once; from another it is
+    // queued to the program's thread, which must be serving its events.
+    void Handled(int ms = 10000)
+    {
+        XSync(d_, False);
+        if (!qApp)
+            return;
+        if (QThread::currentThread() == qApp->thread()) {
+            QGuiApplication::sync();
+            return;
         }
-        return false;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            qApp,
+            [done] {
+                QGuiApplication::sync();
+                done->store(true);
+            },
+            Qt::QueuedConnection);
+        test_support::WaitFor([&] { return done->load(); }, ms);
     }
     // The window's top-left corner on the screen.
     QPoint Origin(Window w)
@@ -101,7 +120,7 @@ public:
     void Click(QPoint p)
     {
         fake_input::Click(d_, p.x(), p.y());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Handled();
     }
     // Presses the left button at from, moves to to in steps, releases.
     void Drag(QPoint from, QPoint to, int steps = 10)
@@ -115,30 +134,43 @@ public:
             XSync(d_, False);
         }
         XTestFakeButtonEvent(d_, 1, False, 20);
-        XSync(d_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Handled();
     }
     void RightClick(QPoint p)
     {
         XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
         XTestFakeButtonEvent(d_, 3, True, 0);
         XTestFakeButtonEvent(d_, 3, False, 20);
-        XSync(d_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Handled();
     }
-    void Focus(Window w)
+    // Gives w the keyboard: true once the server says w has it and the
+    // program has handled the change.
+    bool Focus(Window w)
     {
         XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
-        XSync(d_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const bool has = test_support::WaitFor([&] { return Focused() == w; }, 5000);
+        Handled();
+        return has;
+    }
+    // The window that has the keyboard.
+    Window Focused()
+    {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(d_, &w, &revert);
+        return w;
     }
     void Key(KeySym sym, bool shift = false)
     {
         fake_input::PressKey(d_, sym, shift ? std::vector<KeySym>{XK_Shift_L} : std::vector<KeySym>{});
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Handled();
     }
     // Types printable ASCII text.
-    void Type(const std::string& text) { fake_input::TypeText(d_, text, 5); }
+    void Type(const std::string& text)
+    {
+        fake_input::TypeText(d_, text, 0);
+        Handled();
+    }
     // Types any text: characters without a key of their own (Chinese) are
     // put on keys that have no symbol, as input tools do. Each character keeps
     // its key until the hands go: a key mapped again while the program has
@@ -155,8 +187,7 @@ public:
                 continue;
             XTestFakeKeyEvent(d_, key, True, 0);
             XTestFakeKeyEvent(d_, key, False, 0);
-            XSync(d_, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Handled();
         }
     }
     // Answers the box titled "提示" with its default button.
@@ -226,9 +257,9 @@ private:
             return 0;
         KeySym sym[2] = {static_cast<KeySym>(0x01000000 + c), static_cast<KeySym>(0x01000000 + c)};
         XChangeKeyboardMapping(d_, spare, 2, sym, 1);
-        XSync(d_, False);
-        // The program learns of the new mapping from an event of its own.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The program learns of the new mapping from an event of its own:
+        // it has handled that event before the key comes.
+        Handled();
         borrowed_[c] = spare;
         return spare;
     }

@@ -40,6 +40,7 @@
 #include "ThiDlg_Save.h"
 #include "ThiDlg_Screenshot.h"
 #include "ThiDlg_Twinkle.h"
+#include "tests/support/QtApp.h"
 #include "x11/HotKey.h"
 
 namespace {
@@ -87,14 +88,7 @@ void FakeAudioZoom(std::string src, std::int32_t percent, std::string dst)
 
 QApplication* App()
 {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "record_control_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
+    return test_support::App<QApplication>();
 }
 
 class RecordControl : public ::testing::Test {

@@ -9,7 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "tests/support/DisplayApp.h"
+#include "MediaClips.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 
@@ -60,7 +61,7 @@ protected:
     {
         if (!std::getenv("DISPLAY") || !std::getenv("TAV_TEST_SOUND"))
             GTEST_SKIP() << "needs an X display and the test sound server (TAV_TEST_SOUND)";
-        test_support::AppOnDisplay<QApplication>("record_e2e_app_tests");
+        test_support::App<QApplication>(test_support::Screen::Display);
         LogFileName = QStringLiteral("record_e2e.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         other = fake_input::OpenClient();
@@ -111,10 +112,7 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
         10000));
     ASSERT_TRUE(said.contains("ready")) << "the coloured window did not come up";
     const QString tone = GetExeDir() + QStringLiteral("tone.wav");
-    QProcess make;
-    make.start(QStringLiteral(TAV_PROGRAM_DIR "/bin/FFmpeg"),
-               {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=12", "-y", tone});
-    ASSERT_TRUE(make.waitForFinished(20000));
+    ASSERT_TRUE(clips::Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=12", tone.toStdString()}));
     QProcess player;
     player.start(QStringLiteral("paplay"), {tone});
     ASSERT_TRUE(player.waitForStarted());

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "MediaClips.h"
 #include "ini/Profile.h"
 #include "process/Process.h"
 #include "tests/support/FakeInput.h"
@@ -69,8 +70,7 @@ TEST(RecordingKill, ProgramKilledWhileRecordingFindsTheRecordingAtTheNextStart)
     ASSERT_TRUE(plat::SpawnProcess({COLOR_WINDOW, "40", "60", "320", "240", "00C000"}, false, &window, nullptr, true));
     const std::string tone =
         (fs::temp_directory_path() / ("tav-kill-tone-" + std::to_string(getpid()) + ".wav")).string();
-    ProgramOutput({(kProgram / "bin/FFmpeg").string(), "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                   "sine=frequency=440:duration=40", tone});
+    ASSERT_TRUE(clips::Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=40", tone}));
     ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/paplay", tone}, false, &player, nullptr, true));
 
     fs::remove(kProgram / "tavMain.log");

@@ -21,7 +21,7 @@
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "StatisticsRecord.h"
-#include "TestApp.h"
+#include "tests/support/QtApp.h"
 #include "TestService.h"
 #include "UpdateInfo.h"
 
@@ -171,7 +171,7 @@ class UpdateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test_support::App<QApplication>();
         QFile::remove(GetExeDir() + QStringLiteral("set.ini"));
         NetSettings fast;
         fast.stallTimeoutMs = 1500;

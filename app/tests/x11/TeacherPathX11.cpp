@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "MediaClips.h"
 #include "ToolbarIds.h"
 #include "ToolbarLayout.h"
 #include "VerDlg.h"
@@ -220,6 +221,23 @@ protected:
     }
     // Types ASCII text as key presses, with shift where the character needs it.
     void Type(const std::string& text) { fake_input::TypeText(d, text, 15); }
+    // Gives w the keyboard and waits until the server says w has it, asking
+    // again while it does not (a window that is still coming up refuses).
+    bool GiveKeyboard(Window w)
+    {
+        return WaitFor(
+            [&] {
+                Window has = 0;
+                int revert = 0;
+                XGetInputFocus(d, &has, &revert);
+                if (has == w)
+                    return true;
+                XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+                XSync(d, False);
+                return false;
+            },
+            5000);
+    }
     void DragBox(QPoint from, QPoint to) { DragPath(from, to, 10, 10); }
     // Pixels of a colour inside a rectangle of the screen.
     int Count(QRect r, const std::function<bool(int, int, int)>& is)
@@ -485,10 +503,7 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
     Click(ButtonCentre(button::Insert));
     Window dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialog({{kW, kH}, toolbarSize})) != 0; })) << "no file dialog";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XSetInputFocus(d, dialog, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(GiveKeyboard(dialog)) << "the file dialog does not take the keyboard";
     Type(picture);
     // A Return may first close the name field's completion list.
     for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {
@@ -510,10 +525,8 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
     Click(ButtonCentre(button::Text));
     const QRect box(300, 700, 500, 120);
     DragBox(box.topLeft(), box.bottomRight());
-    if (Window board = FindWindow(kW, kH))
-        XSetInputFocus(d, board, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Window board = FindWindow(kW, kH);
+    ASSERT_TRUE(board && GiveKeyboard(board)) << "the board does not take the keyboard";
     Type("Hello teacher");
     Click({1500, 300});
     ASSERT_TRUE(WaitFor([&] { return Count(box, isInk) > 100; })) << "no committed text";
@@ -587,36 +600,12 @@ TEST_F(TeacherPath, InsertAVideoThatPlaysWithItsSound)
 {
     fs::create_directories(kDir + "/media");
     const std::string clip = kDir + "/media/x11 lesson clip.mp4";
-    plat::ChildProcess tool;
-    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/ffmpeg",
-                                    "-y",
-                                    "-nostdin",
-                                    "-loglevel",
-                                    "error",
-                                    "-f",
-                                    "lavfi",
-                                    "-i",
-                                    "testsrc2=size=320x240:rate=25:duration=8",
-                                    "-f",
-                                    "lavfi",
-                                    "-i",
-                                    "sine=frequency=440:sample_rate=44100:duration=8",
-                                    "-af",
-                                    "volume=4",
-                                    "-ac",
-                                    "2",
-                                    "-c:v",
-                                    "libx264",
-                                    "-preset",
-                                    "ultrafast",
-                                    "-pix_fmt",
-                                    "yuv420p",
-                                    "-c:a",
-                                    "aac",
-                                    "-shortest",
-                                    clip},
-                                   false, &tool));
-    ASSERT_EQ(plat::WaitProcess(tool.pid), 0);
+    ASSERT_TRUE(clips::Ffmpeg({"-f",        "lavfi",    "-i",      "testsrc2=size=320x240:rate=25:duration=8",
+                               "-f",        "lavfi",    "-i",      "sine=frequency=440:sample_rate=44100:duration=8",
+                               "-af",       "volume=4", "-ac",     "2",
+                               "-c:v",      "libx264",  "-preset", "ultrafast",
+                               "-pix_fmt",  "yuv420p",  "-c:a",    "aac",
+                               "-shortest", clip}));
     std::atomic<long> loud{0};
     plat::PulseCapture monitor;
     std::string error;
@@ -636,10 +625,7 @@ TEST_F(TeacherPath, InsertAVideoThatPlaysWithItsSound)
     Click(ButtonCentre(button::Insert));
     Window dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialog({{kW, kH}, toolbarSize})) != 0; })) << "no file dialog";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XSetInputFocus(d, dialog, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(GiveKeyboard(dialog)) << "the file dialog does not take the keyboard";
     Type(clip);
     // A Return may first close the name field's completion list.
     for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {

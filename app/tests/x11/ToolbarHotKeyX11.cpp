@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "tests/support/DisplayApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 #include <X11/keysym.h>
@@ -37,7 +37,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
-        test_support::AppOnDisplay<QApplication>("toolbar_x11_tests");
+        test_support::App<QApplication>(test_support::Screen::Display);
         LogFileName = QStringLiteral("toolbar_x11.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         other = fake_input::OpenClient();
@@ -61,7 +61,7 @@ protected:
     {
         QObject::connect(&dlg, &CtavDlg::HotKeyHandled, [this](int id) { keys.push_back(id); });
     }
-    bool WaitFor(int count)
+    bool KeysArrive(int count)
     {
         return test_support::WaitUntil([&] { return static_cast<int>(keys.size()) >= count; }, 3000);
     }
@@ -87,20 +87,21 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
     EXPECT_EQ(lastError, BadAccess);
 
     Press(XK_F9);
-    ASSERT_TRUE(WaitFor(1));
+    ASSERT_TRUE(KeysArrive(1));
     EXPECT_EQ(keys.back(), dlg.State().HotKeyRecord);
     EXPECT_TRUE(dlg.Control().record.Panel()->isVisible()) << "F9 while idle opens the recording panel";
     Press(XK_F10);
-    ASSERT_TRUE(WaitFor(2));
+    ASSERT_TRUE(KeysArrive(2));
     EXPECT_EQ(keys.back(), dlg.State().HotKeyStop);
     Press(XK_x, {XK_Control_L, XK_Alt_L});
-    ASSERT_TRUE(WaitFor(3));
+    ASSERT_TRUE(KeysArrive(3));
     EXPECT_EQ(keys.back(), 101);
     EXPECT_EQ(screenshots, 1);
 
     dlg.EndProgram();
     EXPECT_EQ(dlg.HotKeysGrabbed(), 0);
     Press(XK_F9);
+    // A key that must not arrive: nothing to wait on but a span.
     test_support::ServeFor(300);
     EXPECT_EQ(keys.size(), 3u) << "released with the end of the main loop";
 }
@@ -116,7 +117,7 @@ TEST_F(ToolbarHotKeys, KeyHeldElsewhereLeavesTheOthers)
     Listen(dlg);
     EXPECT_EQ(dlg.HotKeysGrabbed(), 2);
     Press(XK_F9);
-    ASSERT_TRUE(WaitFor(1));
+    ASSERT_TRUE(KeysArrive(1));
     EXPECT_EQ(keys.back(), dlg.State().HotKeyRecord);
     XUngrabKey(other, f10, 0, root);
     XSync(other, False);

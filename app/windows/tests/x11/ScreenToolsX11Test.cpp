@@ -38,7 +38,7 @@
 #include "ThiDlg_Timer.h"
 #include "ToolWindows.h"
 #include "WindowNotice.h"
-#include "tests/support/DisplayApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 
@@ -52,7 +52,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
-        test_support::AppOnDisplay<QApplication>("windows_x11_tests");
+        test_support::App<QApplication>(test_support::Screen::Display);
         LogFileName = QStringLiteral("windows_x11.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         saved = SetIniPath;
