@@ -20,10 +20,10 @@
 #include "PlugMonitor.h"
 #include "SingleInstance.h"
 #include "TabletHost.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/QtApp.h"
 #include "VirtualKeys.h"
 #include "WorkAreaDialog.h"
-#include "tests/support/Wait.h"
 
 using namespace padhost;
 

@@ -220,8 +220,9 @@ TEST(SubtitleFile, ReadsWholeFilesOrNothing)
             continue;
         }
         EXPECT_TRUE(r.isEmpty()) << r.toStdString();
-        if (f.firstText)
+        if (f.firstText) {
             EXPECT_EQ(Times(items), f.times);
+        }
         if (f.firstText && !items.empty()) {
             EXPECT_EQ(items[0].text, f.firstText);
             EXPECT_EQ(items[0].colour, 0x00FF00u);
