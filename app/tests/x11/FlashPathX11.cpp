@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "MediaClips.h"
 #include "ProgramOnDisplay.h"
 #include "ToolbarIds.h"
 #include "ToolbarLayout.h"
@@ -113,11 +114,8 @@ TEST_F(FlashPath, InsertASwfThatPlaysAndClicksPauseAndResumeIt)
 {
     fs::create_directories(dir + "/media");
     const std::string movie = dir + "/media/x11 lesson movie.swf";
-    plat::ChildProcess tool;
-    ASSERT_TRUE(plat::SpawnProcess({"/usr/bin/ffmpeg", "-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                                    "testsrc2=size=320x240:rate=10:duration=60", "-c:v", "flv1", "-f", "swf", movie},
-                                   false, &tool));
-    ASSERT_EQ(plat::WaitProcess(tool.pid), 0);
+    ASSERT_TRUE(clips::Ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=60", "-c:v", "flv1", "-f", "swf", movie}));
 
     ASSERT_NO_FATAL_FAILURE(program_x11::StartProgram(d, dir, kW, kH, child));
     const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
