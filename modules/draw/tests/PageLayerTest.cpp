@@ -13,8 +13,8 @@
 #include "BoardGlobals.h"
 #include "NodeType.h"
 #include "Node_Background.h"
+#include "DrawTestApp.h"
 #include "Node_Pencil.h"
-#include "TestApp.h"
 
 namespace {
 
@@ -146,8 +146,9 @@ TEST_F(PageLayerTest, KeptPictureEqualsAPlainPaintAfterEveryStep)
         const QImage plain = PlainPaint(core);
         EXPECT_TRUE(canvas.Page() == plain) << s.name;
         EXPECT_TRUE(canvas.Frame() == plain) << s.name;
-        if (!s.whole)
+        if (!s.whole) {
             EXPECT_LT(changed.width() * changed.height(), kScreen.width() * kScreen.height()) << s.name;
+        }
     }
 }
 
