@@ -45,7 +45,7 @@ out="$(python3 "$check" "$tree" 2>&1)" && verdict ok "the tree as it is" || verd
 plant modules/record/Planted1.cpp '#include "PathUtil.h"' \
   modules/record/Planted2.cpp '#include "LogWriter.h"' \
   modules/record/tests/Planted.cpp '#include "tests/support/Wait.h"' \
-  common/ui/tests/Planted.cpp '#include "TestApp.h"' \
+  common/media/tests/Planted.cpp '#include "MediaClips.h"' \
   app/Planted.cpp '#include "RecordLog.h"' \
   app/tests/Planted.cpp '#include <QString>'
 out="$(python3 "$check" "$tree" 2>&1)" && verdict ok "own layer, layers below, own support" ||
@@ -57,7 +57,7 @@ plant platform/ipc/Planted1.cpp '#include "LogWriter.h"' \
   common/media/Planted.cpp '#include "modules/record/RecordLog.h"' \
   common/ui/tests/Planted.cpp '#include "CtavDlg.h"' \
   modules/record/Planted.h '#include "Skin.h"' \
-  modules/draw/tests/Planted.cpp '#include "app/tests/TestApp.h"'
+  modules/draw/tests/Planted.cpp '#include "app/tests/NotedModules.h"'
 upward=("${planted[@]}")
 out="$(python3 "$check" "$tree" 2>&1)"
 if [ $? = 0 ]; then
