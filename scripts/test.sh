@@ -86,12 +86,14 @@ phase configure "$root/scripts/build.sh" configure || exit 1
 # priority; each writes "RC WALL CPU" to $state/KIND when done.
 if [ "$full" = 1 ]; then
   (
+    # Its own pid: $BASHPID inside $(...) would name that subshell.
+    me="$BASHPID"
     for kind in asan tsan; do
       wall="$(now)"
-      cpu="$(ticks "$BASHPID")"
+      cpu="$(ticks "$me")"
       nice -n 19 env SANITIZERS="$kind" SANITIZE_STEPS=build "$root/scripts/sanitize.sh" >"$state/$kind.log" 2>&1
       rc=$?
-      echo "$rc $((($(now) - wall + 500000) / 1000000)) $((($(ticks "$BASHPID") - cpu + hz / 2) / hz))" >"$state/$kind.tmp"
+      echo "$rc $((($(now) - wall + 500000) / 1000000)) $((($(ticks "$me") - cpu + hz / 2) / hz))" >"$state/$kind.tmp"
       mv "$state/$kind.tmp" "$state/$kind"
     done
   ) &
