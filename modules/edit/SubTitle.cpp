@@ -217,6 +217,7 @@ int SubTitle::Run()
     } else if (Stopping()) {
         edit_log::Line("subtitle job stopped: " + dst_);
     }
+    made.Remove();
     reporter.Complete(ok);
     return 0;
 }

@@ -124,9 +124,15 @@ std::string Seconds(long long ms)
 
 TempPictures::~TempPictures()
 {
+    Remove();
+}
+
+void TempPictures::Remove()
+{
     std::error_code ec;
     if (!folder_.empty())
         std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
 }
 
 std::string TempPictures::NewPath(const std::string& suffix)

@@ -61,7 +61,8 @@ std::string Fixed3(double value);
 std::string Seconds(long long ms);
 
 // Pictures (and other files) a job makes for the tool, in a folder of its own under Temp/
-// that only this user can enter; the folder goes when the object does.
+// that only this user can enter; the folder goes at Remove() or when the object does
+// (a job removes it before it reports its end, which a caller may act on at once).
 class TempPictures {
 public:
     TempPictures() = default;
@@ -71,6 +72,8 @@ public:
     // A new name (GUID + suffix) in the folder, made on first use; empty
     // when the folder cannot be made.
     std::string NewPath(const std::string& suffix = ".png");
+    // Removes the folder and what is in it.
+    void Remove();
 
 private:
     std::string folder_;

@@ -115,6 +115,7 @@ int WaterMark::Run()
         else if (!ok)
             edit_log::Line("watermark job failed: tool exit code " + std::to_string(code) + ", " + dst_);
     }
+    made.Remove();
     reporter.Complete(ok);
     return 0;
 }

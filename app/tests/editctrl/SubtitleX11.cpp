@@ -140,13 +140,24 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
         {
             std::ofstream(edited, std::ios::binary) << "500-3000:Hello A\r\n3500-6000:World B\r\n";
         }
-        h.Click(at(11)); // 导入字幕
-        if (!h.AcceptBox())
+        // 导入字幕 asks first whether to clear the list. A press that comes
+        // while the last box's modal loop ends is dropped: pressed again
+        // until the question is there.
+        auto import = [&] {
+            for (int i = 0; i < 4; ++i) {
+                h.Click(at(11));
+                if (h.AcceptBox(15000))
+                    return true;
+            }
+            return false;
+        };
+        if (!import())
             return "no clearing question";
         if (!h.ChooseFile("TXT Files(*.txt)", bad.toStdString()) || !h.AcceptBox())
             return "damaged file not refused";
-        h.Click(at(11));
-        if (!h.AcceptBox() || !h.ChooseFile("TXT Files(*.txt)", edited))
+        if (!import())
+            return "no clearing question for the second import";
+        if (!h.ChooseFile("TXT Files(*.txt)", edited))
             return "import failed";
         if (!waitSeen([&] { return seen.previewed; }, 20000))
             return "imported subtitles not shown in the preview";
