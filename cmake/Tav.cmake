@@ -48,7 +48,9 @@ endfunction()
 # main tree leaves them out of its build and its suite (scripts/test.sh).
 option(TAV_UNIT_PROGRAMS "build the unit test programs with everything else" ON)
 
-# tav_test(NAME sources... LIBS libs... [UNIT | PLAIN]): a GoogleTest program registered with CTest.
+# tav_test(NAME sources... LIBS libs... [UNIT | PLAIN] [LABELS labels...]): a GoogleTest program
+# registered with CTest. Label "sound" marks a program that plays or records through the sound
+# server: scripts/ctest.sh gives it, and only it, a second run when it fails.
 # UNIT puts a program outside the unit folders among the unit tests; PLAIN keeps one
 # inside them out (a test that means nothing under a sanitizer: it is never sanitized).
 # Tests run with the Qt offscreen platform unless they set QT_QPA_PLATFORM themselves.
@@ -107,13 +109,13 @@ function(tav_test name)
 endfunction()
 
 # editctrl_program_test(NAME sources... DIR folder [SAMPLE] [OFFSCREEN] LIBS ...
-#   [DEPENDS modules...] [LOCKS resources...] TIMEOUT seconds [UNIT])
+#   [DEPENDS modules...] [LOCKS resources...] [LABELS labels...] TIMEOUT seconds [UNIT])
 # A test program whose folder stands in for the program folder: bin/ with
 # the modules and the tool, res/ with the skins, sample/tavEdit/ for the
 # engine's reference clip (linked here with SAMPLE; the dialog helpers link
 # and unlink it themselves).
 function(editctrl_program_test name)
-  cmake_parse_arguments(T "SAMPLE;OFFSCREEN;UNIT" "DIR;TIMEOUT" "LIBS;DEPENDS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "SAMPLE;OFFSCREEN;UNIT" "DIR;TIMEOUT" "LIBS;DEPENDS;LOCKS;LABELS" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${T_DIR})
   file(MAKE_DIRECTORY ${dir}/sample/tavEdit)
   file(CREATE_LINK ${TAV_BIN_DIR} ${dir}/bin SYMBOLIC)
@@ -125,7 +127,7 @@ function(editctrl_program_test name)
   if(T_UNIT)
     set(unit UNIT)
   endif()
-  tav_test(${name} ${T_UNPARSED_ARGUMENTS} LIBS ${T_LIBS} TIMEOUT ${T_TIMEOUT} ${unit})
+  tav_test(${name} ${T_UNPARSED_ARGUMENTS} LIBS ${T_LIBS} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS} ${unit})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
   add_dependencies(${name} tavEdit tavEdit_sample skins ${T_DEPENDS})
   if(T_OFFSCREEN)

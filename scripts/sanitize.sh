@@ -61,8 +61,8 @@ for kind in ${SANITIZERS:-asan tsan}; do
   fi
   rm -rf "$reports"
   mkdir -p "$reports"
-  "$root/scripts/test-env.sh" ctest --test-dir "$dir" "${select[@]}" --output-on-failure \
-    -j "${TEST_JOBS:-$(nproc)}" --timeout 900 --repeat until-pass:2 "$@" || rc=1
+  "$root/scripts/test-env.sh" "$root/scripts/ctest.sh" "$dir" "${select[@]}" --output-on-failure \
+    -j "${TEST_JOBS:-$(nproc)}" --timeout 900 "$@" || rc=1
   # Warnings about the environment (no finding) are shown but do not fail.
   found=0
   for report in "$reports"/*; do

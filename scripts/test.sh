@@ -11,10 +11,13 @@
 # builds and runs everything else. The two sanitizer trees are built at the
 # lowest priority while the main tree's tests run, so that they take only the
 # processor time the tests leave.
+# Tests run through scripts/ctest.sh: only a failed sound-server test gets a
+# second run.
 # Arguments go to ctest and make it a run of those tests only, in a main tree
 # with every test program.
 # At its end it prints the wall time and the processor time (user + system
-# of the processes it waited for) of each phase, then the totals as
+# of the processes it waited for, or that the background builder reports) of
+# each phase, then the totals as
 # "ci.seconds: N" and "ci.cpu_seconds: N".
 # Exits non-zero when anything fails.
 set -uo pipefail
@@ -53,7 +56,7 @@ summary() {
   local line
   for line in "${report[@]}"; do echo "  $line"; done
   echo "ci.seconds: $((($(now) - start_wall + 500000) / 1000000))"
-  echo "ci.cpu_seconds: $((($(ticks) - start_ticks + hz / 2) / hz))"
+  echo "ci.cpu_seconds: $((($(ticks) - start_ticks + hz / 2) / hz + bg_cpu))"
 }
 
 # CI's main tree: no debug information (a large part of the compile and link
@@ -83,21 +86,26 @@ phase install "$root/scripts/setup.sh" || exit 1
 phase configure "$root/scripts/build.sh" configure || exit 1
 
 # The sanitizer trees, one after the other, in the background at the lowest
-# priority; each writes "RC WALL CPU" to $state/KIND when done.
+# priority; each writes "RC WALL CPU" to $state/KIND when done. The builder is
+# left as an orphan (the subshell that starts it ends at once), so that its
+# processor time never joins the phases' reaped children: it reports its own.
+bg_cpu=0
 if [ "$full" = 1 ]; then
   (
-    # Its own pid: $BASHPID inside $(...) would name that subshell.
-    me="$BASHPID"
-    for kind in asan tsan; do
-      wall="$(now)"
-      cpu="$(ticks "$me")"
-      nice -n 19 env SANITIZERS="$kind" SANITIZE_STEPS=build "$root/scripts/sanitize.sh" >"$state/$kind.log" 2>&1
-      rc=$?
-      echo "$rc $((($(now) - wall + 500000) / 1000000)) $((($(ticks "$me") - cpu + hz / 2) / hz))" >"$state/$kind.tmp"
-      mv "$state/$kind.tmp" "$state/$kind"
-    done
-  ) &
-  builder=$!
+    (
+      me="$BASHPID"
+      for kind in asan tsan; do
+        wall="$(now)"
+        cpu="$(ticks "$me")"
+        nice -n 19 env SANITIZERS="$kind" SANITIZE_STEPS=build "$root/scripts/sanitize.sh" >"$state/$kind.log" 2>&1
+        rc=$?
+        echo "$rc $((($(now) - wall + 500000) / 1000000)) $((($(ticks "$me") - cpu + hz / 2) / hz))" >"$state/$kind.tmp"
+        mv "$state/$kind.tmp" "$state/$kind"
+      done
+    ) </dev/null >/dev/null 2>&1 &
+    echo "$!" >"$state/builder"
+  )
+  read -r builder <"$state/builder"
 fi
 
 phase build "$root/scripts/build.sh" build || exit 1
@@ -106,15 +114,17 @@ if [ "$full" = 1 ]; then
 else
   select=("$@")
 fi
-phase suite "$root/scripts/test-env.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" \
-  --timeout 600 --repeat until-pass:2 "${select[@]}"
+phase suite "$root/scripts/test-env.sh" "$root/scripts/ctest.sh" "$root/build" --output-on-failure -j "$(nproc)" \
+  --timeout 600 "${select[@]}"
 rc=$?
 [ "$full" = 1 ] || exit "$rc"
 phase format "$root/scripts/format-check.sh" || rc=1
 phase includes python3 "$root/scripts/include-check.py" || rc=1
 for kind in asan tsan; do
-  while [ ! -f "$state/$kind" ]; do sleep 2; done
+  while [ ! -f "$state/$kind" ] && kill -0 "$builder" 2>/dev/null; do sleep 2; done
+  [ -f "$state/$kind" ] || echo "1 0 0" >"$state/$kind"
   read -r brc wall cpu <"$state/$kind"
+  bg_cpu=$((bg_cpu + cpu))
   report+=("$(printf '%-10s %6d s wall %6d s cpu' "$kind-build" "$wall" "$cpu")  (in the background)$([ "$brc" = 0 ] || echo "  (failed: $brc)")")
   if [ "$brc" = 0 ]; then
     tail -n 2 "$state/$kind.log"
@@ -124,6 +134,5 @@ for kind in asan tsan; do
     rc=1
   fi
 done
-wait "$builder"
 builder=
 exit "$rc"
