@@ -7,7 +7,6 @@
 #include "FileDialogs.h"
 #include "ModuleFacade.h"
 #include "PathUtil.h"
-#include "ScreenSettle.h"
 #include "ToolbarControl.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
@@ -83,7 +82,7 @@ void BoardControl::ShowBoard()
     v.ClosePanels();
     t_.record.ShowRecordFrame(false);
     v.Hide();
-    WaitForScreen(kSettleMs);
+    t_.settle.Wait(kSettleMs);
     // A picture that cannot be written still gives a page, without a background.
     if (SaveScreenRectToFile(file, desktop.left(), desktop.top(), desktop.left() + desktop.width(),
                              desktop.top() + desktop.height()))

@@ -382,6 +382,16 @@ void RecordControl::SetAudioSource(QString source)
 
 plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
 {
+    if (t_.settle.Waiting()) {
+        // The audio source travels as a string valid during the send only.
+        if (wp == 3 && lp) {
+            const QString source = *reinterpret_cast<const QString*>(lp);
+            t_.settle.Hold([this, wp, source] { OnRecordPanel(wp, reinterpret_cast<plat::LPARAM>(&source)); });
+        } else {
+            t_.settle.Hold([this, wp, lp] { OnRecordPanel(wp, lp); });
+        }
+        return 0;
+    }
     const RECT a = twinkle_->area;
     switch (wp) {
     case 0:

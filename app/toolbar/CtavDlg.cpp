@@ -430,9 +430,21 @@ void CtavDlg::EndProgram()
 
 plat::LRESULT CtavDlg::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)
 {
+    if (control_.settle.Waiting() && HoldDuringSettle(msg, wp, lp))
+        return 0;
     plat::LRESULT result = 0;
     plat::DispatchMessage(this, kMessageMap, msg, wp, lp, &result);
     return result;
+}
+
+// Hot keys and the socket's keys and show notices wait for the screen's
+// settle (the recording panel's messages wait in the recording control).
+bool CtavDlg::HoldDuringSettle(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)
+{
+    if (msg != plat::WM_HOTKEY && msg != WM_DEVICE_KEY && msg != WM_SLIDESHOW_STATE)
+        return false;
+    control_.settle.Hold([this, msg, wp, lp] { WindowProc(msg, wp, lp); });
+    return true;
 }
 
 plat::LRESULT CtavDlg::OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp)

@@ -153,6 +153,8 @@ protected:
 private:
     void CreateTrayIcon();
     void RemoveTrayIcon();
+    // True when the message is held until the screen has settled.
+    bool HoldDuringSettle(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp);
 
     std::unique_ptr<plat::ipc::ToolbarServer> socket_;
     ToolbarControl control_;

@@ -10,7 +10,6 @@
 #include "LogWriter.h"
 #include "ModuleFacade.h"
 #include "RecordStates.h"
-#include "ScreenSettle.h"
 #include "Skin.h"
 #include "ToolbarControl.h"
 #include "ToolbarIds.h"
@@ -433,7 +432,7 @@ void PanelDispatch::OpenDocCamera()
     t_.view.ClosePanels();
     t_.view.Hide();
     t_.modules.tavDraw_Show(false);
-    WaitForScreen(100);
+    t_.settle.Wait(100);
     t_.record.ShowRecordFrame(true);
     t_.modules.tavCamera_OpenGpy();
     openingCamera_ = false;

@@ -4,6 +4,7 @@
 #include "ModuleEvents.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
+#include "ScreenSettle.h"
 #include "ToolbarCommands.h"
 #include "ToolbarState.h"
 #include "ToolWindows.h"
@@ -24,6 +25,7 @@ public:
     ToolbarView& view;
     ModuleFacade& modules;
     ToolbarState state;
+    ScreenSettle settle;
     BoardControl board;
     RecordControl record;
     PanelDispatch panels;

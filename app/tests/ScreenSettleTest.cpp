@@ -1,0 +1,123 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ConfigSection.h"
+#include "CtavDlg.h"
+#include "NotedToolbarTest.h"
+#include "SysMessages.h"
+#include "ThiDlg_Record.h"
+#include "ThiDlg_Twinkle.h"
+#include "ipc/ToolbarServer.h"
+#include "ipc/ToolbarSocket.h"
+#include "tests/support/EventWait.h"
+#include "x11/HotKey.h"
+
+// The steps that wait for the screen to settle before reading it or opening
+// the document camera: what arrives meanwhile (a hot key, a key and a show
+// notice through the socket, the recording panel's audio source) waits and
+// then runs, in its order, after the step.
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class ScreenSettleTest : public NotedToolbarTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedIni = SetIniPath;
+        SetIniPath = dir.filePath(QStringLiteral("set.ini"));
+        setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
+        NotedToolbarTest::SetUp();
+    }
+    void TearDown() override
+    {
+        NotedToolbarTest::TearDown();
+        SetIniPath = savedIni;
+    }
+
+    QTemporaryDir dir;
+    QString savedIni;
+};
+
+std::ptrdiff_t Find(const Calls& calls, const std::string& call)
+{
+    const auto it = std::find(calls.begin(), calls.end(), call);
+    return it == calls.end() ? -1 : it - calls.begin();
+}
+
+TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
+{
+    ASSERT_NE(dlg->Socket(), nullptr);
+    ASSERT_TRUE(dlg->Socket()->Listening());
+    struct Step {
+        const char* name;
+        std::function<void(CtavDlg&)> run;
+        std::string last; // the step's last module call
+    } const steps[] = {
+        {"desktop picture for the board", [](CtavDlg& d) { d.ShowBoard(); }, "tavPlayer_TempReshowVideo"},
+        {"document camera", [](CtavDlg& d) { plat::SendMessage(d.Hwnd(), WM_TOOL_PANEL, panel_code::Camera, 1); },
+         "tavCamera_OpenGpy"},
+    };
+    const Calls effects{"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 4", "tavRecord_SetAudioType 1"};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        dlg->Control().keys.SetKeyMap(6);
+        dlg->State().SlideShowKind = 2;
+        modules.boardShown = false;
+        modules.Clear();
+        ScreenSettle& settle = dlg->Control().settle;
+        bool sent = false;
+        std::size_t heldDuringWait = 0;
+        Calls before, after;
+        int kindDuringWait = -1;
+        settle.whileWaiting = [&] {
+            before = calls();
+            // F9, then the clear key and the show's end from another program,
+            // then the panel's source, a string gone when the send returns.
+            plat::SendMessage(dlg->Hwnd(), plat::WM_HOTKEY, dlg->State().HotKeyRecord, 0);
+            EXPECT_TRUE(plat::ipc::PostToToolbar(WM_DEVICE_KEY, 2, 0));
+            EXPECT_TRUE(plat::ipc::PostToToolbar(WM_SLIDESHOW_STATE, 3, 0));
+            EXPECT_TRUE(test_support::WaitUntil([&] { return settle.Held() == 3; }));
+            {
+                const QString source = QStringLiteral("扬声器");
+                plat::SendMessage(dlg->Hwnd(), WM_RECORD_PANEL, 3, reinterpret_cast<plat::LPARAM>(&source));
+            }
+            heldDuringWait = settle.Held();
+            kindDuringWait = dlg->State().SlideShowKind;
+            after = calls();
+            sent = true;
+        };
+        step.run(*dlg);
+        settle.whileWaiting = nullptr;
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(heldDuringWait, 4u);
+        EXPECT_EQ(after, before) << "nothing ran during the wait";
+        EXPECT_EQ(kindDuringWait, 2);
+        const Calls right = calls();
+        const std::ptrdiff_t stepEnd = Find(right, step.last);
+        ASSERT_GE(stepEnd, 0);
+        for (const std::string& e : effects)
+            EXPECT_EQ(Find(right, e), -1) << e << " ran within the step";
+
+        ASSERT_TRUE(test_support::WaitUntil([&] { return settle.Held() == 0; }));
+        const Calls all = calls();
+        std::ptrdiff_t last = stepEnd;
+        for (const std::string& e : effects) {
+            const std::ptrdiff_t at = Find(all, e);
+            EXPECT_GT(at, last) << e;
+            last = at;
+        }
+        EXPECT_EQ(dlg->State().SlideShowKind, 0);
+        // The recording panel the hot key opened is closed for the next step.
+        dlg->Control().record.Panel()->hide();
+        dlg->Control().record.Frame()->hide();
+    }
+}
+
+} // namespace
