@@ -9,13 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "AudioPick_Capture.h"
-#include "AudioPick_Mix.h"
 #include "RecordClock.h"
 #include "RecordErrors.h"
 #include "RecordLog.h"
 #include "RecordSettings.h"
 #include "SoundKeeper.h"
+#include "SoundStart.h"
 #include "SysMessages.h"
 #include "WavFile.h"
 #include "WaveBuffer.h"
@@ -75,14 +74,7 @@ std::string AudioRecord::Target()
 
 std::unique_ptr<AudioPick> AudioRecord::MakeSource(int audioType)
 {
-    switch (audioType) {
-    case 1:
-        return std::make_unique<AudioPick_SpeakerStandard>();
-    case 2:
-        return std::make_unique<AudioPick_Mix>();
-    default:
-        return std::make_unique<AudioPick_Microphone>();
-    }
+    return MakeSoundSource(audioType);
 }
 
 int AudioRecord::Run()
@@ -97,13 +89,10 @@ int AudioRecord::Run()
     std::unique_ptr<AudioPick> source = MakeSource(st.audioType.load());
     RecordClock& clock = clock_;
     clock.Reset();
-    source->SetClock(&clock);
-    source->SetWake(&wake_);
-    if (source->StartAndWait() != 0) {
+    if (!StartSoundSource(*source, &clock, &wake_)) {
         // A meter without a device shows nothing; a recording says why.
-        RecordLog("sound source did not start: " + source->Failure());
         if (!Target().empty())
-            RecordErrors::Post("无法启动录音设备\n请检查声音设备后重试！");
+            RecordErrors::Post(kSoundStartFailedText);
         return 0;
     }
     // Ready once the device's data flows (or after a bounded wait: a

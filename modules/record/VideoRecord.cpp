@@ -14,8 +14,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "AudioPick_Capture.h"
-#include "AudioPick_Mix.h"
 #include "PictureConverter.h"
 #include "PictureQueue.h"
 #include "RecordClock.h"
@@ -23,6 +21,7 @@ extern "C" {
 #include "RecordLog.h"
 #include "RecordSettings.h"
 #include "RecordingMarker.h"
+#include "SoundStart.h"
 #include "SysMessages.h"
 #include "VideoPick.h"
 #include "Writer_Frame.h"
@@ -73,14 +72,7 @@ std::unique_ptr<AudioPick> MakeSource(const RecordSettings& st)
 {
     if (!st.audioEnabled.load())
         return nullptr; // the silent track follows the clock, no device needed
-    switch (st.audioType.load()) {
-    case 1:
-        return std::make_unique<AudioPick_SpeakerStandard>();
-    case 2:
-        return std::make_unique<AudioPick_Mix>();
-    default:
-        return std::make_unique<AudioPick_Microphone>();
-    }
+    return MakeSoundSource(st.audioType.load());
 }
 
 } // namespace
@@ -136,14 +128,9 @@ int VideoRecord::Run()
     auto grabber = std::make_unique<VideoPick>(&clock, fps);
     std::unique_ptr<AudioPick> sound = MakeSource(st);
     grabber->SetWake(&wake_);
-    if (sound) {
-        sound->SetClock(&clock);
-        sound->SetWake(&wake_);
-        if (sound->StartAndWait() != 0) {
-            RecordLog("sound source did not start: " + sound->Failure());
-            Report("无法启动录音设备\n请检查声音设备后重试！");
-            return 0;
-        }
+    if (sound && !StartSoundSource(*sound, &clock, &wake_)) {
+        Report(kSoundStartFailedText);
+        return 0;
     }
     auto stopSources = [&] {
         if (sound)
