@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Recorder benchmark: 20 s of a 1920x1080 virtual screen with moving content
-# at 15 and 25 frames per second, through bin/libtavRecord.so and through
-# the ffmpeg tool (x11grab + pulse, the same codecs, rates and settings);
+# at 15 and 25 frames per second, and with still content at 25 ("still_"),
+# through bin/libtavRecord.so and through the ffmpeg tool (x11grab + pulse,
+# the same codecs, rates and settings);
 # the cost of finishing a 60-minute recording into an ordinary MP4; and the
 # growth of resident memory over a long recording (RSS_SECONDS, 240 by
 # default, scaled to an hour: (end - after 1 min) x 59 min / (RSS_SECONDS/60 - 1) min).
@@ -36,7 +37,10 @@ sleep 1
 cpu_of() { /usr/bin/time -f "%U %S" -o "$work/time" "$@" >"$work/out" 2>&1; awk '{print $1 + $2}' "$work/time"; }
 frames_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
 
-for fps in 15 25; do
+# One recording through the module and one through the tool; PREFIX names
+# the screen's case ("" moving, "still_").
+compare() {
+  local fps="$1" prefix="$2"
   ours=$(cpu_of "$driver" "$work/ours$fps.mp4" "$seconds" "$fps" 0 0 1920 1080 0)
   tool=$(cpu_of ffmpeg -nostdin -y -loglevel error \
     -video_size 1920x1080 -framerate "$fps" -f x11grab -i "$DISPLAY+0,0" \
@@ -45,14 +49,29 @@ for fps in 15 25; do
     -c:a aac -b:a 64k -ar 22050 -ac 2 "$work/tool$fps.mp4")
   written=$(frames_of "$work/ours$fps.mp4")
   toolFrames=$(frames_of "$work/tool$fps.mp4")
-  awk -v w="$written" -v t="$toolFrames" -v f="$fps" -v s="$seconds" -v o="$ours" -v c="$tool" 'BEGIN {
-    printf "record.frames_ratio_%d: %.4f\n", f, w / (f * s)
-    printf "record.tool_frames_ratio_%d: %.4f\n", f, t / (f * s)
-    printf "record.cpu_per_second_%d: %.3f\n", f, o / s
-    printf "record.tool_cpu_per_second_%d: %.3f\n", f, c / s
-    printf "record.cpu_ratio_%d: %.3f\n", f, o / c
+  awk -v w="$written" -v t="$toolFrames" -v f="$fps" -v s="$seconds" -v o="$ours" -v c="$tool" -v p="$prefix" 'BEGIN {
+    printf "record.%sframes_ratio_%d: %.4f\n", p, f, w / (f * s)
+    printf "record.%stool_frames_ratio_%d: %.4f\n", p, f, t / (f * s)
+    printf "record.%scpu_per_second_%d: %.3f\n", p, f, o / s
+    printf "record.%stool_cpu_per_second_%d: %.3f\n", p, f, c / s
+    printf "record.%scpu_ratio_%d: %.3f\n", p, f, o / c
   }'
+}
+
+for fps in 15 25; do
+  compare "$fps" ""
 done
+
+# A still screen: the same picture drawn once, the pointer resting on it.
+kill "$mover_pid" 2>/dev/null || true
+wait "$mover_pid" 2>/dev/null || true
+"$mover" $((seconds * 2 + 30)) still &
+mover_pid=$!
+sleep 1
+compare 25 still_
+kill "$mover_pid" 2>/dev/null || true
+wait "$mover_pid" 2>/dev/null || true
+mover_pid=""
 
 # Finishing: a 60-minute recording as the recorder writes it (fragmented, the
 # recording's rates), made by copying a 10-second clip 360 times.

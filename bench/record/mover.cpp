@@ -1,16 +1,19 @@
-// Keeps moving content on the X screen for the recorder benchmark: a
-// full-screen window of coloured bands and blocks that move every frame.
-//   mover SECONDS
+// Keeps content on the X screen for the recorder benchmark: a full-screen
+// window of coloured bands and blocks that move every frame, or that are
+// drawn once and then stay ("still").
+//   mover SECONDS [still]
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const bool still = argc > 2 && std::string(argv[2]) == "still";
     int screenNum = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNum);
     if (xcb_connection_has_error(c))
@@ -28,6 +31,11 @@ int main(int argc, char** argv)
     for (int frame = 0;; ++frame) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
             break;
+        if (still && frame > 0) { // the first picture stays
+            xcb_flush(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
         // Vertical bands that scroll, and a grid of blocks that change colour.
         for (int x = 0; x < w; x += 40) {
             const uint32_t colour = static_cast<uint32_t>(((x + frame * 7) * 2654435761u) & 0xFFFFFF);

@@ -1,5 +1,7 @@
 #include "PictureConverter.h"
 
+#include "ChangeMask.h"
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -22,12 +24,12 @@ PictureConverter::~PictureConverter()
     sws_freeContext(sws_);
 }
 
-void PictureConverter::ConvertPlanes(const std::uint8_t* src, int width, int height, std::uint8_t* y, int yStride,
-                                     std::uint8_t* u, int uStride, std::uint8_t* v, int vStride)
+void PictureConverter::ConvertPlanes(const std::uint8_t* src, int srcStride, int width, int height, std::uint8_t* y,
+                                     int yStride, std::uint8_t* u, int uStride, std::uint8_t* v, int vStride)
 {
     for (int row = 0; row + 1 < height; row += 2) {
-        const auto* s0 = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(row) * width * 4);
-        const std::uint32_t* s1 = s0 + width;
+        const auto* s0 = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(row) * srcStride);
+        const auto* s1 = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(row + 1) * srcStride);
         std::uint8_t* y0 = y + static_cast<std::size_t>(row) * yStride;
         std::uint8_t* y1 = y0 + yStride;
         for (int x = 0; x < width; ++x) {
@@ -53,30 +55,70 @@ void PictureConverter::ConvertPlanes(const std::uint8_t* src, int width, int hei
     }
 }
 
-FramePtr PictureConverter::Convert(const std::uint8_t* picture)
+FramePtr PictureConverter::NewFrame()
 {
-    if (!valid_ || !picture)
-        return nullptr;
     FramePtr f;
     if (!spare_.empty()) {
         f = std::move(spare_.back());
         spare_.pop_back();
-    } else {
-        f.reset(av_frame_alloc());
-        f->format = AV_PIX_FMT_YUV420P;
-        f->width = width_;
-        f->height = height_;
-        if (av_frame_get_buffer(f.get(), 32) < 0)
-            return nullptr;
+        return f;
     }
+    f.reset(av_frame_alloc());
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = width_;
+    f->height = height_;
+    if (av_frame_get_buffer(f.get(), 32) < 0)
+        return nullptr;
+    return f;
+}
+
+void PictureConverter::ConvertWhole(const std::uint8_t* picture, AVFrame* f)
+{
     if (sws_) {
         const std::uint8_t* in[4] = {picture, nullptr, nullptr, nullptr};
         const int inStride[4] = {width_ * 4, 0, 0, 0};
         sws_scale(sws_, in, inStride, 0, height_, f->data, f->linesize);
-    } else {
-        ConvertPlanes(picture, width_, height_, f->data[0], f->linesize[0], f->data[1], f->linesize[1], f->data[2],
-                      f->linesize[2]);
+        return;
     }
+    ConvertPlanes(picture, width_ * 4, width_, height_, f->data[0], f->linesize[0], f->data[1], f->linesize[1],
+                  f->data[2], f->linesize[2]);
+}
+
+FramePtr PictureConverter::Convert(const std::uint8_t* picture, const ChangeMask* changed)
+{
+    if (!valid_ || !picture)
+        return nullptr;
+    const bool parts = changed && !sws_ && changed->Width() == width_ && changed->Height() == height_ &&
+                       changed->Share() <= kWholeShare;
+    if (!parts) {
+        // Converted straight into the frame handed out: the kept frame is
+        // made again when the parts come back.
+        keptValid_ = false;
+        FramePtr f = NewFrame();
+        if (f)
+            ConvertWhole(picture, f.get());
+        return f;
+    }
+    if (!kept_) {
+        kept_ = NewFrame();
+        if (!kept_)
+            return nullptr;
+    }
+    if (!keptValid_) {
+        ConvertWhole(picture, kept_.get());
+        keptValid_ = true;
+    } else {
+        AVFrame* k = kept_.get();
+        const int stride = width_ * 4;
+        for (const ChangeMask::Rect& r : changed->Rects())
+            ConvertPlanes(picture + static_cast<std::size_t>(r.y) * stride + r.x * 4, stride, r.w, r.h,
+                          k->data[0] + static_cast<std::size_t>(r.y) * k->linesize[0] + r.x, k->linesize[0],
+                          k->data[1] + static_cast<std::size_t>(r.y / 2) * k->linesize[1] + r.x / 2, k->linesize[1],
+                          k->data[2] + static_cast<std::size_t>(r.y / 2) * k->linesize[2] + r.x / 2, k->linesize[2]);
+    }
+    FramePtr f = NewFrame();
+    if (f && av_frame_copy(f.get(), kept_.get()) < 0)
+        return nullptr;
     return f;
 }
 

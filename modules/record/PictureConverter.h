@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+class ChangeMask;
 struct SwsContext;
 
 struct AVFrameFree {
@@ -20,6 +21,11 @@ using FramePtr = std::unique_ptr<AVFrame, AVFrameFree>;
 // size does not change, so only the colour is converted: luma per pixel and
 // chroma from the average of each 2 x 2 block, in one pass that the compiler
 // vectorises. Odd sizes go through the library (bicubic).
+//
+// Told which parts of a picture changed since the picture before it (every
+// picture is given, in order), it converts only those parts into a frame it
+// keeps, and hands out a copy; a picture that mostly changed is converted
+// whole, as without the parts.
 class PictureConverter {
 public:
     PictureConverter(int width, int height);
@@ -29,17 +35,28 @@ public:
 
     bool Valid() const { return valid_; }
     // A frame of its own for each picture (reused once given back).
-    FramePtr Convert(const std::uint8_t* picture);
+    // `changed` null: the whole picture changed.
+    FramePtr Convert(const std::uint8_t* picture, const ChangeMask* changed = nullptr);
     // A frame no longer needed; kept for reuse when nothing else holds it.
     void Recycle(FramePtr frame);
 
-    static void ConvertPlanes(const std::uint8_t* src, int width, int height, std::uint8_t* y, int yStride,
-                              std::uint8_t* u, int uStride, std::uint8_t* v, int vStride);
+    // Rows of `srcStride` bytes; even width and height.
+    static void ConvertPlanes(const std::uint8_t* src, int srcStride, int width, int height, std::uint8_t* y,
+                              int yStride, std::uint8_t* u, int uStride, std::uint8_t* v, int vStride);
+
+    // Above this share of changed tiles a picture is converted whole.
+    static constexpr double kWholeShare = 0.75;
 
 private:
+    FramePtr NewFrame();
+    void ConvertWhole(const std::uint8_t* picture, AVFrame* f);
+
     int width_;
     int height_;
     bool valid_ = false;
     SwsContext* sws_ = nullptr;
     std::vector<FramePtr> spare_;
+    // The previous picture converted, when it is kept up to date.
+    FramePtr kept_;
+    bool keptValid_ = false;
 };

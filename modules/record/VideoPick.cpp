@@ -11,10 +11,13 @@ extern "C" {
 
 #include "RecordClock.h"
 #include "RecordGeometry.h"
+#include "RecordLog.h"
 #include "RecordSettings.h"
 #include "x11/NativeWindow.h"
+#include "x11/ScreenDamage.h"
 #include "x11/ScreenGrab.h"
 
+using plat::x11::ScreenDamage;
 using plat::x11::ScreenGrab;
 
 namespace {
@@ -152,6 +155,22 @@ int VideoPick::Start()
     }
     zoom_.Reset();
     RecordSettings::Get().zoomActive.store(false);
+    grabs_.store(0);
+    damage_.reset();
+    if (useDamage_ && width_ > 0 && height_ > 0) {
+        damage_ = std::make_unique<ScreenDamage>();
+        std::string why;
+        if (!damage_->Open(&why)) {
+            RecordLog("pictures are read whole: " + why);
+            damage_.reset();
+        }
+    }
+    for (auto& m : pending_) {
+        m.Reset(width_, height_);
+        m.SetAll();
+    }
+    lastPainted_.Reset(width_, height_);
+    lastPlain_ = false;
     for (int i = 0; i < 2; ++i)
         threads_[i] = std::thread([this, i] { GrabLoop(i); });
     return 0;
@@ -207,6 +226,12 @@ double VideoPick::CurrentTime() const
     return slots_[readIndex_].time;
 }
 
+const ChangeMask* VideoPick::CurrentChanges() const
+{
+    const Slot& s = slots_[readIndex_];
+    return s.changedAll ? nullptr : &s.changed;
+}
+
 std::string VideoPick::Failure()
 {
     std::lock_guard<std::mutex> lk(failMutex_);
@@ -242,10 +267,14 @@ void VideoPick::GrabLoop(int index)
     const double period = 1.0 / fps_;
     long long due = index; // the frame number this thread grabs next
     Slot& slot = slots_[index];
+    Base base;
+    base.painted.Reset(width_, height_);
+    slot.changed.Reset(width_, height_);
     while (!stopRequested.load()) {
         const std::uint64_t seen = changed_.Seen();
-        if (paused.load() || slot.ready.load(std::memory_order_acquire)) {
-            changed_.WaitFor(seen, std::chrono::milliseconds(100)); // until taken, resumed or stopped
+        if (paused.load() || slot.ready.load(std::memory_order_acquire) ||
+            grabs_.load(std::memory_order_acquire) % 2 != index) {
+            changed_.WaitFor(seen, std::chrono::milliseconds(100)); // until taken, resumed, stopped or our turn
             continue;
         }
         const double now = clock_ ? clock_->Now() : 0.0;
@@ -262,23 +291,37 @@ void VideoPick::GrabLoop(int index)
         const RECT r = zoom_.Next(&following);
         RecordSettings::Get().SetGrabRect(r);
         const double taken = clock_ ? clock_->Now() : 0.0;
-        slot.data = Grab(g, r, own, &sws);
+        slot.data = Grab(g, r, own, &sws, index, base, slot);
         slot.time = taken;
         due += 2;
         slot.ready.store(true, std::memory_order_release);
+        grabs_.fetch_add(1, std::memory_order_acq_rel);
+        changed_.Notify(); // the other thread's turn
         if (wake_)
             wake_->Notify();
     }
     sws_freeContext(sws);
 }
 
-const std::uint8_t* VideoPick::Grab(ScreenGrab& g, const RECT& r, std::vector<std::uint8_t>& own, SwsContext** sws)
+const std::uint8_t* VideoPick::Grab(ScreenGrab& g, const RECT& r, std::vector<std::uint8_t>& own, SwsContext** sws,
+                                    int index, Base& base, Slot& slot)
 {
     auto& st = RecordSettings::Get();
     const int w = r.Width(), h = r.Height();
     const bool same = w == width_ && h == height_;
     const rec::Fit fit = rec::FitInto(w, h, width_, height_);
     const int stride = width_ * 4;
+
+    // What changed on the screen since the previous picture, in this
+    // picture's coordinates, owed to both threads' next pictures.
+    std::vector<ScreenDamage::Rect> damaged;
+    const bool known = damage_ && same && damage_->Take(&damaged);
+    ChangeMask news;
+    news.Reset(width_, height_);
+    for (const auto& d : damaged)
+        news.Add(d.x - r.left, d.y - r.top, d.w, d.h);
+    for (auto& m : pending_)
+        known ? m.Add(news) : m.SetAll();
 
     // Windows of this process that stay in a screen picture.
     std::vector<std::uint32_t> keep = Natives(st.cameraWindows.Snapshot());
@@ -298,8 +341,41 @@ const std::uint8_t* VideoPick::Grab(ScreenGrab& g, const RECT& r, std::vector<st
     ScreenGrab::Image img;
     if (capX && g.GetWindowRect(capX, &wr))
         img = g.GrabWindow(capX, r.left - wr.x, r.top - wr.y, w, h, 0);
+    const bool fromWindow = img.data != nullptr;
+    std::vector<ScreenGrab::Part> repainted;
+    // The parts read again: what changed since this thread's own picture
+    // and what was painted over it.
+    ChangeMask& read = pending_[index];
+    read.Add(base.painted);
+    bool whole = true;
+    if (!fromWindow && known && base.fresh && base.rect == r && read.Share() <= kReadWholeShare) {
+        std::vector<ScreenGrab::Part> parts;
+        for (const auto& p : read.Rects())
+            parts.push_back(ScreenGrab::Part{p.x, p.y, p.w, p.h});
+        if (parts.size() <= kMaxReadParts) {
+            img = g.GrabScreenParts(r.left, r.top, w, h, parts, keep, &repainted);
+            whole = img.data == nullptr;
+        }
+    }
     if (!img.data)
-        img = g.GrabScreen(r.left, r.top, w, h, keep);
+        img = g.GrabScreen(r.left, r.top, w, h, keep, &repainted);
+    const bool plain = !fromWindow && same && img.data;
+
+    // Where this picture may differ from the one before it.
+    slot.changedAll = !known || !plain || whole || !lastPlain_ || !(lastRect_ == r);
+    if (!slot.changedAll) {
+        slot.changed.Clear();
+        slot.changed.Add(read);
+        slot.changed.Add(news);
+        slot.changed.Add(lastPainted_);
+    }
+    read.Clear();
+    base.fresh = plain;
+    base.rect = r;
+    base.painted.Clear();
+    auto painted = [&](int x, int y, int pw, int ph) { base.painted.Add(x, y, pw, ph); };
+    for (const auto& p : repainted)
+        painted(p.x, p.y, p.w, p.h);
 
     std::uint8_t* pic;
     if (same && img.data) {
@@ -334,10 +410,10 @@ const std::uint8_t* VideoPick::Grab(ScreenGrab& g, const RECT& r, std::vector<st
         add(st.presetWindows.Snapshot());
         add(st.cameraWindows.Snapshot());
     }
-    for (HWND h : overlays) {
-        if (!h || !plat::IsWindow(h))
+    for (HWND hw : overlays) {
+        if (!hw || !plat::IsWindow(hw))
             continue;
-        const std::uint32_t x = plat::x11::NativeWindow(h);
+        const std::uint32_t x = plat::x11::NativeWindow(hw);
         if (!x || x == capX || !g.GetWindowRect(x, &wr))
             continue;
         const RECT win{wr.x, wr.y, wr.x + wr.width, wr.y + wr.height};
@@ -345,16 +421,26 @@ const std::uint8_t* VideoPick::Grab(ScreenGrab& g, const RECT& r, std::vector<st
         if (!p.visible)
             continue;
         const ScreenGrab::Image part = g.GrabWindow(x, p.srcX, p.srcY, p.srcW, p.srcH, 1);
-        if (part.data)
+        if (part.data) {
             Place(sws, part, pic, stride, width_, height_, p.dstX, p.dstY, p.w, p.h);
+            painted(p.dstX, p.dstY, p.w, p.h);
+        }
     }
 
     // The cursor, when it is inside the region.
     const ScreenGrab::Cursor& c = g.GetCursor();
     if (c.valid && c.x >= r.left && c.x < r.right && c.y >= r.top && c.y < r.bottom) {
         const int cx = c.x - c.hotX - r.left, cy = c.y - c.hotY - r.top;
-        DrawCursor(c, pic, stride, width_, height_, static_cast<int>(fit.x + cx * fit.k),
-                   static_cast<int>(fit.y + cy * fit.k), fit.k);
+        const int x = static_cast<int>(fit.x + cx * fit.k), y = static_cast<int>(fit.y + cy * fit.k);
+        DrawCursor(c, pic, stride, width_, height_, x, y, fit.k);
+        painted(x, y, static_cast<int>(c.width * fit.k), static_cast<int>(c.height * fit.k));
     }
+
+    if (!slot.changedAll)
+        slot.changed.Add(base.painted);
+    lastPainted_.Clear();
+    lastPainted_.Add(base.painted);
+    lastPlain_ = plain;
+    lastRect_ = r;
     return pic;
 }

@@ -181,7 +181,7 @@ int VideoRecord::Run()
     auto takePictures = [&] {
         for (int i = 0; i < 2 && grabber->TryTake(); ++i) {
             const double t = grabber->CurrentTime();
-            FramePtr f = pictures.Convert(grabber->CurrentBlock());
+            FramePtr f = pictures.Convert(grabber->CurrentBlock(), grabber->CurrentChanges());
             grabber->Release();
             queue.Push(t, std::move(f));
         }

@@ -371,6 +371,48 @@ struct ScreenGrab::Impl {
             xcb_free_pixmap(conn, pm);
         }
     }
+
+    // Paints the areas of the program's own windows that are not kept (in
+    // the picture of rows w * 4 bytes whose origin is the screen's (x, y);
+    // `on` the picture's part on the screen) from what lies below them;
+    // their areas, in picture coordinates, go to `repainted`.
+    void LeaveOutOwn(int x, int y, int w, const Area& on, std::uint8_t* pic, const std::vector<std::uint32_t>& keep,
+                     std::vector<ScreenGrab::Part>* repainted)
+    {
+        // The windows of this process that lie in the area and are not kept.
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn, xcb_query_tree(conn, root), nullptr));
+        if (!tree)
+            return;
+        const xcb_window_t* c = xcb_query_tree_children(tree.p);
+        const int n = xcb_query_tree_children_length(tree.p);
+        std::vector<xcb_window_t> tops(c, c + n);
+        std::vector<bool> leftOut(tops.size(), false);
+        std::vector<Area> areas;
+        std::unordered_map<xcb_window_t, xcb_window_t> seen;
+        for (int i = 0; i < n; ++i) {
+            const xcb_window_t own = OwnClient(tops[i]);
+            seen[tops[i]] = own;
+            if (!own || std::find(keep.begin(), keep.end(), own) != keep.end() ||
+                std::find(keep.begin(), keep.end(), tops[i]) != keep.end())
+                continue;
+            leftOut[i] = true;
+            Area r;
+            if (!Viewable(tops[i]) || !OuterRect(tops[i], &r, nullptr))
+                continue;
+            const Area a = Cut(r, on);
+            if (!a.Empty())
+                areas.push_back(a);
+        }
+        ownClient.swap(seen); // forget windows that are gone
+        if (areas.empty())
+            return;
+        Redirect();
+        for (const Area& a : areas) {
+            Repaint(a, x, y, pic, w * 4, tops, leftOut);
+            if (repainted)
+                repainted->push_back(ScreenGrab::Part{a.x - x, a.y - y, a.w, a.h});
+        }
+    }
 };
 
 ScreenGrab::ScreenGrab() : impl_(std::make_unique<Impl>()) {}
@@ -458,9 +500,12 @@ bool ScreenGrab::HasComposite() const
     return impl_->composite;
 }
 
-ScreenGrab::Image ScreenGrab::GrabScreen(int x, int y, int w, int h, const std::vector<std::uint32_t>& keep)
+ScreenGrab::Image ScreenGrab::GrabScreen(int x, int y, int w, int h, const std::vector<std::uint32_t>& keep,
+                                         std::vector<Part>* repainted)
 {
     Impl& d = *impl_;
+    if (repainted)
+        repainted->clear();
     Image img;
     if (!d.conn || w <= 0 || h <= 0 || w > d.width || h > d.height)
         return img;
@@ -491,37 +536,40 @@ ScreenGrab::Image ScreenGrab::GrabScreen(int x, int y, int w, int h, const std::
                         part.data() + static_cast<std::size_t>(row) * on.w * 4, static_cast<std::size_t>(on.w) * 4);
     }
 
-    // The windows of this process that lie in the area and are not kept.
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, d.root), nullptr));
-    if (!tree)
-        return img;
-    const xcb_window_t* c = xcb_query_tree_children(tree.p);
-    const int n = xcb_query_tree_children_length(tree.p);
-    std::vector<xcb_window_t> tops(c, c + n);
-    std::vector<bool> leftOut(tops.size(), false);
-    std::vector<Area> areas;
-    std::unordered_map<xcb_window_t, xcb_window_t> seen;
-    for (int i = 0; i < n; ++i) {
-        const xcb_window_t own = d.OwnClient(tops[i]);
-        seen[tops[i]] = own;
-        if (!own || std::find(keep.begin(), keep.end(), own) != keep.end() ||
-            std::find(keep.begin(), keep.end(), tops[i]) != keep.end())
-            continue;
-        leftOut[i] = true;
-        Area r;
-        if (!d.Viewable(tops[i]) || !d.OuterRect(tops[i], &r, nullptr))
-            continue;
-        const Area a = Cut(r, on);
-        if (!a.Empty())
-            areas.push_back(a);
-    }
-    d.ownClient.swap(seen); // forget windows that are gone
-    if (areas.empty())
-        return img;
-    d.Redirect();
-    for (const Area& a : areas)
-        d.Repaint(a, x, y, pic, w * 4, tops, leftOut);
+    d.LeaveOutOwn(x, y, w, on, pic, keep, repainted);
     return img;
+}
+
+ScreenGrab::Image ScreenGrab::GrabScreenParts(int x, int y, int w, int h, const std::vector<Part>& parts,
+                                              const std::vector<std::uint32_t>& keep, std::vector<Part>* repainted)
+{
+    Impl& d = *impl_;
+    if (repainted)
+        repainted->clear();
+    if (!d.conn || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > d.width || y + h > d.height)
+        return Image{};
+    std::uint8_t* pic = d.Memory(0);
+    const int stride = w * 4;
+    for (const Part& p0 : parts) {
+        const Area p = Cut(Area{p0.x, p0.y, p0.w, p0.h}, Area{0, 0, w, h});
+        if (p.Empty())
+            continue;
+        std::uint8_t* dst = pic + static_cast<std::size_t>(p.y) * stride + p.x * 4;
+        if (!d.shm) {
+            if (!d.GetInto(d.root, x + p.x, y + p.y, p.w, p.h, dst, stride))
+                return Image{};
+            continue;
+        }
+        // The server writes packed rows: through the window pictures' half.
+        std::uint8_t* tmp = d.Memory(1);
+        if (!d.GetInto(d.root, x + p.x, y + p.y, p.w, p.h, tmp, p.w * 4))
+            return Image{};
+        for (int row = 0; row < p.h; ++row)
+            std::memcpy(dst + static_cast<std::size_t>(row) * stride, tmp + static_cast<std::size_t>(row) * p.w * 4,
+                        static_cast<std::size_t>(p.w) * 4);
+    }
+    d.LeaveOutOwn(x, y, w, Area{x, y, w, h}, pic, keep, repainted);
+    return Image{pic, w, h, stride};
 }
 
 ScreenGrab::Image ScreenGrab::GrabWindow(std::uint32_t window, int x, int y, int w, int h, int buffer)

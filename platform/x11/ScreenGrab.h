@@ -27,6 +27,13 @@ public:
         int height = 0;
         int stride = 0;
     };
+    // An area of a picture, in picture coordinates.
+    struct Part {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
     struct WindowRect {
         bool viewable = false;
         int x = 0; // screen position and size
@@ -56,8 +63,16 @@ public:
     int ScreenHeight() const;
     bool HasComposite() const;
 
-    // The screen area; parts off the screen are black.
-    Image GrabScreen(int x, int y, int w, int h, const std::vector<std::uint32_t>& keep);
+    // The screen area; parts off the screen are black. The areas painted
+    // from below the program's own windows go to `repainted`.
+    Image GrabScreen(int x, int y, int w, int h, const std::vector<std::uint32_t>& keep,
+                     std::vector<Part>* repainted = nullptr);
+    // The same picture, where the screen picture's memory already holds the
+    // area's earlier picture: only `parts` are read again (the program's own
+    // windows are left out as above, wherever they are). The area must lie
+    // on the screen; empty image otherwise or on failure.
+    Image GrabScreenParts(int x, int y, int w, int h, const std::vector<Part>& parts,
+                          const std::vector<std::uint32_t>& keep, std::vector<Part>* repainted);
     // An area of a window's own picture, in window coordinates, without what
     // overlaps it (when Composite is there), into the screen picture's memory
     // (buffer 0) or the window picture's (1). Empty image on failure.

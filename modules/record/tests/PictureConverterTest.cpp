@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "ChangeMask.h"
 #include "PictureConverter.h"
 
 // The recorder's converter against the library's bicubic conversion: the
@@ -61,4 +62,71 @@ TEST(PictureConverter, MatchesTheLibraryOnFlatAreasAndLuma)
     AVFrame* first = ours.get();
     conv.Recycle(std::move(ours));
     EXPECT_EQ(conv.Convert(pic.data()).get(), first);
+}
+
+namespace {
+
+// Planes of a frame, row by row without the padding.
+std::vector<std::uint8_t> Planes(const AVFrame* f, int w, int h)
+{
+    std::vector<std::uint8_t> out;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int pw = plane ? w / 2 : w, ph = plane ? h / 2 : h;
+        for (int y = 0; y < ph; ++y)
+            out.insert(out.end(), f->data[plane] + y * f->linesize[plane],
+                       f->data[plane] + y * f->linesize[plane] + pw);
+    }
+    return out;
+}
+
+void Paint(std::vector<std::uint8_t>& pic, int w, int x0, int y0, int rw, int rh, unsigned seed)
+{
+    std::srand(seed);
+    for (int y = y0; y < y0 + rh; ++y)
+        for (int x = x0; x < x0 + rw; ++x)
+            for (int c = 0; c < 3; ++c)
+                pic[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(std::rand());
+}
+
+} // namespace
+
+// A picture converted from its changed parts onto the picture before it is
+// the same frame as the picture converted whole, through a sequence that
+// goes from whole pictures to parts and back.
+TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
+{
+    const int w = 200, h = 120; // tiles cut at the right and lower edges
+    struct Step {
+        const char* name;
+        std::vector<ChangeMask::Rect> changed; // painted anew, and told
+        bool whole;                            // told that everything changed
+    };
+    const std::vector<Step> steps = {
+        {"first picture", {{0, 0, w, h}}, true},
+        {"parts after a whole picture", {{10, 10, 30, 20}}, false},
+        {"nothing changed", {}, false},
+        {"odd places across tiles", {{15, 17, 3, 5}, {150, 90, 50, 30}}, false},
+        {"the edge tiles", {{192, 112, 8, 8}, {0, 112, 4, 8}}, false},
+        {"most of the picture", {{0, 0, w, 110}}, false},
+        {"parts after that", {{60, 40, 20, 20}}, false},
+        {"whole again", {{0, 0, w, h}}, true},
+        {"parts once more", {{100, 0, 1, h}}, false},
+    };
+    std::vector<std::uint8_t> pic(static_cast<std::size_t>(w) * h * 4, 0);
+    PictureConverter parts(w, h), whole(w, h);
+    unsigned seed = 1;
+    for (const auto& s : steps) {
+        ChangeMask m;
+        m.Reset(w, h);
+        for (const auto& r : s.changed) {
+            Paint(pic, w, r.x, r.y, r.w, r.h, seed++);
+            m.Add(r.x, r.y, r.w, r.h);
+        }
+        FramePtr a = parts.Convert(pic.data(), s.whole ? nullptr : &m);
+        FramePtr b = whole.Convert(pic.data());
+        ASSERT_TRUE(a && b) << s.name;
+        EXPECT_EQ(Planes(a.get(), w, h), Planes(b.get(), w, h)) << s.name;
+        parts.Recycle(std::move(a));
+        whole.Recycle(std::move(b));
+    }
 }

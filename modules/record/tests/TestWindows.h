@@ -69,6 +69,13 @@ public:
         xcb_configure_window(conn_, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
         Settle();
     }
+    // A new colour, painted at once (as an application repaints).
+    void Recolour(std::uint32_t win, std::uint32_t colour)
+    {
+        xcb_change_window_attributes(conn_, win, XCB_CW_BACK_PIXEL, &colour);
+        xcb_clear_area(conn_, 0, win, 0, 0, 0, 0);
+        Settle();
+    }
     void WarpPointer(int x, int y)
     {
         xcb_warp_pointer(conn_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChangeMask.h"
+#include "PictureConverter.h"
+#include "RecordClock.h"
+#include "RecordSettings.h"
+#include "TestWindows.h"
+#include "VideoPick.h"
+#include "x11/ScreenDamage.h"
+
+using plat::x11::ScreenDamage;
+
+namespace {
+
+class DamageGrabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X11 display";
+        ASSERT_TRUE(windows.Ok());
+        auto& s = RecordSettings::Get();
+        s.captureWindow = nullptr;
+        s.captureMode = 0;
+        s.cameraWindows.Assign(nullptr, 0);
+        s.zoomActive = false;
+    }
+    TestWindows windows;
+};
+
+bool Covers(const std::vector<ScreenDamage::Rect>& rects, int x, int y)
+{
+    for (const auto& r : rects)
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h)
+            return true;
+    return false;
+}
+
+// A grabber's pictures as the recording thread takes them: every picture
+// converted in turn, the newest kept with its frame.
+struct Feed {
+    Feed(VideoPick& p, int w, int h) : pick(p), conv(w, h) {}
+    VideoPick& pick;
+    PictureConverter conv;
+    std::vector<std::uint8_t> picture;
+    FramePtr frame;
+    double time = -1.0;
+    int fromParts = 0; // pictures that came with the parts that changed
+
+    // Takes pictures until one grabbed after `after` (clock seconds).
+    bool Until(double after)
+    {
+        for (int i = 0; i < 2000 && time <= after; ++i) {
+            if (!pick.TryTake()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const ChangeMask* changed = pick.CurrentChanges();
+            fromParts += changed != nullptr;
+            const std::uint8_t* p = pick.CurrentBlock();
+            picture.assign(p, p + static_cast<std::size_t>(pick.Width()) * pick.Height() * 4);
+            conv.Recycle(std::move(frame));
+            frame = conv.Convert(p, changed);
+            time = pick.CurrentTime();
+            pick.Release();
+        }
+        return time > after && frame;
+    }
+};
+
+std::vector<std::uint8_t> Planes(const AVFrame* f, int w, int h)
+{
+    std::vector<std::uint8_t> out;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int pw = plane ? w / 2 : w, ph = plane ? h / 2 : h;
+        for (int y = 0; y < ph; ++y)
+            out.insert(out.end(), f->data[plane] + y * f->linesize[plane],
+                       f->data[plane] + y * f->linesize[plane] + pw);
+    }
+    return out;
+}
+
+int DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+        n += std::memcmp(&a[i], &b[i], 3) != 0; // the fourth byte is not used
+    return n;
+}
+
+} // namespace
+
+// The server tells where the screen changed, and each hand-over starts anew.
+TEST_F(DamageGrabTest, ScreenDamageTellsWhereTheScreenChanged)
+{
+    ScreenDamage damage;
+    std::string why;
+    ASSERT_TRUE(damage.Open(&why)) << why;
+    const auto w = windows.Create(1300, 700, 120, 90, 0x208040, false);
+    std::vector<ScreenDamage::Rect> rects;
+    ASSERT_TRUE(damage.Take(&rects));
+    EXPECT_TRUE(Covers(rects, 1300, 700));
+    EXPECT_TRUE(Covers(rects, 1419, 789));
+    ASSERT_TRUE(damage.Take(&rects));
+    EXPECT_TRUE(rects.empty()); // nothing happened since
+
+    windows.Move(w, 1500, 800);
+    ASSERT_TRUE(damage.Take(&rects));
+    EXPECT_TRUE(Covers(rects, 1310, 710)); // where it was
+    EXPECT_TRUE(Covers(rects, 1610, 880)); // where it is
+    EXPECT_FALSE(Covers(rects, 100, 100)); // far from both
+
+    windows.Recolour(w, 0x804020);
+    ASSERT_TRUE(damage.Take(&rects));
+    EXPECT_TRUE(Covers(rects, 1550, 850));
+    EXPECT_FALSE(Covers(rects, 1310, 710));
+    windows.Destroy(w);
+}
+
+// Two grabbers of one region side by side, one reading and converting only
+// what changed, the other reading every picture whole: after every change
+// of the screen both give the same picture and the same frame.
+TEST_F(DamageGrabTest, ChangedPartsGiveTheSamePicturesAsWholeGrabs)
+{
+    const int w = 320, h = 240;
+    const int left = 1200, top = 600;
+    const auto still = windows.Create(1250, 650, 100, 80, 0x3060A0, false);
+    const auto moving = windows.Create(1100, 620, 120, 90, 0xC08020, false); // partly outside
+    const auto own = windows.Create(1400, 760, 60, 50, 0x00FF00, true);      // the program's: left out
+    windows.WarpPointer(1300, 700);
+    RecordSettings::Get().SetRect(RECT{left, top, left + w, top + h}, false);
+
+    RecordClock clock;
+    VideoPick parts(&clock, 25), whole(&clock, 25);
+    whole.SetUseDamage(false);
+    ASSERT_EQ(parts.StartAndWait(), 0);
+    ASSERT_EQ(whole.StartAndWait(), 0);
+    clock.Start();
+    parts.Go();
+    whole.Go();
+    Feed a(parts, w, h), b(whole, w, h);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"first pictures", [] {}},
+        {"nothing changes", [] {}},
+        {"a window moves in", [&] { windows.Move(moving, 1230, 700); }},
+        {"one pixel further", [&] { windows.Move(moving, 1231, 701); }},
+        {"over the still window", [&] { windows.Move(moving, 1260, 640); }},
+        {"under the program's window", [&] { windows.Move(moving, 1380, 740); }},
+        {"a window repaints", [&] { windows.Recolour(still, 0xA06030); }},
+        {"the cursor moves", [&] { windows.WarpPointer(1420, 800); }},
+        {"the cursor moves away", [&] { windows.WarpPointer(100, 100); }},
+        {"the cursor comes back", [&] { windows.WarpPointer(1210, 610); }},
+        {"the program's window moves", [&] { windows.Move(own, 1300, 650); }},
+        {"a window leaves", [&] { windows.Move(moving, 1700, 100); }},
+        {"a window goes", [&] { windows.Destroy(still); }},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        const double after = clock.Now();
+        ASSERT_TRUE(a.Until(after)) << s.name;
+        ASSERT_TRUE(b.Until(after)) << s.name;
+        EXPECT_EQ(DifferentPixels(a.picture, b.picture), 0) << s.name;
+        EXPECT_EQ(Planes(a.frame.get(), w, h), Planes(b.frame.get(), w, h)) << s.name;
+    }
+    // The first grabber did build on its earlier pictures; the other never.
+    EXPECT_GT(a.fromParts, 0);
+    EXPECT_EQ(b.fromParts, 0);
+    parts.Stop();
+    whole.Stop();
+    windows.Destroy(own);
+    windows.Destroy(moving);
+}
