@@ -10,11 +10,8 @@
 # passes; the tool's afftdn filter twice). engine.denoise_rss_ratio: peak
 # resident memory of the engine process denoising a 60-minute soundtrack over
 # that for 5 minutes.
-# Then the merge job on two copies of a 60-s 1280x720 25-fps clip against the
-# tool's concat filter with the writer's settings: engine.merge_ratio, and
-# the merge's peak memory for 2 x 60 s and 2 x 10 s (flat when equal).
-# Then cut, delete and cover on a recording in the writer's form (see their
-# section).
+# Then the merge job, then cut, delete and cover, on recordings in the
+# writer's form (see their sections).
 set -euo pipefail
 build="${1:?build folder}"
 rounds="${ENGINE_BENCH_ROUNDS:-3}"
@@ -130,6 +127,59 @@ cut_section() {
   echo "engine.cut_seam_psnr_db: $low"
   awk -v e="${cut_eng[cut_full]}" -v t="${cut_tool[cut_full]}" 'BEGIN { printf "engine.cut_full_ratio: %.3f\n", e / t }'
 }
+# The merge job on two 60-s 1280x720 25-fps recordings in the writer's form
+# (their groups copied, the sound encoded again) against the tool's concat
+# filter with the writer's settings: engine.merge_ratio, and the merge's peak
+# memory for 2 x 60 s and 2 x 10 s (flat when equal). engine.merge_full_ratio:
+# the same on two clips of another profile and sound format (encoded in full).
+# ENGINE_BENCH_BEFORE gives engine.merge_ratio_before; ENGINE_BENCH_ONLY=merge
+# runs this section alone.
+merge_section() {
+  local own60="$work/merge_own60.mp4" own10="$work/merge_own10.mp4" s
+  for s in 60 10; do
+    local f="$work/merge_own$s.mp4"
+    [ -s "$f" ] && continue
+    ffmpeg -nostdin -loglevel error -y \
+      -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$s" \
+      -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=$s" \
+      -map 0:v -map 1:a -c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p \
+      -forced-idr 1 -c:a aac -b:a 64k -ac 2 -ar 22050 "file:$f.part.mp4"
+    mv "$f.part.mp4" "$f"
+  done
+  clip 60 "$work/merge60.mp4"
+  cp -f "$work/merge60.mp4" "$work/merge60b.mp4"
+  cp -f "$own60" "$work/merge_own60b.mp4"
+  local before="${ENGINE_BENCH_BEFORE:-}" best_merge="" best_before="" best_full="" best_concat="" best_concat_full=""
+  local peak_long="" peak_short out t
+  concat() { # concat A B: the tool's seconds
+    seconds ffmpeg -nostdin -loglevel error -y -i "file:$1" -i "file:$2" \
+      -filter_complex "[0:v][0:a][1:v][1:a]concat=n=2:v=1:a=1[v][a]" -map "[v]" -map "[a]" \
+      -c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p \
+      -c:a aac -b:a 64k "file:$work/concat.mp4"
+  }
+  for _ in $(seq "$rounds"); do
+    out=$("$bench" merge "$work/merged.mp4" "$own60" "$work/merge_own60b.mp4")
+    best_merge=$(min "$(echo "$out" | sed -n 1p)" "$best_merge")
+    peak_long=$(echo "$out" | sed -n 2p)
+    [ -z "$before" ] || best_before=$(min "$("$before" merge "$work/merged.mp4" "$own60" "$work/merge_own60b.mp4" | sed -n 1p)" "$best_before")
+    best_concat=$(min "$(concat "$own60" "$work/merge_own60b.mp4")" "$best_concat")
+    best_full=$(min "$("$bench" merge "$work/merged.mp4" "$work/merge60.mp4" "$work/merge60b.mp4" | sed -n 1p)" "$best_full")
+    best_concat_full=$(min "$(concat "$work/merge60.mp4" "$work/merge60b.mp4")" "$best_concat_full")
+  done
+  peak_short=$("$bench" merge "$work/merged.mp4" "$own10" "$own10" | sed -n 2p)
+  rm -f "$work/merged.mp4" "$work/concat.mp4"
+  echo "engine.merge_seconds: $best_merge"
+  echo "engine.concat_seconds: $best_concat"
+  awk -v e="$best_merge" -v t="$best_concat" 'BEGIN { printf "engine.merge_ratio: %.3f\n", e / t }'
+  [ -z "$before" ] || awk -v e="$best_before" -v t="$best_concat" 'BEGIN { printf "engine.merge_ratio_before: %.3f\n", e / t }'
+  awk -v e="$best_full" -v t="$best_concat_full" 'BEGIN { printf "engine.merge_full_ratio: %.3f\n", e / t }'
+  echo "engine.merge_peak_mb_2x60s: $peak_long"
+  echo "engine.merge_peak_mb_2x10s: $peak_short"
+}
+if [ "${ENGINE_BENCH_ONLY:-}" = merge ]; then
+  merge_section
+  exit 0
+fi
 if [ "${ENGINE_BENCH_ONLY:-}" = cut ]; then
   cut_section
   exit 0
@@ -173,32 +223,7 @@ echo "engine.volume_seconds: $best_engine"
 echo "engine.tool_seconds: $best_tool"
 awk -v e="$best_engine" -v t="$best_tool" 'BEGIN { printf "engine.volume_ratio: %.3f\n", e / t }'
 
-clip 60 "$work/merge60.mp4"
-cp -f "$work/merge60.mp4" "$work/merge60b.mp4"
-clip 10 "$work/merge10.mp4"
-best_merge=""
-best_concat=""
-peak_long=""
-for _ in $(seq "$rounds"); do
-  out=$("$bench" merge "$work/merged.mp4" "$work/merge60.mp4" "$work/merge60b.mp4")
-  t=$(echo "$out" | sed -n 1p)
-  peak_long=$(echo "$out" | sed -n 2p)
-  best_merge=$(awk -v a="$t" -v b="${best_merge:-$t}" 'BEGIN { print (a < b ? a : b) }')
-  t0=$(now)
-  ffmpeg -nostdin -loglevel error -y -i "file:$work/merge60.mp4" -i "file:$work/merge60b.mp4" \
-    -filter_complex "[0:v][0:a][1:v][1:a]concat=n=2:v=1:a=1[v][a]" -map "[v]" -map "[a]" \
-    -c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p \
-    -c:a aac -b:a 64k "file:$work/concat.mp4"
-  t=$(awk -v a="$t0" -v b="$(now)" 'BEGIN { print b - a }')
-  best_concat=$(awk -v a="$t" -v b="${best_concat:-$t}" 'BEGIN { print (a < b ? a : b) }')
-done
-peak_short=$("$bench" merge "$work/merged.mp4" "$work/merge10.mp4" "$work/merge10.mp4" | sed -n 2p)
-rm -f "$work/merged.mp4" "$work/concat.mp4"
-echo "engine.merge_seconds: $best_merge"
-echo "engine.concat_seconds: $best_concat"
-awk -v e="$best_merge" -v t="$best_concat" 'BEGIN { printf "engine.merge_ratio: %.3f\n", e / t }'
-echo "engine.merge_peak_mb_2x60s: $peak_long"
-echo "engine.merge_peak_mb_2x10s: $peak_short"
+merge_section
 for j in dub bgmusic denoise; do
   awk -v n="$j" -v e="${eng[$j]}" -v t="${tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
 done

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -360,6 +361,7 @@ bool GroupCopy::Plan(const std::string& src)
     if (!mp4 || mp4->video_codec != AV_CODEC_ID_H264)
         return false;
     info_ = r.info;
+    durationMs_ = r.GetDuration(0) * 1000.0;
     tb_ = r.videoStream->time_base;
     if (info_.fps <= 0 || tb_.num <= 0 || tb_.den <= 0 || !Compatible(r.videoStream->codecpar))
         return false;
@@ -434,8 +436,8 @@ CopyOutput* GroupCopy::Output(int o)
     for (std::size_t k = 0; k <= static_cast<std::size_t>(o); ++k) {
         if (outputs_[k])
             continue;
-        auto out = std::make_unique<CopyOutput>();
-        if (!out->Open(pathOf_(static_cast<int>(k)), par_, inBand_, info_, delay_))
+        auto out = std::make_shared<CopyOutput>();
+        if (!pathOf_ || !out->Open(pathOf_(static_cast<int>(k)), par_, inBand_, info_, delay_))
             return nullptr;
         outputs_[k] = std::move(out);
     }
@@ -444,6 +446,10 @@ CopyOutput* GroupCopy::Output(int o)
 
 void GroupCopy::Progress(std::size_t i)
 {
+    if (join_) {
+        join_->Picture();
+        return;
+    }
     const int pct = progress_->Next(times_[i]);
     if (pct >= 0 && reporter_)
         reporter_->Report(pct);
@@ -708,17 +714,7 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
     if (route.empty() || route.size() != times_.size() || !par_)
         return false;
     pathOf_ = pathOf;
-    Reader r;
-    if (r.Open(src_) < 0 || !r.videoStream || video_.Open(r.videoStream->codecpar, r.videoStream->time_base) < 0)
-        return false;
-    const bool sound = HasSound(info_) && r.audioStream;
-    if (sound) {
-        soundTimeBase_ = r.audioStream->time_base;
-        if (audio_.Open(r.audioStream->codecpar, r.audioStream->time_base) < 0)
-            return false;
-    }
-    progress_ = std::make_unique<FrameProgress>(info_, r.GetDuration(0) * 1000.0);
-    soundOk_ = true;
+    progress_ = std::make_unique<FrameProgress>(info_, durationMs_);
     outputs_.clear();
     outputs_.resize(static_cast<std::size_t>(std::max(1, *std::max_element(route.begin(), route.end()) + 1)));
 
@@ -739,9 +735,30 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
         }
         return out->EndRun() && out->AlignSound();
     };
-    if (!still(head))
+    if (!still(head) || !Pass(route) || !still(tail))
         return false;
+    bool ok = true;
+    bool any = false;
+    for (auto& out : outputs_) {
+        if (out)
+            ok = out->Finish() && ok;
+        any = any || out;
+    }
+    return ok && any;
+}
 
+bool GroupCopy::Pass(const std::vector<int>& route)
+{
+    Reader r;
+    if (r.Open(src_) < 0 || !r.videoStream || video_.Open(r.videoStream->codecpar, r.videoStream->time_base) < 0)
+        return false;
+    const bool sound = HasSound(info_) && r.audioStream;
+    if (sound) {
+        soundTimeBase_ = r.audioStream->time_base;
+        if (audio_.Open(r.audioStream->codecpar, r.audioStream->time_base) < 0)
+            return false;
+    }
+    soundOk_ = true;
     std::vector<AVPacket*> packets;
     auto freePackets = [&] {
         for (AVPacket*& p : packets)
@@ -791,12 +808,91 @@ bool GroupCopy::Run(const std::vector<int>& route, const std::function<std::stri
     spans_.clear();
     for (auto& out : outputs_)
         ok = ok && (!out || (out->EndRun() && out->AlignSound()));
-    ok = ok && still(tail);
-    bool any = false;
-    for (auto& out : outputs_) {
-        if (out)
-            ok = out->Finish() && ok;
-        any = any || out;
+    return ok;
+}
+
+GroupJoin::GroupJoin(JobReporter* reporter, const std::atomic<bool>* stop1, const std::atomic<bool>* stop2)
+    : reporter_(reporter), stops_{stop1, stop2}
+{
+}
+
+GroupJoin::~GroupJoin() = default;
+
+bool GroupJoin::Plan(const std::vector<std::string>& inputs)
+{
+    sources_.clear();
+    for (const std::string& path : inputs) {
+        auto source = std::make_unique<GroupCopy>(nullptr, stops_[0], stops_[1]);
+        if (!source->Plan(path))
+            return false;
+        sources_.push_back(std::move(source));
     }
-    return ok && any;
+    if (sources_.empty())
+        return false;
+    const GroupCopy& first = *sources_.front();
+    info_ = first.info_;
+    inBand_ = false;
+    delay_ = 0;
+    long long pictures = 0;
+    for (const auto& s : sources_) {
+        const AVCodecParameters* a = first.par_;
+        const AVCodecParameters* b = s->par_;
+        if (b->width != a->width || b->height != a->height ||
+            std::abs(s->info_.fps - first.info_.fps) > first.info_.fps * 1e-3 ||
+            ProfileOf(FromAvcC(b->extradata, b->extradata_size)) !=
+                ProfileOf(FromAvcC(a->extradata, a->extradata_size)))
+            return false;
+        // Sources without sound take silence in the others' format.
+        if (HasSound(s->info_)) {
+            if (!HasSound(info_)) {
+                info_.sampleRate = s->info_.sampleRate;
+                info_.channels = s->info_.channels;
+                info_.channelLayout = s->info_.channelLayout;
+            } else if (s->info_.sampleRate != info_.sampleRate || s->info_.channels != info_.channels) {
+                return false;
+            }
+        }
+        inBand_ = inBand_ || s->params_ != first.params_;
+        delay_ = std::max(delay_, s->delay_);
+        pictures += static_cast<long long>(s->times_.size());
+    }
+    info_.frameCount = static_cast<int>(std::min<long long>(pictures, INT_MAX));
+    return true;
+}
+
+void GroupJoin::Picture()
+{
+    PictureWritten(++written_);
+}
+
+void GroupJoin::PictureWritten(long long)
+{
+    const int pct = progress_->Next(0);
+    if (pct >= 0 && reporter_)
+        reporter_->Report(pct);
+}
+
+bool GroupJoin::Run(const std::string& path)
+{
+    stopped_ = false;
+    written_ = 0;
+    if (sources_.empty())
+        return false;
+    auto out = std::make_shared<CopyOutput>();
+    if (!out->Open(path, sources_.front()->par_, inBand_, info_, delay_))
+        return false;
+    progress_ = std::make_unique<FrameProgress>(info_, 0);
+    for (auto& s : sources_) {
+        s->outputs_ = {out};
+        s->join_ = this;
+        // Every key frame carries its own source's sets when they differ.
+        s->inBand_ = inBand_;
+        const bool ok = s->Pass(std::vector<int>(s->times_.size(), 0));
+        s->outputs_.clear();
+        if (!ok) {
+            stopped_ = s->Stopped();
+            return false;
+        }
+    }
+    return out->Finish();
 }

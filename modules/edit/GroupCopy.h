@@ -20,6 +20,7 @@ extern "C" {
 class FrameProgress;
 class JobReporter;
 class CopyOutput;
+class GroupJoin;
 
 // A still picture shown for a number of frames with silence (a cover's head
 // or tail), in the encoder's pixel format at the source's size.
@@ -61,10 +62,7 @@ public:
     bool Stopped() const { return stopped_; }
 
 private:
-    struct Packet {
-        int64_t pts = 0;
-        bool key = false;
-    };
+    friend class GroupJoin;
     struct Group {
         std::size_t first = 0; // display index of its first picture
         std::size_t count = 0;
@@ -83,6 +81,9 @@ private:
     };
     bool StopWanted() const;
     bool Compatible(const AVCodecParameters* par);
+    // Reads the source once into the outputs (opened as they are first
+    // needed), each made to end its sound with its pictures.
+    bool Pass(const std::vector<int>& route);
     bool TakeGroup(std::vector<AVPacket*>& packets, std::size_t g, const std::vector<int>& route);
     bool Copy(std::vector<AVPacket*>& packets, std::size_t g, int o);
     bool DecodeGroup(std::vector<AVPacket*>& packets, std::size_t g, const std::vector<int>& route);
@@ -100,6 +101,7 @@ private:
     const std::atomic<bool>* stops_[2];
     std::string src_;
     StreamInfo info_;
+    double durationMs_ = 0;
     AVRational tb_{0, 1};
     int64_t firstPts_ = 0;
     int64_t step_ = 0; // one picture in the stream's time base
@@ -112,8 +114,9 @@ private:
     AVCodecParameters* par_ = nullptr;
 
     std::function<std::string(int)> pathOf_;
-    std::vector<std::unique_ptr<CopyOutput>> outputs_;
+    std::vector<std::shared_ptr<CopyOutput>> outputs_;
     std::unique_ptr<FrameProgress> progress_;
+    GroupJoin* join_ = nullptr; // counts the pictures when set
     int lastOutput_ = -1;
     Decoder video_;
     Decoder audio_;
@@ -138,4 +141,45 @@ private:
     static constexpr std::size_t kMaxItems = 512;
     std::deque<SoundItem> items_;
     std::atomic<bool> soundOk_{true};
+};
+
+// Joins sources whose pictures the writer's encoder could have made, all of
+// the first one's size, rate and profile, into one output by copying every
+// group of pictures as it is; sources whose parameter sets differ from the
+// first one's carry theirs before each key frame. The sound of every source
+// is decoded and goes through one encoder, cut or padded with silence to end
+// with its source's pictures, so each source starts in step and nothing
+// clicks at a join.
+class GroupJoin {
+public:
+    GroupJoin(JobReporter* reporter, const std::atomic<bool>* stop1, const std::atomic<bool>* stop2);
+    virtual ~GroupJoin();
+    GroupJoin(const GroupJoin&) = delete;
+    GroupJoin& operator=(const GroupJoin&) = delete;
+
+    // Reads every source's packets; false when one cannot be copied or does
+    // not match the first (then the caller encodes in full).
+    bool Plan(const std::vector<std::string>& inputs);
+    // Writes the planned sources into path; false on failure or a stop.
+    bool Run(const std::string& path);
+    bool Stopped() const { return stopped_; }
+
+protected:
+    // After each picture written (written so far, over all the sources);
+    // reports the progress.
+    virtual void PictureWritten(long long written);
+
+private:
+    friend class GroupCopy;
+    void Picture();
+
+    JobReporter* reporter_;
+    const std::atomic<bool>* stops_[2];
+    std::vector<std::unique_ptr<GroupCopy>> sources_;
+    StreamInfo info_; // the output's: the first source's, its sound from the first that has any
+    bool inBand_ = false;
+    int delay_ = 0;
+    std::unique_ptr<FrameProgress> progress_;
+    long long written_ = 0;
+    bool stopped_ = false;
 };

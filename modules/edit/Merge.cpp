@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Combiner_Frame.h"
+#include "GroupCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,24 @@ int Merge::Run()
     bool ok = false;
     if (!inputs_.empty() && !output_.empty() && !OutputIsInput(inputs_, output_)) {
         PendingOutput out(output_);
-        Combiner_Frame combiner(&reporter, &stopRequested);
-        combiner.Start(inputs_, out.TempPath());
-        combiner.Wait(-1);
-        ok = combiner.GetResult() == Combiner_Frame::kDone && out.Commit();
+        bool done = false;
+        {
+            // Recordings the writer's encoder could have made, all alike:
+            // their groups are copied and only the sound is encoded.
+            GroupJoin join(&reporter, &stopRequested, nullptr);
+            if (join.Plan(inputs_)) {
+                ok = join.Run(out.TempPath());
+                done = ok || join.Stopped() || stopRequested.load();
+            }
+        }
+        if (done) {
+            ok = ok && out.Commit();
+        } else {
+            Combiner_Frame combiner(&reporter, &stopRequested);
+            combiner.Start(inputs_, out.TempPath());
+            combiner.Wait(-1);
+            ok = combiner.GetResult() == Combiner_Frame::kDone && out.Commit();
+        }
     }
     reporter.Complete(ok);
     return 0;

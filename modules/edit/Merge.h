@@ -4,9 +4,10 @@
 
 #include "EditJob.h"
 
-// The merge job: joins videos, in the order given, into one new MP4 file
-// through a Combiner_Frame, which it runs on a second thread and passes its
-// own stop request on to. The output appears only when complete; an output
+// The merge job: joins videos, in the order given, into one new MP4 file:
+// recordings in the writer's form and alike by copying their pictures
+// (GroupJoin), any others through a Combiner_Frame, which it runs on a
+// second thread and passes its own stop request on to. The output appears only when complete; an output
 // that names one of the inputs is refused.
 class Merge : public EditJob {
 public:

@@ -4,6 +4,7 @@
 // picture, and the sound along the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -11,10 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "Cut.h"
 #include "Delete.h"
+#include "GroupCopy.h"
+#include "Merge.h"
 #include "EditTestUtil.h"
 
 using namespace edittest;
@@ -31,6 +35,10 @@ struct Sources {
     std::string dir;
     std::string writerLike; // x264 with the writer's settings
     std::string other;      // another profile: encoded in full
+    std::string shorter;    // 3 s in the writer's form, another picture
+    std::string level;      // the writer's form with other parameter sets
+    std::string quietEnd;   // the writer's form, its sound 0.5 s short
+    std::string mute;       // the writer's form without sound
     bool ok = false;
 };
 
@@ -41,23 +49,45 @@ const Sources& S()
         s->dir = MakeTempDir();
         s->writerLike = s->dir + "/writer.mp4";
         s->other = s->dir + "/other.mp4";
-        auto make = [&](const std::string& out, std::vector<std::string> video) {
-            std::vector<std::string> a{"-loglevel", "error",
-                                       "-f",        "lavfi",
-                                       "-i",        "testsrc2=size=160x120:rate=25:duration=6",
-                                       "-f",        "lavfi",
-                                       "-i",        "sine=frequency=440:sample_rate=22050:duration=6",
-                                       "-map",      "0:v",
-                                       "-map",      "1:a",
-                                       "-c:v",      "libx264",
-                                       "-pix_fmt",  "yuv420p"};
+        s->shorter = s->dir + "/shorter.mp4";
+        s->level = s->dir + "/level.mp4";
+        s->quietEnd = s->dir + "/quietend.mp4";
+        s->mute = s->dir + "/mute.mp4";
+        auto make = [&](const std::string& out, std::vector<std::string> video, const std::string& picture = "testsrc2",
+                        double seconds = 6, double soundSeconds = 6) {
+            std::vector<std::string> a{
+                "-loglevel", "error",
+                "-f",        "lavfi",
+                "-i",        picture + "=size=160x120:rate=25:duration=" + std::to_string(seconds),
+                "-f",        "lavfi",
+                "-i",        "sine=frequency=440:sample_rate=22050:duration=" + std::to_string(soundSeconds),
+                "-map",      "0:v",
+                "-map",      "1:a",
+                "-c:v",      "libx264",
+                "-pix_fmt",  "yuv420p"};
             a.insert(a.end(), video.begin(), video.end());
             a.insert(a.end(), {"-c:a", "aac", "-b:a", "64k", "-ac", "2", "file:" + out});
             return Tool(a) == 0;
         };
-        s->ok = make(s->writerLike, {"-preset", "veryfast", "-b:v", "600k", "-g", "250", "-keyint_min", "20",
-                                     "-forced-idr", "1", "-force_key_frames", "expr:eq(mod(n,25),0)"}) &&
-                make(s->other, {"-preset", "ultrafast", "-g", "25"});
+        const std::vector<std::string> writer{"-preset",
+                                              "veryfast",
+                                              "-b:v",
+                                              "600k",
+                                              "-g",
+                                              "250",
+                                              "-keyint_min",
+                                              "20",
+                                              "-forced-idr",
+                                              "1",
+                                              "-force_key_frames",
+                                              "expr:eq(mod(n,25),0)"};
+        std::vector<std::string> level = writer;
+        level.insert(level.end(), {"-level", "4.1"});
+        s->ok = make(s->writerLike, writer) && make(s->other, {"-preset", "ultrafast", "-g", "25"}) &&
+                make(s->shorter, writer, "testsrc", 3, 3) && make(s->level, level, "testsrc", 2, 2) &&
+                make(s->quietEnd, writer, "testsrc2", 2, 1.5) &&
+                Tool({"-loglevel", "error", "-i", "file:" + s->writerLike, "-map", "0:v", "-c", "copy",
+                      "file:" + s->mute}) == 0;
         return s;
     }();
     return *s;
@@ -247,4 +277,135 @@ TEST(GroupCopyTest, ASoundlessSourceKeepsItsPicturesAndAStopLeavesNothing)
     }
     for (const std::string& name : ListDir(dir))
         EXPECT_TRUE(name == "mute.mp4" || name == "kept.mp4") << name;
+}
+
+namespace {
+
+struct JoinCase {
+    const char* name;
+    std::vector<std::string> inputs;
+    bool copies;
+    double quietSeconds; // the longest silence inside the output (0: none)
+};
+
+// Stops its own run once `after` pictures are written.
+class StoppingJoin : public GroupJoin {
+public:
+    StoppingJoin(std::atomic<bool>* stop, long long after)
+        : GroupJoin(nullptr, stop, nullptr), stop_(stop), after_(after)
+    {
+    }
+    long long last = 0;
+
+protected:
+    void PictureWritten(long long written) override
+    {
+        last = written;
+        if (written == after_)
+            stop_->store(true);
+    }
+
+private:
+    std::atomic<bool>* stop_;
+    long long after_;
+};
+
+} // namespace
+
+TEST(GroupCopyTest, RecordingsAlikeAreJoinedByCopyingTheirGroups)
+{
+    ASSERT_TRUE(S().ok);
+    const Sources& s = S();
+    const JoinCase cases[] = {
+        {"two recordings", {s.writerLike, s.shorter}, true, 0},
+        {"three recordings", {s.shorter, s.writerLike, s.shorter}, true, 0},
+        {"other parameter sets, carried in the stream", {s.writerLike, s.level}, true, 0},
+        {"sound that ends early is made up with silence", {s.quietEnd, s.writerLike}, true, 0.5},
+        {"a recording without sound", {s.writerLike, s.mute}, true, 6},
+        {"a recording without sound first", {s.mute, s.shorter}, true, 6},
+        {"a recording of other parameters: all encoded", {s.writerLike, s.other}, false, 0},
+    };
+    std::map<std::string, std::vector<std::string>> decoded;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> want;
+        for (const std::string& in : c.inputs) {
+            if (!decoded.count(in))
+                decoded[in] = Decode(in, false).pictures;
+            want.insert(want.end(), decoded[in].begin(), decoded[in].end());
+        }
+        GroupJoin join(nullptr, nullptr, nullptr);
+        ASSERT_EQ(join.Plan(c.inputs), c.copies);
+        if (!c.copies)
+            continue;
+        const std::string out = MakeTempDir() + "/joined.mp4";
+        ASSERT_TRUE(join.Run(out));
+        const Decoded d = Decode(out);
+        EXPECT_EQ(d.errors, "");
+        // Parameter sets unlike the first recording's go with each key frame.
+        const bool sameSets = std::find(c.inputs.begin(), c.inputs.end(), s.level) == c.inputs.end();
+        EXPECT_EQ(Probe(out, "v", "codec_tag_string"), sameSets ? "codec_tag_string=avc1" : "codec_tag_string=avc3");
+        ASSERT_EQ(d.pictures.size(), want.size());
+        for (std::size_t j = 0; j < want.size(); ++j)
+            EXPECT_TRUE(d.pictures[j] == want[j]) << "picture " << j;
+        EXPECT_NEAR(static_cast<double>(d.sound.size()) / 22050, want.size() / 25.0, 0.05);
+        if (c.quietSeconds == 0)
+            EXPECT_LT(LongestQuiet(d.sound), 22050 / 100);
+        else
+            EXPECT_NEAR(LongestQuiet(d.sound) / 22050.0, c.quietSeconds, 0.15);
+    }
+}
+
+// The merge job takes the copying join for recordings alike and the full
+// encode for the rest; both give every picture.
+TEST(GroupCopyTest, TheMergeJobCopiesRecordingsAlikeAndEncodesOthers)
+{
+    ASSERT_TRUE(S().ok);
+    const std::string dir = MakeTempDir();
+    const std::vector<std::string> source = Decode(S().writerLike, false).pictures;
+    const std::vector<std::string> other = Decode(S().other, false).pictures;
+    struct Case {
+        const char* name;
+        std::vector<std::string> inputs;
+        bool copies;
+    } cases[] = {
+        {"alike", {S().writerLike, S().writerLike}, true},
+        {"other parameters", {S().writerLike, S().other}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir + "/" + c.name + ".mp4";
+        Merge job(nullptr);
+        job.Start(c.inputs, out);
+        job.Wait(-1);
+        const Decoded d = Decode(out);
+        EXPECT_EQ(d.errors, "");
+        std::vector<std::string> want = source;
+        want.insert(want.end(), (c.copies ? source : other).begin(), (c.copies ? source : other).end());
+        ASSERT_EQ(d.pictures.size(), want.size());
+        int same = 0;
+        for (std::size_t j = 0; j < want.size(); ++j) {
+            const double db = Psnr(d.pictures[j], want[j]);
+            EXPECT_GE(db, 35.0) << "picture " << j;
+            same += std::isinf(db) ? 1 : 0;
+        }
+        if (c.copies)
+            EXPECT_EQ(same, static_cast<int>(want.size()));
+        else
+            EXPECT_LT(same, static_cast<int>(want.size()));
+        EXPECT_NEAR(static_cast<double>(d.sound.size()) / 22050, want.size() / 25.0, 0.05);
+        EXPECT_LT(LongestQuiet(d.sound), 22050 / 100);
+    }
+}
+
+TEST(GroupCopyTest, AStopDuringAJoinEndsItThere)
+{
+    ASSERT_TRUE(S().ok);
+    std::atomic<bool> stop{false};
+    // Stopped within the second recording's first group.
+    StoppingJoin join(&stop, 150 + 10);
+    ASSERT_TRUE(join.Plan({S().writerLike, S().writerLike, S().writerLike}));
+    EXPECT_FALSE(join.Run(MakeTempDir() + "/stopped.mp4"));
+    EXPECT_TRUE(join.Stopped());
+    EXPECT_LE(join.last, 150 + kGroup);
 }
