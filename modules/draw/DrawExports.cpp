@@ -168,7 +168,7 @@ void tavDraw_SetStrengthPtr(int* strength)
 void tavDraw_SetCopyImg(QString path)
 {
     if (Open())
-        Board().copyImagePath = std::move(path);
+        Board().SetCopyImage(std::move(path));
 }
 
 void tavDraw_Release()

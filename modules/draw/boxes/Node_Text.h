@@ -33,6 +33,8 @@ public:
     int MouseMove(int x, int y) override;
     int MouseEnd(int x, int y) override;
     int DblClick(int x, int y) override;
+    // Followed after its release, so that a double click edits it.
+    bool StaysCurrentInPage() const override { return true; }
     void Deselect() override;
     int HitTest(int x, int y) override;
     void UpdateGeometry() override;

@@ -7,14 +7,13 @@
 #include "BoardGlobals.h"
 #include "LogWriter.h"
 #include "NodeBase_Pen.h"
-#include "NodeBase_Teach.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
-#include "Node_Compasses.h"
 #include "Node_Text.h"
 #include "PictureLoader.h"
 #include "SysMessages.h"
 #include "ToolFactory.h"
+#include "Tool_Node.h"
 
 namespace {
 // Loads a picture for placing; a refusal is shown and answers an empty
@@ -32,8 +31,6 @@ LoadedPicture LoadForBoard(const QString& path)
 
 BoardCore::BoardCore()
 {
-    // The board's own NodeBase part holds its settings: style 1 (pencil).
-    state = 0;
     for (int s = 0; s < kStyles; ++s)
         tools_[s] = CreateTool(s);
 }
@@ -80,8 +77,9 @@ void BoardCore::EndCapture()
 
 std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
 {
-    // The board's text is a pending picture's path: only a picture takes it.
-    std::unique_ptr<NodeBase> node(CreateNode(color, style == kPicture ? text : QString(), style, width));
+    // Only a picture takes the pending picture's path.
+    std::unique_ptr<NodeBase> node =
+        CreateNode(pen_.color, style == kPicture ? pen_.picture : QString(), style, pen_.width);
     if (auto* pen = dynamic_cast<NodeBase_Pen*>(node.get()))
         pen->strength = strength_;
     return node;
@@ -89,32 +87,16 @@ std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
 
 void BoardCore::DropCurrent()
 {
-    if (cur_ && SelectedNode == cur_ && curOwned_)
+    if (drawn_ && SelectedNode == drawn_.get())
         SelectedNode = nullptr;
-    curOwned_.reset();
-    cur_ = nullptr;
-    curInPage_ = false;
-    curGrabbed_ = false;
+    drawn_.reset();
+    placed_ = nullptr;
 }
 
-void BoardCore::Follow(std::unique_ptr<NodeBase> node, bool grabbed)
+void BoardCore::Follow(std::unique_ptr<NodeBase> node)
 {
     DropCurrent();
-    curOwned_ = std::move(node);
-    cur_ = curOwned_.get();
-    curGrabbed_ = grabbed;
-    pressDepth_ = grabbed && cur_ ? cur_->undoOps.size() : 0;
-}
-
-void BoardCore::Grab(int index, int x, int y)
-{
-    BoardPage* page = CurPage();
-    // The node leaves the list while it is dragged.
-    Follow(std::move(page->nodes[index]), true);
-    cur_->MouseStart(x, y);
-    pressIndex = index;
-    BeginCapture();
-    ClearRedo();
+    drawn_ = std::move(node);
 }
 
 Repaint BoardCore::OnLButtonDown(int x, int y)
@@ -128,14 +110,14 @@ Repaint BoardCore::OnLButtonDown(int x, int y)
     Repaint committed = CommitText();
     if (!tool || !tool->KeepsNodeBetweenPresses())
         DropCurrent();
-    lastOp = kLastOpNone;
-    pressIndex = 0;
     lastPoint_ = QPoint(x, y);
     if (MainWindow)
         plat::SendMessage(MainWindow, WM_BOARD_CLICKED, 0, 0);
     Repaint r = committed;
-    if (CurPage() && tool)
+    if (CurPage() && tool) {
+        gestureStyle_ = Style();
         r |= tool->Press(*this, x, y);
+    }
     WriteLog("OnLButtonDown");
     return Emit(r);
 }
@@ -145,7 +127,7 @@ Repaint BoardCore::OnMouseMove(int x, int y)
     if (!capturing_)
         return {};
     lastPoint_ = QPoint(x, y);
-    BoardTool* tool = CurrentTool();
+    BoardTool* tool = GestureTool();
     Repaint r = tool ? tool->Move(*this, x, y) : Repaint{};
     // The current node is composed again after every followed move.
     r |= Repaint::Of(Repaint::Current);
@@ -156,96 +138,98 @@ Repaint BoardCore::OnLButtonUp(int x, int y)
 {
     Repaint r;
     if (capturing_) {
-        BoardTool* tool = CurrentTool();
-        r = tool ? tool->Release(*this, x, y) : FinishCurrent(x, y);
+        BoardTool* tool = GestureTool();
+        if (tool)
+            r = tool->Release(*this, x, y);
+        else
+            EndGestureEmpty();
     }
     WriteLog("OnLButtonUp");
     return Emit(r);
 }
 
-Repaint BoardCore::FinishCurrent(int x, int y)
+void BoardCore::EndGestureEmpty()
+{
+    if (!capturing_)
+        return;
+    EndCapture();
+    DropCurrent();
+}
+
+Repaint BoardCore::FinishCurrent(int x, int y, int slot)
+{
+    return Finish(x, y, slot, nullptr);
+}
+
+Repaint BoardCore::FinishGrabbed(int x, int y, int slot, size_t depth)
+{
+    return Finish(x, y, slot, &depth);
+}
+
+Repaint BoardCore::Finish(int x, int y, int slot, const size_t* grabDepth)
 {
     if (!capturing_)
         return {};
-    if (!cur_) {
+    if (!drawn_) {
         EndCapture();
         return {};
     }
-    if (cur_->MouseEnd(x, y) != 0)
+    if (drawn_->MouseEnd(x, y) != 0)
         return {}; // the node goes on (a polygon being built)
     host_->ReleaseCapture();
+    capturing_ = false;
     BoardPage* page = CurPage();
     if (!page) {
         // The page went away during the gesture: nothing to add the node to.
-        capturing_ = false;
         DropCurrent();
         return Repaint::Of(Repaint::All);
     }
-    const int t = cur_->GetType();
-    if (!curGrabbed_ && t >= kRuler && t <= kCompasses) {
-        // A tap makes no tool: nothing to see and nothing to undo.
-        auto* tool = dynamic_cast<NodeBase_Teach*>(cur_);
-        if (tool && tool->Empty()) {
-            capturing_ = false;
-            DropCurrent();
-            SetType(kSelect);
-            return Repaint::Of(Repaint::Current);
-        }
-    }
-    const bool changed = !curGrabbed_ || cur_->undoOps.size() > pressDepth_;
-    const int slot = pressIndex;
+    const bool grabbed = grabDepth != nullptr;
+    const bool changed = !grabbed || drawn_->undoOps.size() > *grabDepth;
     const bool slotFree = slot >= 0 && slot < static_cast<int>(page->nodes.size()) && !page->nodes[slot];
-    NodeBase* node = cur_;
+    NodeBase* node = drawn_.get();
+    const bool follow = node->StaysCurrentInPage();
     Repaint r;
-    if (curGrabbed_ && !changed && slotFree) {
+    if (grabbed && !changed && slotFree) {
         // A grab that changed nothing goes back to its place without a record.
-        page->nodes[slot] = std::move(curOwned_);
-        lastOp = kLastOpNone;
+        page->nodes[slot] = std::move(drawn_);
         r = Repaint::Of(Repaint::All);
     } else {
-        page->nodes.push_back(std::move(curOwned_));
+        page->nodes.push_back(std::move(drawn_));
         const int at = static_cast<int>(page->nodes.size()) - 1;
         if (changed)
             page->PushPageOp(kPageAppend, {slot}, {at});
-        lastOp = changed ? kLastOpAppended : kLastOpNone;
         // A grabbed node left a hole where it was drawn: the whole page.
-        r = Repaint::Of(curGrabbed_ ? Repaint::All : Repaint::Newest);
+        r = Repaint::Of(grabbed ? Repaint::All : Repaint::Newest);
     }
-    if (auto* compasses = dynamic_cast<Node_Compasses*>(node)) {
-        // An arc drawn with the compasses becomes an arc node; the pencil's
-        // move and the arc are one undo step.
-        if (std::unique_ptr<NodeBase> arc = compasses->TakeArc(text)) {
-            page->nodes.push_back(std::move(arc));
-            const int arcAt = static_cast<int>(page->nodes.size()) - 1;
-            if (changed && !page->undoOps.empty() && page->undoOps.back().kind == kPageAppend) {
-                page->undoOps.back().before.push_back(arcAt);
-                page->undoOps.back().after.push_back(arcAt);
-            } else {
-                page->PushPageOp(kPageAppend, {arcAt}, {arcAt});
-            }
-            lastOp = kLastOpNone;
-            r = Repaint::Of(Repaint::All);
-        }
-    }
-    cur_ = node;
-    curInPage_ = true;
-    curGrabbed_ = false;
-    if (t != kText)
-        DropCurrent();
-    if (t >= kRuler && t <= kPicture)
-        SetType(kSelect);
-    capturing_ = false;
+    DropCurrent();
+    if (follow)
+        placed_ = node;
     return r;
 }
 
-Repaint BoardCore::AppendCurrent()
+Repaint BoardCore::AppendDrawn(std::unique_ptr<NodeBase> node, bool joinLast)
 {
     BoardPage* page = CurPage();
-    page->nodes.push_back(std::move(curOwned_));
-    page->PushPageOp(kPageAppend, {pressIndex}, {static_cast<int>(page->nodes.size()) - 1});
-    lastOp = kLastOpAppended;
+    if (!page || !node)
+        return {};
+    page->nodes.push_back(std::move(node));
+    const int at = static_cast<int>(page->nodes.size()) - 1;
+    if (joinLast && !page->undoOps.empty() && page->undoOps.back().kind == kPageAppend) {
+        page->undoOps.back().before.push_back(at);
+        page->undoOps.back().after.push_back(at);
+    } else {
+        page->PushPageOp(kPageAppend, {at}, {at});
+    }
+    return Repaint::Of(Repaint::All);
+}
+
+Repaint BoardCore::AppendCurrent(int slot)
+{
+    BoardPage* page = CurPage();
+    page->nodes.push_back(std::move(drawn_));
+    page->PushPageOp(kPageAppend, {slot}, {static_cast<int>(page->nodes.size()) - 1});
     EndCapture();
-    cur_ = nullptr;
     DropCurrent();
     return Repaint::Of(Repaint::Newest);
 }
@@ -253,16 +237,18 @@ Repaint BoardCore::AppendCurrent()
 Repaint BoardCore::PlacePicture(int cx, int cy, int w, int h)
 {
     BoardPage* page = CurPage();
-    if (!page || !cur_)
+    if (!page || !drawn_)
         return {};
     // The far corner is the near one plus the size, so a picture one pixel
     // wide is still one pixel wide.
     const int left = cx - w / 2, top = cy - h / 2;
-    cur_->MouseStart(left, top);
-    pressIndex = static_cast<int>(page->nodes.size());
+    drawn_->MouseStart(left, top);
+    const int slot = static_cast<int>(page->nodes.size());
     BeginCapture();
-    cur_->MouseMove(left + w, top + h);
-    return FinishCurrent(left + w, top + h);
+    drawn_->MouseMove(left + w, top + h);
+    Repaint r = FinishCurrent(left + w, top + h, slot);
+    SetType(kSelect);
+    return r;
 }
 
 Repaint BoardCore::OnLButtonDblClk(int x, int y)
@@ -273,7 +259,7 @@ Repaint BoardCore::OnLButtonDblClk(int x, int y)
     // The node's address stays out of the log; whether there is one is enough.
     char line[256];
     std::snprintf(line, sizeof line, "!!!!!!!!!!!!!!!!!!!!!!!!!! OnLButtonDblClk m_style=%d, m_node_cur=%x", Style(),
-                  cur_ ? 1 : 0);
+                  Current() ? 1 : 0);
     WriteLog(line);
     return {};
 }
@@ -282,12 +268,15 @@ Repaint BoardCore::EndGesture()
 {
     if (!capturing_)
         return {};
-    BoardTool* tool = CurrentTool();
-    Repaint r =
-        tool ? tool->Release(*this, lastPoint_.x(), lastPoint_.y()) : FinishCurrent(lastPoint_.x(), lastPoint_.y());
+    BoardTool* tool = GestureTool();
+    Repaint r;
+    if (tool)
+        r = tool->Release(*this, lastPoint_.x(), lastPoint_.y());
+    else
+        EndGestureEmpty();
     if (capturing_) {
         EndCapture();
-        if (cur_ && !curInPage_)
+        if (drawn_)
             DropCurrent();
         r |= Repaint::Of(Repaint::All);
     }
@@ -309,7 +298,6 @@ void BoardCore::DropSelection()
     if (SelectedNode) {
         SelectedNode->Deselect();
         DropCurrent();
-        lastOp = kLastOpNone;
         r |= Repaint::Of(Repaint::All);
     }
     Emit(r);
@@ -333,15 +321,14 @@ Repaint BoardCore::CommitText()
             break;
         }
     }
-    lastOp = kLastOpNone;
     return Emit(Repaint::Of(Repaint::All));
 }
 
 void BoardCore::TextFontChanged(const LOGFONTW& font)
 {
     NodeBase* target = Node_Text::EditingText();
-    if (!target && cur_ && cur_->GetType() == kText)
-        target = cur_;
+    if (!target && Current() && Current()->GetType() == kText)
+        target = Current();
     if (target)
         target->SetFont(font);
 }
@@ -349,8 +336,8 @@ void BoardCore::TextFontChanged(const LOGFONTW& font)
 void BoardCore::TextColorChanged(COLORREF color)
 {
     NodeBase* target = Node_Text::EditingText();
-    if (!target && cur_ && cur_->GetType() == kText)
-        target = cur_;
+    if (!target && Current() && Current()->GetType() == kText)
+        target = Current();
     if (target)
         target->SetTextColor(color);
 }
@@ -358,13 +345,13 @@ void BoardCore::TextColorChanged(COLORREF color)
 void BoardCore::SetType(int style)
 {
     BoardTool* tool = CurrentTool();
-    if (tool && tool->KeepsNodeBetweenPresses() && cur_) {
+    if (tool && tool->KeepsNodeBetweenPresses() && Current()) {
         // An unfinished polygon is discarded.
         EndCapture();
         DropCurrent();
         Emit(Repaint::Of(Repaint::All));
     }
-    type = style;
+    pen_.style = style;
     host_->StyleChanged(style);
 }
 
@@ -437,7 +424,6 @@ Repaint BoardCore::BoardFunc(int code)
             r = CancelCurrent();
             page->ClearPage();
             page->redoOps.clear();
-            lastOp = kLastOpNone;
             r |= Repaint::Of(Repaint::All);
         }
         break;
@@ -472,7 +458,7 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     const LoadedPicture loaded = LoadForBoard(path);
     if (!loaded.Ok())
         return;
-    text = path;
+    pen_.picture = path;
     SetType(kPicture);
     if (deferred)
         return;
@@ -488,7 +474,7 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     ClearRedo();
     // A paste lies at the picture's own size.
     const QSize s = node->GetDisplaySize();
-    Follow(std::move(node), false);
+    Follow(std::move(node));
     if (s.width() > 0 && s.height() > 0) {
         const QSize screen = BoardScreenSize();
         r |= PlacePicture(screen.width() / 2, screen.height() / 2, s.width(), s.height());
@@ -498,26 +484,33 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     Emit(r);
 }
 
+void BoardCore::SetCopyImage(QString path)
+{
+    if (auto* pictures = dynamic_cast<Tool_Picture*>(Tool(kPicture)))
+        pictures->copyImagePath = std::move(path);
+}
+
 void BoardCore::PasteCopyImage(int px, int py)
 {
+    auto* pictures = dynamic_cast<Tool_Picture*>(Tool(kPicture));
     BoardPage* page = CurPage();
-    if (!page || capturing_)
+    if (!pictures || !page || capturing_)
         return;
-    const LoadedPicture loaded = LoadForBoard(copyImagePath);
+    const QString& path = pictures->copyImagePath;
+    const LoadedPicture loaded = LoadForBoard(path);
     if (!loaded.Ok())
         return;
-    std::unique_ptr<NodeBase> node(CreateNode(color, copyImagePath, kPicture, width));
+    std::unique_ptr<NodeBase> node = CreateNode(pen_.color, path, kPicture, pen_.width);
     if (!node)
         return;
     // A paste lies at the picture's own size.
     const QSize s = loaded.size;
-    type = kPicture;
+    pen_.style = kPicture;
     host_->StyleChanged(kPicture);
-    text.clear();
+    pen_.picture.clear();
     ClearRedo();
-    Follow(std::move(node), false);
+    Follow(std::move(node));
     Repaint r = PlacePicture(px, py, s.width(), s.height());
-    lastOp = kLastOpNone;
     Emit(r |= Repaint::Of(Repaint::All));
 }
 

@@ -27,18 +27,27 @@ public:
     virtual const QImage* PagePicture() { return nullptr; }
 };
 
-// The board's state and input handling without a window: drawing settings
-// (the NodeBase part: type is the style, width and colour go to new nodes,
-// text a pending picture path), the two page lists, the node being drawn,
-// and the tools that turn each style's gestures into nodes, page records
-// and repaints. Every change tells the host what it needs repainted and
-// returns the same.
-class BoardCore : public NodeBase {
+// What new nodes are made with: the style, the pen's width and colour, and
+// the path of a picture waiting to be placed (only a picture node takes it).
+struct PenSettings {
+    int style = kPencil;
+    int width = 0;
+    COLORREF color = 0;
+    QString picture;
+};
+
+// The board's state and input handling without a window: the pen settings,
+// the two page lists, the node being drawn, and the tools that turn each
+// style's gestures into nodes, page records and repaints. Every change tells
+// the host what it needs repainted and returns the same.
+class BoardCore {
 public:
     static constexpr int kStyles = 27; // style numbers 0 to 26
 
     BoardCore();
-    ~BoardCore() override;
+    ~BoardCore();
+    BoardCore(const BoardCore&) = delete;
+    BoardCore& operator=(const BoardCore&) = delete;
 
     void SetHost(BoardHost* host) { host_ = host ? host : &noHost_; }
     BoardHost& Host() const { return *host_; }
@@ -58,6 +67,8 @@ public:
     Repaint BoardFunc(int code);
     Repaint SelectPageList(int state);
     void InsertPicture(const QString& path, bool deferred);
+    // The picture a paste places (the module's SetCopyImg export).
+    void SetCopyImage(QString path);
     void PasteCopyImage(int px, int py);
     // Drops the selection and the current node (show, toolbar click).
     void DropSelection();
@@ -69,19 +80,28 @@ public:
     // Frees every page of both lists.
     void FreeAll();
 
-    // NodeBase operations the board replaces.
-    void SetType(int style) override;
-    void Undo() override;
-    void Redo() override;
-    void ClearRedo() override;
-    void Offset(int dx, int dy, bool update) override;
-    void Discard() override { FreeAll(); }
+    // The pen settings; a style change ends an unfinished polygon.
+    void SetType(int style);
+    void SetWidth(int width) { pen_.width = width; }
+    void SetColor(COLORREF color) { pen_.color = color; }
+    const PenSettings& Pen() const { return pen_; }
+    // Forgets the pending picture once a node other than a picture is made.
+    void ClearPicture() { pen_.picture.clear(); }
+    int Style() const { return pen_.style; }
 
-    int Style() const { return type; }
+    // Undo or redo on the current page while the board is visible.
+    void Undo();
+    void Redo();
+    void ClearRedo();
+    // Moves every node of the current page.
+    void Offset(int dx, int dy, bool update);
+
     BoardPage* CurPage() const;
     PageList& List(int state) { return state == 0 ? lists_[0] : lists_[1]; }
     int BoardState() const { return boardState_; }
-    NodeBase* Current() const { return cur_; }
+    // The node being drawn or dragged, or a finished node its page owns that
+    // the board still follows (a text, for its double click); null if none.
+    NodeBase* Current() const { return drawn_ ? drawn_.get() : placed_; }
     bool Capturing() const { return capturing_; }
 
     // For the tools.
@@ -89,31 +109,38 @@ public:
     void EndCapture();
     // A node of the style with the board's settings; null without a class.
     std::unique_ptr<NodeBase> MakeNode(int style) const;
-    // Follows a node the board now owns; grabbed when it left the page.
-    void Follow(std::unique_ptr<NodeBase> node, bool grabbed);
-    // True when the current node is followed and not yet in the page.
-    bool FollowsNewNode() const { return cur_ && !curInPage_; }
-    // Takes the node at `index` out of the page and follows its drag.
-    void Grab(int index, int x, int y);
-    // Finishes the current node at (x, y) and appends it to the page.
-    Repaint FinishCurrent(int x, int y);
+    // Follows a node the board now owns (new, or taken out of its page).
+    void Follow(std::unique_ptr<NodeBase> node);
+    // True when the board owns the current node: it is not in a page.
+    bool OwnsCurrent() const { return drawn_ != nullptr; }
+    // Finishes the current new node at (x, y) and appends it to the page,
+    // recorded as taking the place `slot`.
+    Repaint FinishCurrent(int x, int y, int slot);
+    // Finishes the current node, taken out of the page at `slot` with
+    // `depth` undo records, at (x, y): it goes back to its place when it did
+    // not change, else to the top of the page as one record.
+    Repaint FinishGrabbed(int x, int y, int slot, size_t depth);
+    // Appends a node the last finished one drew (the compasses' arc) to the
+    // page, inside the last record when `joinLast`.
+    Repaint AppendDrawn(std::unique_ptr<NodeBase> node, bool joinLast);
     // Appends the current node, finished at its press, to the page.
-    Repaint AppendCurrent();
-    // Places the current picture node centred on (cx, cy) at size (w, h).
+    Repaint AppendCurrent(int slot);
+    // Places the current picture node centred on (cx, cy) at size (w, h);
+    // the board returns to the select style.
     Repaint PlacePicture(int cx, int cy, int w, int h);
+    // Ends the gesture without a node to finish (a tap that makes none).
+    void EndGestureEmpty();
     // Forgets the current node (deleted unless the page owns it).
     void DropCurrent();
 
-    int lastOp = kLastOpNone;
-    int pressIndex = 0;
-    QString copyImagePath;
-    QPoint panStart;
-    QPoint panLast;
-
 private:
     BoardTool* CurrentTool() const { return Tool(Style()); }
+    // The tool that took the press of the gesture in progress.
+    BoardTool* GestureTool() const { return Tool(gestureStyle_); }
     // Hands the change to the host and returns it.
     Repaint Emit(const Repaint& r);
+    // The common end of FinishCurrent and FinishGrabbed.
+    Repaint Finish(int x, int y, int slot, const size_t* grabDepth);
     // Ends a gesture in progress as a release at the last point; a node
     // that cannot be finished (an open polygon) is dropped.
     Repaint EndGesture();
@@ -127,14 +154,13 @@ private:
     BoardHost noHost_;
     BoardHost* host_ = &noHost_;
     std::array<std::unique_ptr<BoardTool>, kStyles> tools_;
+    PenSettings pen_;
     const int* strength_ = nullptr;
     PageList lists_[2];
     int boardState_ = 1;
-    NodeBase* cur_ = nullptr;
-    std::unique_ptr<NodeBase> curOwned_; // cur_ while the board owns it
-    bool curInPage_ = false;             // cur_ is owned by its page
-    bool curGrabbed_ = false;            // cur_ was taken out of the page at the press
-    size_t pressDepth_ = 0;              // cur_'s undo depth at the press
+    std::unique_ptr<NodeBase> drawn_; // the current node while the board owns it
+    NodeBase* placed_ = nullptr;      // the current node once its page owns it
     bool capturing_ = false;
+    int gestureStyle_ = -1;
     QPoint lastPoint_;
 };

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -116,6 +117,12 @@ public:
     virtual void UpdateGeometry() {}
     // Size at which a picture node is placed; (0, 0) for every other node.
     virtual QSize GetDisplaySize() const { return {}; }
+    // True when the board keeps following the node in its page after its
+    // release, so that a double click reaches it (a text).
+    virtual bool StaysCurrentInPage() const { return false; }
+    // After a release: a node this one drew beside itself (the compasses'
+    // arc), made with `text`, for the page to take; null for most nodes.
+    virtual std::unique_ptr<NodeBase> TakeDrawn(const QString& text) { return nullptr; }
 
     int type = 1;
     int width = 0;

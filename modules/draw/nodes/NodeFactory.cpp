@@ -28,13 +28,13 @@
 #include "Node_Text.h"
 
 namespace {
-using Maker = NodeBase* (*)();
+using Maker = std::unique_ptr<NodeBase> (*)();
 using Square30 = Node_Triangular_30;
 using Square45 = Node_Triangular_45;
 
-template <class T> NodeBase* Make()
+template <class T> std::unique_ptr<NodeBase> Make()
 {
-    return new T();
+    return std::make_unique<T>();
 }
 
 // One entry per style number; null where the style has no class yet.
@@ -74,14 +74,19 @@ bool HasNodeClass(int style)
     return style >= 0 && style <= kBackground && kMakers[style] != nullptr;
 }
 
-NodeBase* CreateNode(COLORREF color, QString text, int style, int width)
+void SetUpNode(NodeBase& node, COLORREF color, QString text, int style, int width)
+{
+    node.SetType(style);
+    node.SetWidth(width);
+    node.SetColor(color);
+    node.SetString(std::move(text));
+}
+
+std::unique_ptr<NodeBase> CreateNode(COLORREF color, QString text, int style, int width)
 {
     if (!HasNodeClass(style))
         return nullptr;
-    NodeBase* node = kMakers[style]();
-    node->SetType(style);
-    node->SetWidth(width);
-    node->SetColor(color);
-    node->SetString(std::move(text));
+    std::unique_ptr<NodeBase> node = kMakers[style]();
+    SetUpNode(*node, color, std::move(text), style, width);
     return node;
 }

@@ -31,6 +31,7 @@ public:
     // After a release in state 10: the arc node of the sweep (red, 3 pixels,
     // about the needle), or null for a sweep of 0. Leaves the state idle.
     std::unique_ptr<NodeBase> TakeArc(const QString& text);
+    std::unique_ptr<NodeBase> TakeDrawn(const QString& text) override { return TakeArc(text); }
 
     std::optional<QRegion> tipRegion;  // the lead; its box is the rotate region
     std::optional<QRegion> gripRegion; // ellipse round the pencil

@@ -82,8 +82,11 @@ TEST_F(BoardCoreTest, PencilStrokeLandsOnThePage)
     ASSERT_EQ(Page().undoOps.size(), 1u);
     EXPECT_EQ(Page().undoOps[0].kind, kPageAppend);
     EXPECT_EQ(Page().undoOps[0].after, std::vector<int>{1});
-    EXPECT_EQ(core.lastOp, 999);
     EXPECT_EQ(toolbar.clicks, 1);
+    core.Undo();
+    EXPECT_TRUE(s->hidden) << "one undo takes the stroke back";
+    core.Redo();
+    EXPECT_FALSE(s->hidden);
 }
 
 TEST_F(BoardCoreTest, EveryStrokeKindTakesTheBoardsSettings)
@@ -366,8 +369,8 @@ TEST_F(BoardCoreTest, PictureInsertKeepsTheStyleWhenUnreadable)
     ASSERT_TRUE(img.save(path, "PNG"));
     core.InsertPicture(path, true);
     EXPECT_EQ(core.Style(), kPicture);
-    EXPECT_EQ(core.GetString(), path);
-    core.copyImagePath = dir.filePath("missing.png");
+    EXPECT_EQ(core.Pen().picture, path);
+    core.SetCopyImage(dir.filePath("missing.png"));
     core.PasteCopyImage(100, 100);
     EXPECT_EQ(Page().nodes.size(), 1u);
 }

@@ -53,7 +53,7 @@ TEST_F(CanvasTest, WipeMarkerHidesWhatCameBefore)
 {
     Line(50);
     BoardPage* page = core.CurPage();
-    NodeBase* wipe = CreateNode(0, {}, kWipe, 1);
+    NodeBase* wipe = CreateNode(0, {}, kWipe, 1).release();
     page->nodes.emplace_back(wipe);
     Line(150);
     canvas.Erase(core);

@@ -13,7 +13,7 @@ namespace {
 
 NodeBase_Pen* AddStroke(BoardPage& page)
 {
-    auto* n = static_cast<NodeBase_Pen*>(CreateNode(0, {}, kPencil, 2));
+    auto* n = static_cast<NodeBase_Pen*>(CreateNode(0, {}, kPencil, 2).release());
     const int before = static_cast<int>(page.nodes.size());
     n->MouseStart(1, 1);
     n->MouseMove(5, 5);

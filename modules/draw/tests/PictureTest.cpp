@@ -198,7 +198,7 @@ TEST_F(PictureBoardTest, BadFilesAreRefusedWithABoxAndChangeNothing)
     }
     // A copied picture that cannot be read pastes nothing.
     PictureBoxes().clear();
-    core.copyImagePath = File("text.png");
+    core.SetCopyImage(File("text.png"));
     core.PasteCopyImage(200, 200);
     EXPECT_EQ(Page().nodes.size(), 1u);
     EXPECT_EQ(core.Style(), kPencil);
@@ -278,7 +278,7 @@ TEST_F(PictureBoardTest, PathsWithChineseAndSpacesAndAFileGoneBeforePlacement)
     EXPECT_EQ(core.Style(), kSelect) << "the picture that went away is no longer placed";
 
     ASSERT_TRUE(pf::Solid(path, {200, 100}, Qt::red));
-    core.copyImagePath = path;
+    core.SetCopyImage(path);
     core.PasteCopyImage(500, 500);
     ASSERT_EQ(Page().nodes.size(), 2u);
     EXPECT_EQ(QRect(QPoint(Last()->x1, Last()->y1), QPoint(Last()->x2, Last()->y2)),

@@ -20,7 +20,8 @@ namespace {
 
 std::unique_ptr<NodeBase_Graph> Drag(int style, int width, QPoint a, QPoint b)
 {
-    std::unique_ptr<NodeBase_Graph> n(static_cast<NodeBase_Graph*>(CreateNode(RGB(0, 0, 0), {}, style, width)));
+    std::unique_ptr<NodeBase_Graph> n(
+        static_cast<NodeBase_Graph*>(CreateNode(RGB(0, 0, 0), {}, style, width).release()));
     n->MouseStart(a.x(), a.y());
     n->MouseMove((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
     n->MouseMove(b.x(), b.y());

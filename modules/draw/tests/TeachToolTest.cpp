@@ -84,18 +84,18 @@ TEST(TeachTools, FactoryMakesEveryToolAndSolid)
     Prepare();
     std::unique_ptr<NodeBase> n(CreateNode(0, {}, kRuler, 1));
     EXPECT_NE(dynamic_cast<Node_Ruler*>(n.get()), nullptr);
-    n.reset(CreateNode(0, {}, kProtractor, 1));
+    n = CreateNode(0, {}, kProtractor, 1);
     EXPECT_NE(dynamic_cast<Node_Protractor*>(n.get()), nullptr);
-    n.reset(CreateNode(0, {}, kTriangular30, 1));
+    n = CreateNode(0, {}, kTriangular30, 1);
     EXPECT_NE(dynamic_cast<Node_Triangular_30*>(n.get()), nullptr);
-    n.reset(CreateNode(0, {}, kTriangular45, 1));
+    n = CreateNode(0, {}, kTriangular45, 1);
     EXPECT_NE(dynamic_cast<Node_Triangular_45*>(n.get()), nullptr);
     EXPECT_EQ(static_cast<Node_Triangular_45*>(n.get())->secondLeg, 80.0);
-    n.reset(CreateNode(0, {}, kCompasses, 1));
+    n = CreateNode(0, {}, kCompasses, 1);
     EXPECT_NE(dynamic_cast<Node_Compasses*>(n.get()), nullptr);
-    n.reset(CreateNode(0, {}, kCube, 1));
+    n = CreateNode(0, {}, kCube, 1);
     EXPECT_NE(dynamic_cast<Node_Cube*>(n.get()), nullptr);
-    n.reset(CreateNode(0, {}, kCylinder, 1));
+    n = CreateNode(0, {}, kCylinder, 1);
     EXPECT_NE(dynamic_cast<Node_Cylinder*>(n.get()), nullptr);
     EXPECT_EQ(static_cast<Node_Ruler*>(Place(kRuler, {0, 0}, {9, 0}).get())->maxLength, 1920);
 }

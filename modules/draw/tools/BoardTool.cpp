@@ -1,7 +1,6 @@
 #include "BoardTool.h"
 
 #include "BoardCore.h"
-#include "NodeType.h"
 
 Repaint BoardTool::Move(BoardCore& board, int x, int y)
 {
@@ -14,13 +13,14 @@ Repaint BoardTool::Move(BoardCore& board, int x, int y)
 
 Repaint BoardTool::Release(BoardCore& board, int x, int y)
 {
-    return board.FinishCurrent(x, y);
+    board.EndGestureEmpty();
+    return {};
 }
 
 bool BoardTool::DblClick(BoardCore& board, int x, int y)
 {
     NodeBase* cur = board.Current();
-    if (cur && cur->GetType() == kText)
+    if (cur && cur->StaysCurrentInPage())
         cur->DblClick(x, y);
     return false;
 }

@@ -4,9 +4,10 @@
 class BoardCore;
 
 // What the board does with the gestures of one style. The board keeps one
-// tool per style number (ToolFactory.h) and hands it the press, move,
-// release and double click while that style is current; each answers what
-// it needs repainted.
+// tool per style number (ToolFactory.h) and hands the press to the tool of
+// the current style, and the moves and the release of that gesture to the
+// same tool; each answers what it needs repainted. A tool keeps what its
+// gesture needs between press and release.
 class BoardTool {
 public:
     virtual ~BoardTool() = default;
@@ -15,8 +16,8 @@ public:
     virtual Repaint Press(BoardCore& board, int x, int y) = 0;
     // While the board follows a press. By default the current node follows.
     virtual Repaint Move(BoardCore& board, int x, int y);
-    // The end of a followed press. By default the current node is finished
-    // and appended to the page.
+    // The end of a followed press. By default the gesture ends with nothing
+    // to finish.
     virtual Repaint Release(BoardCore& board, int x, int y);
     // True when the double click was handled as a press. By default a text
     // node being edited gets it.

@@ -22,6 +22,14 @@ std::unique_ptr<BoardTool> CreateTool(int style)
         return std::make_unique<Tool_Picture>();
     case kChoose:
         return std::make_unique<Tool_Choose>();
+    case kRuler:
+    case kProtractor:
+    case kTriangular30:
+    case kTriangular45:
+    case kCompasses:
+        return std::make_unique<Tool_Teach>();
+    case kText:
+        return std::make_unique<Tool_Node>(true);
     default:
         break;
     }

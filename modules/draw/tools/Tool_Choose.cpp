@@ -1,16 +1,26 @@
 #include "Tool_Choose.h"
 
 #include "BoardCore.h"
-#include "Node_Choose.h"
+#include "NodeFactory.h"
 #include "NodeType.h"
+#include "Node_Choose.h"
 #include "PictureLoader.h"
+
+std::unique_ptr<NodeBase> Tool_Choose::Make(BoardCore& board)
+{
+    auto node = std::make_unique<Node_Choose>();
+    const PenSettings& pen = board.Pen();
+    SetUpNode(*node, pen.color, QString(), board.Style(), pen.width);
+    choose_ = node.get();
+    return node;
+}
 
 Repaint Tool_Choose::Release(BoardCore& board, int x, int y)
 {
-    auto* choose = dynamic_cast<Node_Choose*>(board.Current());
     BoardPage* page = board.CurPage();
-    if (!choose || !page || !board.FollowsNewNode())
+    if (!page || !board.OwnsCurrent() || board.Current() != choose_)
         return Tool_Node::Release(board, x, y);
+    Node_Choose* choose = choose_;
     choose->MouseEnd(x, y);
     board.EndCapture();
     // The page picture holds the background and the page's nodes, not the
@@ -29,7 +39,6 @@ Repaint Tool_Choose::Release(BoardCore& board, int x, int y)
         page->nodes.push_back(std::move(n));
     const int count = static_cast<int>(page->nodes.size());
     page->PushPageOp(kPageAppend, {count - 2, count - 1}, {count - 2, count - 1});
-    board.lastOp = kLastOpNone;
     board.SetType(kSelect);
     return Repaint::Of(Repaint::All);
 }

@@ -5,15 +5,15 @@
 
 Repaint Tool_Pan::Press(BoardCore& board, int x, int y)
 {
-    board.panStart = board.panLast = QPoint(x, y);
+    start_ = last_ = QPoint(x, y);
     board.BeginCapture();
     return {};
 }
 
 Repaint Tool_Pan::Move(BoardCore& board, int x, int y)
 {
-    board.Offset(x - board.panLast.x(), y - board.panLast.y(), false);
-    board.panLast = QPoint(x, y);
+    board.Offset(x - last_.x(), y - last_.y(), false);
+    last_ = QPoint(x, y);
     return Repaint::Of(Repaint::All);
 }
 
@@ -23,13 +23,11 @@ Repaint Tool_Pan::Release(BoardCore& board, int x, int y)
     BoardPage* page = board.CurPage();
     if (!page)
         return {};
-    const int dx = x - board.panLast.x(), dy = y - board.panLast.y();
+    const int dx = x - last_.x(), dy = y - last_.y();
     board.Offset(dx, dy, true);
-    board.panLast = QPoint(x, y);
+    last_ = QPoint(x, y);
     // A pan that ends where it started leaves nothing to undo.
-    if (QPoint(x, y) != board.panStart) {
-        page->PushPageOp(kPagePan, {board.panStart.x(), board.panStart.y()}, {x, y});
-        board.lastOp = kLastOpPanned;
-    }
+    if (QPoint(x, y) != start_)
+        page->PushPageOp(kPagePan, {start_.x(), start_.y()}, {x, y});
     return Repaint::Of(dx != 0 || dy != 0 ? Repaint::All : Repaint::Current);
 }

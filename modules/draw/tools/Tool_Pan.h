@@ -1,4 +1,6 @@
 #pragma once
+#include <QPoint>
+
 #include "BoardTool.h"
 
 // The pan tool: the whole page follows the pointer; the end of a pan that
@@ -8,4 +10,8 @@ public:
     Repaint Press(BoardCore& board, int x, int y) override;
     Repaint Move(BoardCore& board, int x, int y) override;
     Repaint Release(BoardCore& board, int x, int y) override;
+
+private:
+    QPoint start_; // where the pan was pressed
+    QPoint last_;  // where the page was last moved to
 };

@@ -19,14 +19,19 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
             continue;
         const int r = node->HitTest(x, y);
         if (IsGrab(r)) {
-            board.Grab(i, x, y);
+            // The node leaves the list while it is dragged.
+            board.Follow(std::move(page->nodes[i]));
+            grabIndex_ = i;
+            grabDepth_ = node->undoOps.size();
+            node->MouseStart(x, y);
+            board.BeginCapture();
+            board.ClearRedo();
             return Repaint::Of(Repaint::All);
         }
         if (r == kHitClose) {
             SelectedNode = nullptr;
             node->MouseStart(x, y);
             page->PushPageOp(kPageDelete, {i}, {i});
-            board.lastOp = kLastOpDeleted;
             board.ClearRedo();
             return Repaint::Of(Repaint::All);
         }
@@ -35,8 +40,22 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
     }
     if (SelectedNode) {
         SelectedNode = nullptr;
-        board.lastOp = kLastOpNone;
         return Repaint::Of(Repaint::All);
     }
     return {};
+}
+
+Repaint Tool_Select::Release(BoardCore& board, int x, int y)
+{
+    NodeBase* node = board.Current();
+    if (!board.Capturing() || !node || !board.OwnsCurrent())
+        return BoardTool::Release(board, x, y);
+    Repaint r = board.FinishGrabbed(x, y, grabIndex_, grabDepth_);
+    if (board.Capturing() || !board.CurPage())
+        return r; // the node goes on, or went with its page
+    // A node the drag drew lies in the page record of the drag, if any.
+    const bool changed = node->undoOps.size() > grabDepth_;
+    if (std::unique_ptr<NodeBase> drawn = node->TakeDrawn(board.Pen().picture))
+        r |= board.AppendDrawn(std::move(drawn), changed);
+    return r;
 }
