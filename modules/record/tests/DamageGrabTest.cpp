@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -14,6 +17,7 @@
 #include "RecordSettings.h"
 #include "TestWindows.h"
 #include "VideoPick.h"
+#include "process/Process.h"
 #include "x11/ScreenDamage.h"
 
 using plat::x11::ScreenDamage;
@@ -97,6 +101,63 @@ int DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
         n += std::memcmp(&a[i], &b[i], 3) != 0; // the fourth byte is not used
     return n;
 }
+
+// An X server of the test's own, started without the DAMAGE extension; it
+// names its display on its output.
+class ServerWithoutDamage {
+public:
+    ServerWithoutDamage()
+    {
+        const std::vector<std::string> argv = {XVFB,         "-displayfd", "1",   "-screen",    "0",
+                                               "640x480x24", "-nolisten",  "tcp", "-extension", "DAMAGE"};
+        if (!plat::SpawnProcess(argv, true, &child_, &output))
+            return;
+        // Up to 10 s for the server to come up: a line with only a number.
+        for (int i = 0; i < 100 && display.empty(); ++i) {
+            pollfd p{child_.outputFd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[256];
+            const ssize_t n = read(child_.outputFd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            output.append(buf, static_cast<std::size_t>(n));
+            std::size_t start = 0;
+            for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+                const std::string line = output.substr(start, end - start);
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    display = ":" + line;
+            }
+        }
+    }
+    ~ServerWithoutDamage()
+    {
+        if (child_.pid > 0) {
+            plat::EndProcess(child_.pid, 3000);
+            plat::WaitProcess(child_.pid);
+        }
+        if (child_.outputFd >= 0)
+            close(child_.outputFd);
+    }
+    std::string display;
+    std::string output;
+
+private:
+    plat::ChildProcess child_;
+};
+
+// Points the X clients made in its life at another display.
+class DisplayAs {
+public:
+    explicit DisplayAs(const std::string& display) : before_(std::getenv("DISPLAY"))
+    {
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayAs() { setenv("DISPLAY", before_.c_str(), 1); }
+
+private:
+    std::string before_;
+};
 
 } // namespace
 
@@ -184,4 +245,36 @@ TEST_F(DamageGrabTest, ChangedPartsGiveTheSamePicturesAsWholeGrabs)
     whole.Stop();
     windows.Destroy(own);
     windows.Destroy(moving);
+}
+
+// A server without DAMAGE: the grabber reads and hands on every picture
+// whole, and the pictures follow the screen.
+TEST_F(DamageGrabTest, WithoutTheExtensionEveryPictureIsWhole)
+{
+    ServerWithoutDamage server;
+    ASSERT_FALSE(server.display.empty()) << server.output;
+    DisplayAs bare(server.display);
+    ScreenDamage damage;
+    std::string why;
+    EXPECT_FALSE(damage.Open(&why));
+    EXPECT_NE(why.find("DAMAGE"), std::string::npos) << why;
+
+    TestWindows there;
+    ASSERT_TRUE(there.Ok());
+    const auto win = there.Create(100, 100, 200, 100, 0x3060A0, false);
+    RecordSettings::Get().SetRect(RECT{100, 100, 300, 200}, false); // the pointer rests at the centre, outside
+    RecordClock clock;
+    VideoPick pick(&clock, 25);
+    ASSERT_EQ(pick.StartAndWait(), 0);
+    clock.Start();
+    pick.Go();
+    Feed feed(pick, 200, 100);
+    for (const std::uint32_t colour : {0x3060A0u, 0xA06030u, 0x30A060u}) {
+        there.Recolour(win, colour);
+        ASSERT_TRUE(feed.Until(clock.Now()));
+        EXPECT_EQ(PixelAt(feed.picture.data(), 200 * 4, 100, 50), colour);
+    }
+    EXPECT_EQ(feed.fromParts, 0);
+    pick.Stop();
+    there.Destroy(win);
 }
