@@ -104,6 +104,13 @@ FramePtr PictureConverter::Convert(const std::uint8_t* picture, const ChangeMask
         if (!kept_)
             return nullptr;
     }
+    if ((!keptValid_ || !changed->Empty()) && !av_frame_is_writable(kept_.get())) {
+        // A frame handed out still shows the picture before: go on in a copy.
+        FramePtr k = NewFrame();
+        if (!k || (keptValid_ && av_frame_copy(k.get(), kept_.get()) < 0))
+            return nullptr;
+        kept_ = std::move(k);
+    }
     if (!keptValid_) {
         ConvertWhole(picture, kept_.get());
         keptValid_ = true;
@@ -116,8 +123,9 @@ FramePtr PictureConverter::Convert(const std::uint8_t* picture, const ChangeMask
                           k->data[1] + static_cast<std::size_t>(r.y / 2) * k->linesize[1] + r.x / 2, k->linesize[1],
                           k->data[2] + static_cast<std::size_t>(r.y / 2) * k->linesize[2] + r.x / 2, k->linesize[2]);
     }
-    FramePtr f = NewFrame();
-    if (f && av_frame_copy(f.get(), kept_.get()) < 0)
+    // The frame handed out shares the kept frame's memory until either changes.
+    FramePtr f(av_frame_alloc());
+    if (!f || av_frame_ref(f.get(), kept_.get()) < 0)
         return nullptr;
     return f;
 }

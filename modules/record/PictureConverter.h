@@ -24,8 +24,9 @@ using FramePtr = std::unique_ptr<AVFrame, AVFrameFree>;
 //
 // Told which parts of a picture changed since the picture before it (every
 // picture is given, in order), it converts only those parts into a frame it
-// keeps, and hands out a copy; a picture that mostly changed is converted
-// whole, as without the parts.
+// keeps and hands out a reference to that frame's memory (copied first when
+// a frame handed out earlier still holds it); a picture that mostly changed
+// is converted whole, as without the parts.
 class PictureConverter {
 public:
     PictureConverter(int width, int height);
@@ -37,7 +38,8 @@ public:
     // A frame of its own for each picture (reused once given back).
     // `changed` null: the whole picture changed.
     FramePtr Convert(const std::uint8_t* picture, const ChangeMask* changed = nullptr);
-    // A frame no longer needed; kept for reuse when nothing else holds it.
+    // A frame no longer needed; kept for reuse when nothing else holds its
+    // memory.
     void Recycle(FramePtr frame);
 
     // Rows of `srcStride` bytes; even width and height.

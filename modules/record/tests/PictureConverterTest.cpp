@@ -92,7 +92,8 @@ void Paint(std::vector<std::uint8_t>& pic, int w, int x0, int y0, int rw, int rh
 
 // A picture converted from its changed parts onto the picture before it is
 // the same frame as the picture converted whole, through a sequence that
-// goes from whole pictures to parts and back.
+// goes from whole pictures to parts and back; a frame still held (waiting
+// for the encoder) keeps its own picture while later ones are made.
 TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
 {
     const int w = 200, h = 120; // tiles cut at the right and lower edges
@@ -115,6 +116,8 @@ TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
     std::vector<std::uint8_t> pic(static_cast<std::size_t>(w) * h * 4, 0);
     PictureConverter parts(w, h), whole(w, h);
     unsigned seed = 1;
+    std::vector<std::pair<FramePtr, std::vector<std::uint8_t>>> held; // every other frame
+    bool hold = false;
     for (const auto& s : steps) {
         ChangeMask m;
         m.Reset(w, h);
@@ -126,7 +129,11 @@ TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
         FramePtr b = whole.Convert(pic.data());
         ASSERT_TRUE(a && b) << s.name;
         EXPECT_EQ(Planes(a.get(), w, h), Planes(b.get(), w, h)) << s.name;
+        if ((hold = !hold))
+            held.emplace_back(std::move(a), Planes(b.get(), w, h));
         parts.Recycle(std::move(a));
         whole.Recycle(std::move(b));
     }
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(Planes(held[i].first.get(), w, h), held[i].second) << "held frame " << i;
 }
