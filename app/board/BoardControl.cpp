@@ -7,7 +7,9 @@
 #include "FileDialogs.h"
 #include "ModuleFacade.h"
 #include "PathUtil.h"
-#include "ToolbarControl.h"
+#include "RecordControl.h"
+#include "ScreenSettle.h"
+#include "ToolbarState.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
@@ -25,33 +27,42 @@ private:
 };
 } // namespace
 
-BoardControl::BoardControl(ToolbarControl& t) : t_(t) {}
+BoardControl::BoardControl(ToolbarView& view, ModuleFacade& modules, RecordControl& record, ScreenSettle& settle,
+                           ToolbarShape& shape, const SlideShow& show)
+    : view_(view), modules_(modules), record_(record), settle_(settle), shape_(shape), show_(show)
+{
+}
 
 void BoardControl::ShowDeskPicture(int k)
 {
-    t_.view.ShowButtonPicture(button::Desk, k + 1);
+    view_.ShowButtonPicture(button::Desk, k + 1);
+}
+
+void BoardControl::SetBoardState(tav_board::BoardList list)
+{
+    boardState_ = list;
+    modules_.tavDraw_SetBoardState(list);
 }
 
 bool BoardControl::BoardShown() const
 {
-    return t_.modules.tavDraw_GetShow();
+    return modules_.tavDraw_GetShow();
 }
 
 void BoardControl::TargetBoard()
 {
-    t_.record.SetFrameHideWhenFullScreen(false);
-    t_.modules.tavRecord_SetHwnd(t_.state.BoardWindow, 1, 0);
+    record_.SetFrameHideWhenFullScreen(false);
+    modules_.tavRecord_SetHwnd(boardWindow_, 1, 0);
 }
 
 void BoardControl::ReturnTarget()
 {
-    const ToolbarState& s = t_.state;
-    if (!s.SlideShowLayout && s.SlideShowKind == 0) {
-        t_.record.SetFrameHideWhenFullScreen(true);
-        t_.modules.tavRecord_SetHwnd(nullptr, 0, 0);
+    if (!shape_.SlideShowLayout && show_.kind == SlideShowKind::NoShow) {
+        record_.SetFrameHideWhenFullScreen(true);
+        modules_.tavRecord_SetHwnd(nullptr, 0, 0);
     } else {
-        t_.record.SetFrameHideWhenFullScreen(false);
-        t_.modules.tavRecord_SetHwnd(s.SlideShowWindow, 2, 0);
+        record_.SetFrameHideWhenFullScreen(false);
+        modules_.tavRecord_SetHwnd(show_.window, 2, 0);
     }
 }
 
@@ -59,12 +70,11 @@ void BoardControl::ShowBoard()
 {
     if (opening_)
         return;
-    ToolbarState& s = t_.state;
-    ModuleFacade& m = t_.modules;
-    ToolbarView& v = t_.view;
-    if (!s.WhiteboardFromShow)
+    ModuleFacade& m = modules_;
+    ToolbarView& v = view_;
+    if (!whiteboardFromShow_)
         ShowDeskPicture(0);
-    s.BoardShownOnce = true;
+    boardShownOnce_ = true;
     if (BoardShown()) {
         TargetBoard();
         m.tavDraw_Show(true);
@@ -73,30 +83,29 @@ void BoardControl::ShowBoard()
         return;
     }
     Busy busy(opening_);
-    const bool frameVisible = t_.record.RecordFrameVisible();
+    const bool frameVisible = record_.RecordFrameVisible();
     m.tavCamera_TempHideCamera();
     m.tavPlayer_TempHideVideo();
     const QString file = GetTempDir() + NewGuidString() + QStringLiteral(".bmp");
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
     v.ClosePanels();
-    t_.record.ShowRecordFrame(false);
+    record_.ShowRecordFrame(false);
     v.Hide();
-    t_.settle.Wait(kSettleMs);
+    settle_.Wait(kSettleMs);
     // A picture that cannot be written still gives a page, without a background.
     if (SaveScreenRectToFile(file, desktop.left(), desktop.top(), desktop.left() + desktop.width(),
                              desktop.top() + desktop.height()))
-        s.LastDesktopPicture = file;
+        lastDesktopPicture_ = file;
     else
-        s.LastDesktopPicture.clear();
-    t_.record.ShowRecordFrame(frameVisible);
-    s.BoardState = tav_board::kScreenNotes;
-    m.tavDraw_SetBoardState(tav_board::kScreenNotes);
+        lastDesktopPicture_.clear();
+    record_.ShowRecordFrame(frameVisible);
+    SetBoardState(tav_board::kScreenNotes);
     m.tavDraw_BoardFunc(tav_board::kAppendPage);
     m.tavDraw_SetBgImg(file);
     TargetBoard();
     m.tavDraw_Show(true);
-    if (s.ToolbarMode != toolbar::Tray) {
+    if (!shape_.InTray()) {
         v.Show();
         v.Raise();
     }
@@ -106,28 +115,26 @@ void BoardControl::ShowBoard()
 
 void BoardControl::ShowWhiteBoard()
 {
-    ToolbarState& s = t_.state;
-    s.BoardState = tav_board::kWhiteboard;
-    t_.modules.tavDraw_SetBoardState(tav_board::kWhiteboard);
-    if (!s.WhiteboardPageMade) {
-        s.WhiteboardPageMade = true;
-        t_.modules.tavDraw_BoardFunc(tav_board::kAppendPage);
+    SetBoardState(tav_board::kWhiteboard);
+    if (!whiteboardPageMade_) {
+        whiteboardPageMade_ = true;
+        modules_.tavDraw_BoardFunc(tav_board::kAppendPage);
     }
     const bool wasShown = BoardShown();
     TargetBoard();
-    t_.modules.tavDraw_Show(true);
-    t_.view.Raise();
-    if (!wasShown)
-        t_.panels.SelectPen(0);
+    modules_.tavDraw_Show(true);
+    view_.Raise();
+    if (!wasShown && onWhiteboardOpened)
+        onWhiteboardOpened();
 }
 
 void BoardControl::ShowDesk()
 {
     if (!BoardShown())
         return;
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     ReturnTarget();
-    t_.modules.tavDraw_Show(false);
+    modules_.tavDraw_Show(false);
     ShowDeskPicture(1);
 }
 
@@ -135,26 +142,26 @@ void BoardControl::BackToBoard()
 {
     if (BoardShown())
         return;
-    t_.view.ClosePanels();
-    t_.modules.tavDraw_Show(true);
-    t_.view.Raise();
+    view_.ClosePanels();
+    modules_.tavDraw_Show(true);
+    view_.Raise();
     ShowDeskPicture(0);
 }
 
 void BoardControl::BackToSlideShow()
 {
-    if (!t_.state.WhiteboardFromShow)
+    if (!whiteboardFromShow_)
         return;
-    t_.state.WhiteboardFromShow = false;
+    whiteboardFromShow_ = false;
     ReturnTarget();
-    t_.modules.tavDraw_Show(false);
+    modules_.tavDraw_Show(false);
 }
 
 void BoardControl::OnDeskButton()
 {
     static void (BoardControl::*const kByPicture[])() = {&BoardControl::ShowDesk, &BoardControl::BackToBoard,
                                                          &BoardControl::BackToSlideShow};
-    int state = t_.view.ButtonState(button::Desk);
+    int state = view_.ButtonState(button::Desk);
     if (state < 0)
         state = 0;
     if (state < 3)
@@ -164,7 +171,7 @@ void BoardControl::OnDeskButton()
 void BoardControl::OnWhiteBoardButton()
 {
     // The button command has already dropped the board's selection.
-    if (t_.state.SlideShowLayout)
+    if (shape_.SlideShowLayout)
         OnWhiteBoardFromShow();
     else
         ShowWhiteBoard();
@@ -172,24 +179,23 @@ void BoardControl::OnWhiteBoardButton()
 
 void BoardControl::OnWhiteBoardFromShow()
 {
-    t_.state.WhiteboardFromShow = true;
+    whiteboardFromShow_ = true;
     ShowDeskPicture(2);
-    t_.state.SlideShowLayout = false;
-    t_.view.Layout();
+    shape_.SlideShowLayout = false;
+    view_.Layout();
     ShowWhiteBoard();
 }
 
 void BoardControl::PreviousPage()
 {
     if (BoardShown()) {
-        t_.modules.tavDraw_BoardFunc(tav_board::kPreviousPage);
+        modules_.tavDraw_BoardFunc(tav_board::kPreviousPage);
         return;
     }
-    if (!t_.state.BoardShownOnce)
+    if (!boardShownOnce_)
         return;
-    t_.state.BoardState = tav_board::kScreenNotes;
-    t_.modules.tavDraw_SetBoardState(tav_board::kScreenNotes);
-    t_.modules.tavDraw_Show(true);
-    t_.view.Raise();
+    SetBoardState(tav_board::kScreenNotes);
+    modules_.tavDraw_Show(true);
+    view_.Raise();
     ShowDeskPicture(0);
 }

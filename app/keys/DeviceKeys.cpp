@@ -14,7 +14,11 @@
 #include "LogWriter.h"
 #include "ModuleFacade.h"
 #include "RecordPrompt.h"
-#include "ToolbarControl.h"
+#include "BoardControl.h"
+#include "PanelDispatch.h"
+#include "RecordControl.h"
+#include "ToolbarCommands.h"
+#include "ToolbarState.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
@@ -100,7 +104,10 @@ private:
     std::vector<int> codes_;
 };
 
-DeviceKeys::DeviceKeys(ToolbarControl& t) : t_(t), dropped_(std::make_unique<DroppedKeys>())
+DeviceKeys::DeviceKeys(ToolbarView& view, ModuleFacade& modules, ToolbarShape& shape, ToolbarCommands& commands,
+                       PanelDispatch& panels, BoardControl& board, RecordControl& record)
+    : view_(view), modules_(modules), shape_(shape), commands_(commands), panels_(panels), board_(board),
+      record_(record), dropped_(std::make_unique<DroppedKeys>())
 {
     LoadKeyMap();
 }
@@ -129,30 +136,30 @@ plat::LRESULT DeviceKeys::OnDeviceKey(plat::WPARAM wp, plat::LPARAM)
 int DeviceKeys::Width(int w) const
 {
     if (w == kWidthP1)
-        return t_.view.PenKindChoice(1).width;
+        return view_.PenKindChoice(1).width;
     if (w == kWidthP2)
-        return t_.view.PenKindChoice(2).width;
+        return view_.PenKindChoice(2).width;
     return w;
 }
 
 COLORREF DeviceKeys::Color(COLORREF c) const
 {
-    return c == kColorC1 ? t_.view.PenKindChoice(1).color : c;
+    return c == kColorC1 ? view_.PenKindChoice(1).color : c;
 }
 
 void DeviceKeys::Command(int id)
 {
-    t_.commands.OnCommand(id);
+    commands_.OnCommand(id);
 }
 
 void DeviceKeys::Run(const KeyEntry& e, int code)
 {
-    PanelDispatch& p = t_.panels;
+    PanelDispatch& p = panels_;
     switch (e.action) {
     case KeyAction::Nothing:
         break;
     case KeyAction::Box:
-        record_prompt::Box(t_.view.Owner(), QStringLiteral("%1 没有响应").arg(code), QStringLiteral("提示"));
+        record_prompt::Box(view_.Owner(), QStringLiteral("%1 没有响应").arg(code), QStringLiteral("提示"));
         break;
     case KeyAction::Undo:
         Command(button::Undo);
@@ -161,7 +168,7 @@ void DeviceKeys::Run(const KeyEntry& e, int code)
         Command(button::Record);
         break;
     case KeyAction::Stop:
-        t_.record.StopRecord();
+        record_.StopRecord();
         break;
     case KeyAction::WebOrStop:
         Command(button::WebOrStop);
@@ -215,7 +222,7 @@ void DeviceKeys::Run(const KeyEntry& e, int code)
         p.OpenDocCamera();
         break;
     case KeyAction::RegionShot:
-        t_.record.RegionShot();
+        record_.RegionShot();
         break;
     case KeyAction::WidthUp:
         StepWidth(1);
@@ -259,27 +266,27 @@ void DeviceKeys::Run(const KeyEntry& e, int code)
 // The width never goes below 1: the board takes no pen of width 0 or less.
 void DeviceKeys::StepWidth(int delta)
 {
-    t_.panels.SetPenWidth(std::max(1, t_.state.CurrentWidth + delta));
+    panels_.SetPenWidth(std::max(1, panels_.CurrentWidth() + delta));
 }
 
 void DeviceKeys::KeyPenPanel()
 {
-    Command(t_.state.SlideShowLayout ? button::ShowPen : button::Pen);
+    Command(shape_.SlideShowLayout ? button::ShowPen : button::Pen);
 }
 
 void DeviceKeys::PenInColor(int item, COLORREF color, int width)
 {
-    t_.panels.SelectPen(item);
-    t_.panels.SetPenColor(color);
-    t_.panels.SetPenWidth(width);
+    panels_.SelectPen(item);
+    panels_.SetPenColor(color);
+    panels_.SetPenWidth(width);
 }
 
 void DeviceKeys::KeyPenColor(COLORREF color, int width)
 {
-    if (t_.state.SlideShowLayout) {
-        t_.view.ClosePanels();
-        t_.modules.tavPPT_Func(kShowPen);
-        t_.modules.tavPPT_SetColor(color);
+    if (shape_.SlideShowLayout) {
+        view_.ClosePanels();
+        modules_.tavPPT_Func(kShowPen);
+        modules_.tavPPT_SetColor(color);
         return;
     }
     PenInColor(0, color, width);
@@ -287,9 +294,9 @@ void DeviceKeys::KeyPenColor(COLORREF color, int width)
 
 void DeviceKeys::KeyHighlighter(int width)
 {
-    if (t_.state.SlideShowLayout) {
-        t_.view.ClosePanels();
-        t_.modules.tavPPT_Func(kShowHighlighter);
+    if (shape_.SlideShowLayout) {
+        view_.ClosePanels();
+        modules_.tavPPT_Func(kShowHighlighter);
         return;
     }
     PenInColor(1, kYellow, width);
@@ -297,65 +304,65 @@ void DeviceKeys::KeyHighlighter(int width)
 
 void DeviceKeys::KeyEraser()
 {
-    if (t_.state.SlideShowLayout) {
-        t_.view.ClosePanels();
-        t_.modules.tavPPT_Func(kShowEraser);
+    if (shape_.SlideShowLayout) {
+        view_.ClosePanels();
+        modules_.tavPPT_Func(kShowEraser);
         return;
     }
-    t_.panels.SelectPointEraser();
+    panels_.SelectPointEraser();
 }
 
 void DeviceKeys::KeyClear()
 {
-    t_.view.ClosePanels();
-    if (t_.state.SlideShowLayout)
-        t_.modules.tavPPT_Func(kShowClear);
+    view_.ClosePanels();
+    if (shape_.SlideShowLayout)
+        modules_.tavPPT_Func(kShowClear);
     else
-        t_.modules.tavDraw_BoardFunc(kClearPage);
+        modules_.tavDraw_BoardFunc(kClearPage);
 }
 
 void DeviceKeys::KeyPrevPage()
 {
-    if (t_.state.SlideShowLayout)
-        t_.modules.tavPPT_Func(kShowPrev);
+    if (shape_.SlideShowLayout)
+        modules_.tavPPT_Func(kShowPrev);
     else
         Command(button::PreviousPage);
 }
 
 void DeviceKeys::KeyNextPage()
 {
-    if (t_.state.SlideShowLayout) {
-        t_.modules.tavPPT_Func(kShowNext);
+    if (shape_.SlideShowLayout) {
+        modules_.tavPPT_Func(kShowNext);
         return;
     }
-    t_.modules.tavDraw_ClickTavDlg();
-    if (t_.modules.tavDraw_GetShow())
-        t_.modules.tavDraw_BoardFunc(kNextPage);
+    modules_.tavDraw_ClickTavDlg();
+    if (modules_.tavDraw_GetShow())
+        modules_.tavDraw_BoardFunc(kNextPage);
 }
 
 void DeviceKeys::KeyDesk()
 {
-    if (t_.state.SlideShowLayout) {
-        t_.view.ClosePanels();
-        t_.modules.tavPPT_Func(kShowArrow);
+    if (shape_.SlideShowLayout) {
+        view_.ClosePanels();
+        modules_.tavPPT_Func(kShowArrow);
         return;
     }
-    t_.modules.tavDraw_ClickTavDlg();
-    t_.board.OnDeskButton();
+    modules_.tavDraw_ClickTavDlg();
+    board_.OnDeskButton();
 }
 
 void DeviceKeys::KeyToolbar()
 {
-    ToolbarState& s = t_.state;
+    ToolbarShape& s = shape_;
     if (s.ToolbarMode == toolbar::Tray) {
-        t_.view.Show();
+        view_.Show();
         s.ToolbarMode = toolbar::Expanded;
-        t_.view.Layout();
+        view_.Layout();
     } else if (s.ToolbarMode == toolbar::Collapsed) {
         s.ToolbarMode = toolbar::Expanded;
-        t_.view.Layout();
+        view_.Layout();
     } else {
-        t_.commands.Minimize();
+        commands_.Minimize();
     }
 }
 
@@ -366,8 +373,7 @@ void DeviceKeys::KeyCustom(int n)
         label = DefaultCustomKey(n);
     const CustomKeyLabel* entry = FindCustomKeyLabel(label);
     if (!entry) {
-        record_prompt::Box(t_.view.Owner(), QStringLiteral("快捷键设置：%1 没有响应").arg(label),
-                           QStringLiteral("提示"));
+        record_prompt::Box(view_.Owner(), QStringLiteral("快捷键设置：%1 没有响应").arg(label), QStringLiteral("提示"));
         return;
     }
     RunCustom(entry->action);
@@ -375,7 +381,7 @@ void DeviceKeys::KeyCustom(int n)
 
 void DeviceKeys::RunCustom(CustomAction a)
 {
-    PanelDispatch& p = t_.panels;
+    PanelDispatch& p = panels_;
     switch (a) {
     case CustomAction::YellowPencil:
         KeyPenColor(kYellow, Width(kWidthP1));
@@ -438,10 +444,10 @@ void DeviceKeys::RunCustom(CustomAction a)
         p.SelectPan();
         break;
     case CustomAction::RegionShot:
-        t_.record.RegionShot();
+        record_.RegionShot();
         break;
     case CustomAction::FullScreenShot:
-        t_.record.FullScreenShot();
+        record_.FullScreenShot();
         break;
     case CustomAction::Desk:
         KeyDesk();

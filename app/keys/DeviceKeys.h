@@ -5,8 +5,14 @@
 #include "KeyMaps.h"
 #include "WinTypes.h"
 
-class ToolbarControl;
+class BoardControl;
 class DroppedKeys;
+class ModuleFacade;
+class PanelDispatch;
+class RecordControl;
+class ToolbarCommands;
+class ToolbarView;
+struct ToolbarShape;
 
 // The pen and tablet keys (WM_DEVICE_KEY): the code goes through the key
 // map in force and its action acts on the slide show in the slide-show
@@ -14,7 +20,8 @@ class DroppedKeys;
 // at start; otherwise 6).
 class DeviceKeys {
 public:
-    explicit DeviceKeys(ToolbarControl& t);
+    DeviceKeys(ToolbarView& view, ModuleFacade& modules, ToolbarShape& shape, ToolbarCommands& commands,
+               PanelDispatch& panels, BoardControl& board, RecordControl& record);
     ~DeviceKeys();
 
     plat::LRESULT OnDeviceKey(plat::WPARAM code, plat::LPARAM);
@@ -44,7 +51,13 @@ private:
     void Command(int id);
     void PenInColor(int item, COLORREF color, int width);
 
-    ToolbarControl& t_;
+    ToolbarView& view_;
+    ModuleFacade& modules_;
+    ToolbarShape& shape_;
+    ToolbarCommands& commands_;
+    PanelDispatch& panels_;
+    BoardControl& board_;
+    RecordControl& record_;
     int map_ = device_keys::kDefaultKeyMap;
     std::unique_ptr<DroppedKeys> dropped_;
 };

@@ -13,12 +13,13 @@
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "RecordStates.h"
-#include "ThiDlg_Record.h"
 #include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Save.h"
 #include "ThiDlg_Screenshot.h"
 #include "ThiDlg_Twinkle.h"
-#include "ToolbarControl.h"
+#include "RecordView.h"
+#include "ScreenSettle.h"
+#include "ToolbarState.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
@@ -36,54 +37,43 @@ private:
 };
 } // namespace
 
-RecordControl::RecordControl(ToolbarControl& t) : t_(t) {}
-
-// The window stops the zoom timer (ReleaseRecording) before it goes.
-RecordControl::~RecordControl()
+RecordControl::RecordControl(ToolbarView& view, RecordView& windows, ModuleFacade& modules, ScreenSettle& settle,
+                             const ToolbarShape& shape)
+    : view_(view), windows_(windows), modules_(modules), settle_(settle), shape_(shape)
 {
-    delete panel_;
-    delete twinkle_;
 }
 
 void RecordControl::InitRecording()
 {
-    twinkle_ = new ThiDlg_Twinkle(t_.modules);
-    twinkle_->hideWhenFullScreen = true;
-    twinkle_->Init();
-    twinkle_->hide();
-    panel_ = new ThiDlg_Record(t_.modules, t_.view.Hwnd());
+    windows_.Create(view_.Hwnd());
 }
 
+// The window stops the zoom timer here before it goes.
 void RecordControl::ReleaseRecording()
 {
-    t_.view.StopTimer(t_.state.ZoomTimerId);
-    delete panel_;
-    panel_ = nullptr;
-    delete twinkle_;
-    twinkle_ = nullptr;
+    view_.StopTimer(kZoomTimer);
+    windows_.Release();
 }
 
 void RecordControl::ShowToolbarUnlessTray()
 {
-    if (t_.state.ToolbarMode != toolbar::Tray)
-        t_.view.Show();
+    if (!shape_.InTray())
+        view_.Show();
 }
 
 void RecordControl::RecordCommand()
 {
     if (busy_)
         return;
-    t_.modules.tavDraw_ClickTavDlg();
-    if (t_.state.RecordState == tav_record::kIdle && !panel_->isVisible()) {
-        t_.view.ClosePanels();
-        t_.view.Hide();
-        if (t_.modules.tavDraw_GetShow())
-            t_.modules.tavDraw_Show(true);
-        twinkle_->SetArea(RecordSection.ReadRecordRect());
-        twinkle_->show();
-        twinkle_->UpdateRegion();
-        panel_->LoadOptions();
-        panel_->ShowPanel(true);
+    modules_.tavDraw_ClickTavDlg();
+    if (recordState_ == tav_record::kIdle && !windows_.PanelShown()) {
+        view_.ClosePanels();
+        view_.Hide();
+        if (modules_.tavDraw_GetShow())
+            modules_.tavDraw_Show(true);
+        windows_.SetFrameArea(RecordSection.ReadRecordRect());
+        windows_.ShowFrame();
+        windows_.OpenPanel();
         return;
     }
     RecordButton(false);
@@ -93,11 +83,10 @@ void RecordControl::RecordButton(bool hideToolbar)
 {
     if (busy_)
         return;
-    ToolbarState& s = t_.state;
-    ToolbarView& v = t_.view;
-    if (s.RecordState == tav_record::kIdle) {
-        panel_->HidePanel();
-        const RECT a = twinkle_->area;
+    ToolbarView& v = view_;
+    if (recordState_ == tav_record::kIdle) {
+        windows_.HidePanel();
+        const RECT a = windows_.FrameArea();
         RecordSection.WriteRecordRect(a.left, a.top, a.right, a.bottom);
         if (!StartRecord())
             return;
@@ -105,22 +94,22 @@ void RecordControl::RecordButton(bool hideToolbar)
             v.Hide();
         else
             ShowToolbarUnlessTray();
-        s.RecordState = tav_record::kStart;
-        panel_->hide();
+        recordState_ = tav_record::kStart;
+        windows_.DropPanel();
         v.ShowButtonPicture(button::WebOrStop, 2);
         v.ShowButtonPicture(button::Record, 2);
         v.ShowButtonPicture(button::ShowRecord, 2);
         v.EnableButton(button::ShowStop, true);
-    } else if (s.RecordState == tav_record::kStart || s.RecordState == tav_record::kResume) {
-        t_.modules.tavRecord_Video_SetState(tav_record::kPause);
-        s.RecordState = tav_record::kPause;
-        twinkle_->blinking = false;
+    } else if (recordState_ == tav_record::kStart || recordState_ == tav_record::kResume) {
+        modules_.tavRecord_Video_SetState(tav_record::kPause);
+        recordState_ = tav_record::kPause;
+        windows_.SetBlinking(false);
         v.ShowButtonPicture(button::Record, 3);
         v.ShowButtonPicture(button::ShowRecord, 3);
-    } else if (s.RecordState == tav_record::kPause) {
-        t_.modules.tavRecord_Video_SetState(tav_record::kResume);
-        s.RecordState = tav_record::kResume;
-        twinkle_->blinking = true;
+    } else if (recordState_ == tav_record::kPause) {
+        modules_.tavRecord_Video_SetState(tav_record::kResume);
+        recordState_ = tav_record::kResume;
+        windows_.SetBlinking(true);
         v.ShowButtonPicture(button::Record, 2);
         v.ShowButtonPicture(button::ShowRecord, 2);
     }
@@ -129,34 +118,32 @@ void RecordControl::RecordButton(bool hideToolbar)
 int RecordControl::StartRecord()
 {
     BusyScope busy(busy_);
-    twinkle_->show();
-    twinkle_->blinking = true;
-    twinkle_->recordMode = true;
-    twinkle_->UpdateVisible();
-    if (!twinkle_->SetArea(twinkle_->area)) {
-        LeaveRecordMode();
-        panel_->hide();
-        record_prompt::Box(t_.view.Owner(), QStringLiteral("录制区域不正确，请重新输入!"), QString());
-        panel_->ShowPanel(true);
+    windows_.EnterRecordMode();
+    if (!windows_.SetFrameArea(windows_.FrameArea())) {
+        windows_.LeaveRecordMode();
+        windows_.DropPanel();
+        record_prompt::Box(view_.Owner(), QStringLiteral("录制区域不正确，请重新输入!"), QString());
+        windows_.ShowPanel();
         return 0;
     }
-    t_.view.EnableButton(button::EditOrZoom, true);
-    t_.view.ShowButtonPicture(button::EditOrZoom, 2);
-    t_.view.ShowButtonPicture(button::ShowZoom, 1);
-    t_.state.RecordFile = GetTempDir() + NewGuidString() + QStringLiteral(".mp4");
-    ModuleFacade& m = t_.modules;
-    m.tavRecord_SetName(t_.state.RecordFile.toStdString().c_str());
-    m.tavRecord_SetHwnd(t_.view.Hwnd(), 3, panel_->main ? 0 : 1);
-    m.tavRecord_SetFps(panel_->fps);
-    m.tavRecord_SetZoomFrames(panel_->fps * panel_->zoom);
-    m.tavRecord_SetAudioEnable(panel_->audio_enable);
-    m.tavRecord_SetVolume(panel_->audio_volume);
+    view_.EnableButton(button::EditOrZoom, true);
+    view_.ShowButtonPicture(button::EditOrZoom, 2);
+    view_.ShowButtonPicture(button::ShowZoom, 1);
+    recordFile_ = GetTempDir() + NewGuidString() + QStringLiteral(".mp4");
+    ModuleFacade& m = modules_;
+    const RecordView::Options o = windows_.PanelOptions();
+    m.tavRecord_SetName(recordFile_.toStdString().c_str());
+    m.tavRecord_SetHwnd(view_.Hwnd(), 3, o.main ? 0 : 1);
+    m.tavRecord_SetFps(o.fps);
+    m.tavRecord_SetZoomFrames(o.fps * o.zoom);
+    m.tavRecord_SetAudioEnable(o.audioEnable);
+    m.tavRecord_SetVolume(o.audioVolume);
     // 0 ready, -1 failed (the error has been posted), 1 already running.
     const int prepared = m.tavRecord_Video_SetState.Bound() ? m.tavRecord_Video_SetState(tav_record::kPrepare) : -1;
     if (prepared != 0) {
         WriteLog(prepared == 1 ? "record:recorder already running" : "record:recorder could not be prepared");
-        LeaveRecordMode();
-        panel_->ShowPanel(true);
+        windows_.LeaveRecordMode();
+        windows_.ShowPanel();
         return 0;
     }
     ThiDlg_Record_Start countdown;
@@ -165,28 +152,15 @@ int RecordControl::StartRecord()
     return 1;
 }
 
-// A start that did not happen leaves the frame steady, back on the area's
-// inner edge, as before the attempt.
-void RecordControl::LeaveRecordMode()
-{
-    twinkle_->recordMode = false;
-    twinkle_->blinking = false;
-    twinkle_->frameColor = 0x0000FF;
-    twinkle_->UpdateRegion();
-}
-
 void RecordControl::StopRecord()
 {
-    ToolbarState& s = t_.state;
-    ToolbarView& v = t_.view;
-    if (s.RecordState == tav_record::kIdle || busy_)
+    ToolbarView& v = view_;
+    if (recordState_ == tav_record::kIdle || busy_)
         return;
     BusyScope busy(busy_);
-    t_.modules.tavRecord_Video_SetState(tav_record::kStop);
-    twinkle_->recordMode = false;
-    twinkle_->UpdateVisible();
-    twinkle_->blinking = false;
-    s.RecordState = tav_record::kIdle;
+    modules_.tavRecord_Video_SetState(tav_record::kStop);
+    windows_.EndRecordMode();
+    recordState_ = tav_record::kIdle;
     v.ShowButtonPicture(button::Record, 1);
     v.ShowButtonPicture(button::ShowRecord, 1);
     v.EnableButton(button::ShowStop, false);
@@ -196,32 +170,32 @@ void RecordControl::StopRecord()
     v.ShowButtonPicture(button::ShowZoom, 1);
     if (ending_)
         return;
-    ThiDlg_Save save(t_.modules, s.RecordFile);
+    ThiDlg_Save save(modules_, recordFile_);
     saveOpen_ = true;
-    s.LastSaveResult = record_prompt::Run(&save);
+    lastSaveResult_ = record_prompt::Run(&save);
     saveOpen_ = false;
     // A saved (or saved and uploaded) recording is reported.
-    if (s.LastSaveResult == 1 || s.LastSaveResult == ThiDlg_Save::kUploadResult)
-        t_.update.RecordingSaved();
-    if (s.LastSaveResult == ThiDlg_Save::kUploadResult) {
+    if ((lastSaveResult_ == 1 || lastSaveResult_ == ThiDlg_Save::kUploadResult) && onSaved)
+        onSaved();
+    if (lastSaveResult_ == ThiDlg_Save::kUploadResult) {
         const QString saved = save.GetSavedPath();
         v.ClosePanels();
         IniUser user;
         if (user.GetAccessToken().isEmpty())
-            t_.modules.tavWeb_Login();
+            modules_.tavWeb_Login();
         if (!user.GetAccessToken().isEmpty() && QFileInfo(saved).isFile())
-            t_.modules.tavWeb_UploadVideo(saved.toStdString().c_str());
+            modules_.tavWeb_UploadVideo(saved.toStdString().c_str());
     }
 }
 
 void RecordControl::StopCommand()
 {
-    if (t_.state.RecordState == tav_record::kIdle || busy_)
+    if (recordState_ == tav_record::kIdle || busy_)
         return;
-    const bool wasVisible = t_.view.IsShown();
-    t_.view.Hide();
-    twinkle_->hide();
-    t_.view.ClosePanels();
+    const bool wasVisible = view_.IsShown();
+    view_.Hide();
+    windows_.HideFrame();
+    view_.ClosePanels();
     StopRecord();
     if (wasVisible)
         ShowToolbarUnlessTray();
@@ -229,12 +203,12 @@ void RecordControl::StopCommand()
 
 void RecordControl::StopButton()
 {
-    if (t_.state.RecordState == tav_record::kIdle || busy_)
+    if (recordState_ == tav_record::kIdle || busy_)
         return;
-    t_.modules.tavDraw_ClickTavDlg();
-    t_.view.Hide();
-    twinkle_->hide();
-    t_.view.ClosePanels();
+    modules_.tavDraw_ClickTavDlg();
+    view_.Hide();
+    windows_.HideFrame();
+    view_.ClosePanels();
     StopRecord();
     ShowToolbarUnlessTray();
 }
@@ -243,17 +217,17 @@ void RecordControl::SlideShowStopButton()
 {
     if (busy_)
         return;
-    twinkle_->hide();
+    windows_.HideFrame();
     StopRecord();
 }
 
 void RecordControl::ZoomButton(int id)
 {
-    const int state = t_.view.ButtonState(id);
+    const int state = view_.ButtonState(id);
     if (state < 0)
         return;
-    if (id == button::ShowZoom && t_.state.RecordState == tav_record::kIdle) {
-        record_prompt::Box(t_.view.Owner(), QStringLiteral("录制中才能使用变焦功能!"), QString());
+    if (id == button::ShowZoom && recordState_ == tav_record::kIdle) {
+        record_prompt::Box(view_.Owner(), QStringLiteral("录制中才能使用变焦功能!"), QString());
         return;
     }
     const int zoomedState = id == button::EditOrZoom ? 2 : 1;
@@ -265,81 +239,84 @@ void RecordControl::ZoomButton(int id)
 
 void RecordControl::ZoomIn()
 {
-    ToolbarView& v = t_.view;
-    if (t_.state.RecordState == tav_record::kIdle || busy_)
+    ToolbarView& v = view_;
+    if (recordState_ == tav_record::kIdle || busy_)
         return;
     BusyScope busy(busy_);
     const bool wasVisible = v.IsShown();
     v.Hide();
     v.ClosePanels();
-    const int state = t_.state.RecordState;
-    t_.modules.tavRecord_Video_SetState(tav_record::kPause);
-    ThiDlg_Screenshot pick(t_.modules);
+    const tav_record::RecordState state = recordState_;
+    modules_.tavRecord_Video_SetState(tav_record::kPause);
+    ThiDlg_Screenshot pick(modules_);
     pick.mode = 0;
     record_prompt::Run(&pick);
     if (wasVisible)
         ShowToolbarUnlessTray();
     if (state == tav_record::kStart || state == tav_record::kResume)
-        t_.modules.tavRecord_Video_SetState(tav_record::kResume);
+        modules_.tavRecord_Video_SetState(tav_record::kResume);
     if (pick.result == ThiDlg_Screenshot::Cancelled)
         return;
     RECT target = pick.selection;
     const QSize screen = PrimaryScreenSize();
     if (!ThiDlg_Twinkle::KeepOnScreen(target, screen.width(), screen.height()))
         return;
-    t_.modules.tavRecord_SetRect(target, true);
+    modules_.tavRecord_SetRect(target, true);
     v.ShowButtonPicture(button::EditOrZoom, 3);
     v.ShowButtonPicture(button::ShowZoom, 2);
-    twinkle_->zoomHidden = true;
-    twinkle_->UpdateVisible();
+    windows_.SetZoomHidden(true);
     StartZoomDisplay();
 }
 
 void RecordControl::ZoomOut()
 {
-    t_.modules.tavRecord_Recover();
-    t_.view.ShowButtonPicture(button::EditOrZoom, 2);
-    t_.view.ShowButtonPicture(button::ShowZoom, 1);
-    twinkle_->zoomHidden = true;
-    twinkle_->UpdateVisible();
+    modules_.tavRecord_Recover();
+    view_.ShowButtonPicture(button::EditOrZoom, 2);
+    view_.ShowButtonPicture(button::ShowZoom, 1);
+    windows_.SetZoomHidden(true);
     StartZoomDisplay();
+}
+
+int RecordControl::ZoomSteps() const
+{
+    const RecordView::Options o = windows_.PanelOptions();
+    return o.fps * o.zoom + 2;
 }
 
 void RecordControl::StartZoomDisplay()
 {
-    t_.state.ZoomCount = panel_->fps * panel_->zoom + 2;
-    t_.view.StartTimer(t_.state.ZoomTimerId, 100);
+    zoomCount_ = ZoomSteps();
+    view_.StartTimer(kZoomTimer, 100);
     for (int id : {button::EditOrZoom, button::ShowZoom})
-        t_.view.SetButtonBusy(id, true);
+        view_.SetButtonBusy(id, true);
 }
 
 void RecordControl::ZoomTick()
 {
-    ToolbarState& s = t_.state;
-    --s.ZoomCount;
-    const int total = panel_->fps * panel_->zoom + 2;
-    if (s.ZoomCount < 0) {
-        t_.view.StopTimer(s.ZoomTimerId);
+    --zoomCount_;
+    const int total = ZoomSteps();
+    if (zoomCount_ < 0) {
+        view_.StopTimer(kZoomTimer);
         for (int id : {button::EditOrZoom, button::ShowZoom})
-            t_.view.SetButtonBusy(id, false);
+            view_.SetButtonBusy(id, false);
         RECT now{};
-        if (t_.modules.tavRecord_GetRect.Bound()) {
-            t_.modules.tavRecord_GetRect(&now);
-            twinkle_->SetArea(now);
+        if (modules_.tavRecord_GetRect.Bound()) {
+            modules_.tavRecord_GetRect(&now);
+            windows_.SetFrameArea(now);
         }
-        twinkle_->zoomHidden = false;
-        twinkle_->UpdateVisible();
+        windows_.SetZoomHidden(false);
         return;
     }
     for (int id : {button::EditOrZoom, button::ShowZoom})
-        t_.view.SetButtonPercent(id, total > 0 ? s.ZoomCount * 100 / total : 0);
+        view_.SetButtonPercent(id, total > 0 ? zoomCount_ * 100 / total : 0);
 }
 
 void RecordControl::RecordFullScreen()
 {
     const QSize s = PrimaryScreenSize();
-    twinkle_->SetArea(RECT{0, 0, s.width(), s.height()});
-    panel_->SetSizeFields(twinkle_->area.right - twinkle_->area.left, twinkle_->area.bottom - twinkle_->area.top);
+    windows_.SetFrameArea(RECT{0, 0, s.width(), s.height()});
+    const RECT a = windows_.FrameArea();
+    windows_.SetPanelSize(a.right - a.left, a.bottom - a.top);
 }
 
 void RecordControl::PickRecordArea()
@@ -347,29 +324,30 @@ void RecordControl::PickRecordArea()
     if (busy_)
         return;
     BusyScope busy(busy_);
-    const bool wasVisible = t_.view.IsShown();
+    const bool wasVisible = view_.IsShown();
     if (wasVisible)
-        t_.view.Hide();
-    twinkle_->hide();
-    t_.modules.tavDraw_Show(t_.modules.tavDraw_GetShow());
-    ThiDlg_Screenshot pick(t_.modules);
+        view_.Hide();
+    windows_.HideFrame();
+    modules_.tavDraw_Show(modules_.tavDraw_GetShow());
+    ThiDlg_Screenshot pick(modules_);
     pick.mode = 0;
     record_prompt::Run(&pick);
-    twinkle_->show();
-    twinkle_->PaintFrame();
+    windows_.ShowFrame();
+    windows_.RepaintFrame();
     if (pick.result == ThiDlg_Screenshot::Cancelled)
         return;
-    twinkle_->SetArea(pick.selection);
-    panel_->SetSizeFields(twinkle_->area.right - twinkle_->area.left, twinkle_->area.bottom - twinkle_->area.top);
+    windows_.SetFrameArea(pick.selection);
+    const RECT a = windows_.FrameArea();
+    windows_.SetPanelSize(a.right - a.left, a.bottom - a.top);
     if (wasVisible)
         ShowToolbarUnlessTray();
 }
 
 void RecordControl::SetRecordHeight(int height)
 {
-    const RECT a = twinkle_->area;
+    const RECT a = windows_.FrameArea();
     if (a.bottom - a.top != height)
-        twinkle_->SetArea(RECT{a.left, a.top, a.right, a.top + height});
+        windows_.SetFrameArea(RECT{a.left, a.top, a.right, a.top + height});
 }
 
 void RecordControl::SetAudioSource(QString source)
@@ -377,29 +355,29 @@ void RecordControl::SetAudioSource(QString source)
     const QString names[] = {QStringLiteral("麦克风"), QStringLiteral("扬声器"), QStringLiteral("两者同时")};
     for (int i = 0; i < 3; ++i)
         if (source == names[i])
-            t_.modules.tavRecord_SetAudioType(i);
+            modules_.tavRecord_SetAudioType(i);
 }
 
 plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
 {
-    if (t_.settle.Waiting()) {
+    if (settle_.Waiting()) {
         // The audio source travels as a string valid during the send only.
         if (wp == 3 && lp) {
             const QString source = *reinterpret_cast<const QString*>(lp);
-            t_.settle.Hold([this, wp, source] { OnRecordPanel(wp, reinterpret_cast<plat::LPARAM>(&source)); });
+            settle_.Hold([this, wp, source] { OnRecordPanel(wp, reinterpret_cast<plat::LPARAM>(&source)); });
         } else {
-            t_.settle.Hold([this, wp, lp] { OnRecordPanel(wp, lp); });
+            settle_.Hold([this, wp, lp] { OnRecordPanel(wp, lp); });
         }
         return 0;
     }
-    const RECT a = twinkle_->area;
+    const RECT a = windows_.FrameArea();
     switch (wp) {
     case 0:
         if (lp == 0) {
             RecordButton(false);
         } else if (lp == 1) {
             ShowToolbarUnlessTray();
-            twinkle_->hide();
+            windows_.HideFrame();
             RecordSection.WriteRecordRect(a.left, a.top, a.right, a.bottom);
         } else if (lp == 2) {
             RecordFullScreen();
@@ -409,7 +387,7 @@ plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
         break;
     case 1:
         if (a.right - a.left != lp)
-            twinkle_->SetArea(RECT{a.left, a.top, a.left + static_cast<int>(lp), a.bottom});
+            windows_.SetFrameArea(RECT{a.left, a.top, a.left + static_cast<int>(lp), a.bottom});
         break;
     case 2:
         SetRecordHeight(static_cast<int>(lp));
@@ -429,7 +407,7 @@ plat::LRESULT RecordControl::OnRecordError(plat::WPARAM wp, plat::LPARAM lp)
     if (wp != 0)
         return 0;
     const QString text = lp ? QString::fromUtf8(reinterpret_cast<const char*>(lp)) : QString();
-    record_prompt::Box(t_.view.Owner(), text, QStringLiteral("提示"));
+    record_prompt::Box(view_.Owner(), text, QStringLiteral("提示"));
     StopRecord();
     return 0;
 }
@@ -439,10 +417,10 @@ void RecordControl::RegionShot()
     if (busy_)
         return;
     BusyScope busy(busy_);
-    const bool wasVisible = t_.view.IsShown();
-    t_.view.Hide();
-    t_.view.ClosePanels();
-    ThiDlg_Screenshot shot(t_.modules);
+    const bool wasVisible = view_.IsShown();
+    view_.Hide();
+    view_.ClosePanels();
+    ThiDlg_Screenshot shot(modules_);
     shot.mode = 1;
     record_prompt::Run(&shot);
     if (wasVisible)
@@ -460,9 +438,9 @@ void RecordControl::FullScreenShot()
     if (busy_)
         return;
     BusyScope busy(busy_);
-    const bool wasVisible = t_.view.IsShown();
-    t_.view.Hide();
-    t_.view.ClosePanels();
+    const bool wasVisible = view_.IsShown();
+    view_.Hide();
+    view_.ClosePanels();
     const QString shot = SaveFullScreenShot();
     if (wasVisible)
         ShowToolbarUnlessTray();
@@ -479,25 +457,21 @@ void RecordControl::FullScreenShot()
 void RecordControl::FinishRecordingOnExit()
 {
     ending_ = true;
-    ToolbarState& s = t_.state;
-    if (s.RecordState == tav_record::kIdle && !saveOpen_)
+    if (recordState_ == tav_record::kIdle && !saveOpen_)
         return;
-    if (s.RecordState != tav_record::kIdle) {
-        t_.modules.tavRecord_Video_SetState(tav_record::kStop);
-        s.RecordState = tav_record::kIdle;
-        if (twinkle_) {
-            twinkle_->recordMode = false;
-            twinkle_->blinking = false;
-            twinkle_->hide();
-        }
+    if (recordState_ != tav_record::kIdle) {
+        modules_.tavRecord_Video_SetState(tav_record::kStop);
+        recordState_ = tav_record::kIdle;
+        windows_.EndRecordMode();
+        windows_.HideFrame();
     }
-    if (!QFileInfo(s.RecordFile).isFile())
+    if (!QFileInfo(recordFile_).isFile())
         return;
     const QString dir = GetExeDir() + QStringLiteral("media/");
     QDir().mkpath(dir);
-    const QString kept = dir + QFileInfo(s.RecordFile).fileName();
-    if (QFile::rename(s.RecordFile, kept) || QFile::copy(s.RecordFile, kept)) {
-        s.RecordFile = kept;
+    const QString kept = dir + QFileInfo(recordFile_).fileName();
+    if (QFile::rename(recordFile_, kept) || QFile::copy(recordFile_, kept)) {
+        recordFile_ = kept;
         WriteLog(("record:recording kept at exit: " + kept.toStdString()).c_str());
     }
 }
@@ -507,25 +481,33 @@ void RecordControl::FinishRecordingOnExit()
 // the whole screen.
 bool RecordControl::RecordFrameVisible() const
 {
-    return twinkle_ && twinkle_->isVisible();
+    return windows_.FrameShown();
 }
 
 void RecordControl::ShowRecordFrame(bool show)
 {
-    if (!twinkle_)
-        return;
-    if (show) {
-        twinkle_->UpdateRegion();
-        twinkle_->show();
-    } else {
-        twinkle_->hide();
-    }
+    if (show)
+        windows_.ShowFrame();
+    else
+        windows_.HideFrame();
 }
 
 void RecordControl::SetFrameHideWhenFullScreen(bool hide)
 {
-    if (!twinkle_)
-        return;
-    twinkle_->hideWhenFullScreen = hide;
-    twinkle_->UpdateVisible();
+    windows_.SetHideWhenFullScreen(hide);
+}
+
+RECT RecordControl::FrameArea() const
+{
+    return windows_.FrameArea();
+}
+
+void RecordControl::SetFrameArea(const RECT& area)
+{
+    windows_.SetFrameArea(area);
+}
+
+void RecordControl::LoadPanelOptionsOnce()
+{
+    windows_.LoadPanelOptionsOnce();
 }

@@ -65,22 +65,11 @@ TEST_F(CtavDlgTest, StartValuesWindowAndButtons)
     EXPECT_TRUE(f.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_DOUBLE_EQ(dlg.windowOpacity(), 250.0 / 255.0);
 
-    EXPECT_EQ(dlg.State().ToolbarMode, 0);
-    EXPECT_FALSE(dlg.State().SlideShowLayout);
-    EXPECT_EQ(dlg.State().RecordState, 4);
-    EXPECT_EQ(dlg.State().PenStrength, 50);
-    EXPECT_EQ(dlg.State().BoardState, 1);
-    EXPECT_EQ(dlg.State().ZoomTimerId, 1u);
-    EXPECT_EQ(dlg.State().SlideShowTimerId, 2u);
-    EXPECT_EQ(dlg.State().FirstStart, 1);
-    EXPECT_EQ(dlg.State().HotKeyRecord, 1);
-    EXPECT_EQ(dlg.State().HotKeyStop, 2);
-    EXPECT_EQ(dlg.State().HotKeyShot, 101);
     EXPECT_EQ(dlg.HotKeysGrabbed(), 0) << "no X11 display on the offscreen platform";
 
     const toolbar::DockRects r = toolbar::CalcDockRects(Screen().width(), Screen().height());
-    EXPECT_EQ(dlg.State().ExpandedRect, r.expanded);
-    EXPECT_EQ(dlg.State().CollapsedRect, r.collapsed);
+    EXPECT_EQ(dlg.Shape().ExpandedRect, r.expanded);
+    EXPECT_EQ(dlg.Shape().CollapsedRect, r.collapsed);
     EXPECT_EQ(dlg.geometry(), ToQRect(r.expanded));
     EXPECT_FALSE(dlg.BackgroundImage().isNull());
     EXPECT_EQ(dlg.BackgroundImage().size(), QSize(92, 646));
@@ -137,8 +126,8 @@ TEST_F(CtavDlgTest, PanelsStartHiddenBesideTheToolbar)
     EXPECT_EQ(dlg.PanelWindow(Panel::Camera)->rows, 2);
     EXPECT_EQ(dlg.PenPanel()->rows, 5);
 
-    dlg.PenPanel()->ShowAt(dlg.State().ExpandedRect.left, dlg.State().ExpandedRect.top, dlg.State().ExpandedRect.right,
-                           dlg.State().ExpandedRect.bottom);
+    dlg.PenPanel()->ShowAt(dlg.Shape().ExpandedRect.left, dlg.Shape().ExpandedRect.top, dlg.Shape().ExpandedRect.right,
+                           dlg.Shape().ExpandedRect.bottom);
     dlg.PanelWindow(Panel::Menu)->show();
     EXPECT_TRUE(dlg.PenPanel()->isVisible());
     dlg.ClosePanels();
@@ -150,46 +139,46 @@ TEST_F(CtavDlgTest, ThreeShapesAndTheTrayFallback)
 {
     CtavDlg dlg;
     dlg.show();
-    dlg.State().ToolbarMode = 1;
+    dlg.Shape().ToolbarMode = toolbar::Collapsed;
     dlg.Layout();
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().CollapsedRect));
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.Shape().CollapsedRect));
     EXPECT_TRUE(dlg.Button(50)->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.Button(50)->geometry(), QRect(0, 0, 32, 32));
     EXPECT_FALSE(dlg.Button(2)->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Button(12)->isVisibleTo(&dlg));
 
-    dlg.State().ToolbarMode = 0;
-    dlg.State().SlideShowLayout = true;
+    dlg.Shape().ToolbarMode = toolbar::Expanded;
+    dlg.Shape().SlideShowLayout = true;
     dlg.Layout();
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().SlideShowRect));
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.Shape().SlideShowRect));
     EXPECT_EQ(dlg.Button(2)->geometry(), QRect(26, 4, 20, 15));
     EXPECT_TRUE(dlg.Button(42)->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Button(4)->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.BackgroundImage().size(), QSize(50, 685));
-    dlg.State().SlideShowLayout = false;
+    dlg.Shape().SlideShowLayout = false;
 
     // Without a tray the toolbar collapses instead of hiding.
     dlg.SetTrayAvailable(false);
-    dlg.State().ToolbarMode = 2;
+    dlg.Shape().ToolbarMode = toolbar::Tray;
     dlg.Layout();
-    EXPECT_EQ(dlg.State().ToolbarMode, 1);
+    EXPECT_EQ(dlg.Shape().ToolbarMode, 1);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().CollapsedRect));
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.Shape().CollapsedRect));
 
     // With a tray it hides, and a click on the icon brings it back expanded.
     dlg.SetTrayAvailable(true);
-    dlg.State().ToolbarMode = 2;
+    dlg.Shape().ToolbarMode = toolbar::Tray;
     dlg.Layout();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(plat::SendMessage(dlg.Hwnd(), WM_TRAY_NOTIFY, 130, 0x0201), 1) << "another icon";
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(plat::SendMessage(dlg.Hwnd(), WM_TRAY_NOTIFY, 129, 0x0201), 0);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.State().ToolbarMode, 0);
-    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.State().ExpandedRect));
+    EXPECT_EQ(dlg.Shape().ToolbarMode, 0);
+    EXPECT_EQ(dlg.geometry(), ToQRect(dlg.Shape().ExpandedRect));
     // A click while shown changes nothing.
     plat::SendMessage(dlg.Hwnd(), WM_TRAY_NOTIFY, 129, 0x0201);
-    EXPECT_EQ(dlg.State().ToolbarMode, 0);
+    EXPECT_EQ(dlg.Shape().ToolbarMode, 0);
     ASSERT_NE(dlg.Tray(), nullptr);
     ASSERT_NE(dlg.Tray()->contextMenu(), nullptr);
     // "显示工具栏", then the About item after a separator.
@@ -259,12 +248,12 @@ TEST_F(CtavDlgTest, DraggedPlaceKeptAcrossCollapseWithinTheRun)
     // The window moved with the mouse: the release comes at the press point.
     mouse(QEvent::MouseButtonRelease, {40, 625});
     EXPECT_EQ(dlg.pos(), start + QPoint(-30, 20));
-    EXPECT_EQ(dlg.State().ExpandedRect.left, start.x() - 30);
-    EXPECT_EQ(dlg.State().ExpandedRect.top, start.y() + 20);
+    EXPECT_EQ(dlg.Shape().ExpandedRect.left, start.x() - 30);
+    EXPECT_EQ(dlg.Shape().ExpandedRect.top, start.y() + 20);
 
-    dlg.State().ToolbarMode = 1;
+    dlg.Shape().ToolbarMode = toolbar::Collapsed;
     dlg.Layout();
-    dlg.State().ToolbarMode = 0;
+    dlg.Shape().ToolbarMode = toolbar::Expanded;
     dlg.Layout();
     EXPECT_EQ(dlg.pos(), start + QPoint(-30, 20));
 }

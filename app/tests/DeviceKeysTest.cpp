@@ -191,8 +191,8 @@ TEST_F(DeviceKeysTest, ActionsOnTheBoardAndOnTheShow)
         for (bool show : {false, true}) {
             SCOPED_TRACE("map " + std::to_string(c.map) + " code " + std::to_string(c.code) +
                          (show ? " over a show" : " on the board"));
-            dlg->State().SlideShowLayout = show;
-            dlg->State().SlideShowKind = show ? 1 : 0;
+            dlg->Shape().SlideShowLayout = show;
+            dlg->Control().events.SetShow({show ? SlideShowKind::Impress : SlideShowKind::NoShow, nullptr});
             modules.boardShown = true;
             dlg->Control().keys.SetKeyMap(c.map);
             modules.Clear();
@@ -219,18 +219,19 @@ TEST_F(DeviceKeysTest, UnlistedCodesBoxOrDoNothing)
 TEST_F(DeviceKeysTest, WidthStepsFromTheCurrentWidthAndStopsAtOne)
 {
     dlg->Control().keys.SetKeyMap(1);
-    dlg->State().CurrentWidth = 2;
+    dlg->Control().panels.SetPenWidth(2);
+    modules.Clear();
     Key(6);
     Key(6);
     Key(6);
-    EXPECT_EQ(dlg->State().CurrentWidth, 5);
-    dlg->State().CurrentWidth = 1;
+    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 5);
+    EXPECT_EQ(calls(), (Calls{"tavDraw_SetPenWidth 3", "tavDraw_SetPenWidth 4", "tavDraw_SetPenWidth 5"}));
+    dlg->Control().panels.SetPenWidth(1);
+    modules.Clear();
     Key(7);
     Key(7);
-    EXPECT_EQ(dlg->State().CurrentWidth, 1);
-    const Calls want{"tavDraw_SetPenWidth 3", "tavDraw_SetPenWidth 4", "tavDraw_SetPenWidth 5", "tavDraw_SetPenWidth 1",
-                     "tavDraw_SetPenWidth 1"};
-    EXPECT_EQ(calls(), want);
+    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 1);
+    EXPECT_EQ(calls(), (Calls{"tavDraw_SetPenWidth 1", "tavDraw_SetPenWidth 1"}));
 }
 
 TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
@@ -272,7 +273,7 @@ TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("key ") + std::to_string(c.key) + " label " + c.label);
         TavSection.WriteCustomKey(c.key, QString::fromUtf8(c.label));
-        dlg->State().SlideShowLayout = c.show;
+        dlg->Shape().SlideShowLayout = c.show;
         modules.Clear();
         boxes.clear();
         Key(12 + c.key);

@@ -55,8 +55,8 @@ protected:
         modules.NameWindow(kShow, "show");
         CtavDlg::YesNoHook = &Answer;
         dlg = new CtavDlg(&modules);
-        dlg->State().BoardWindow = kBoard;
-        dlg->State().SlideShowWindow = kShow;
+        dlg->Control().board.SetBoardWindow(kBoard);
+        dlg->Control().events.SetShow({SlideShowKind::NoShow, kShow});
         modules.Clear();
     }
     void TearDown() override
@@ -165,21 +165,21 @@ TEST_F(DispatchTest, BoardCallsAreMirroredInTheToolbar)
     modules.boardShown = true;
     dlg->PenPanel()->currentKind = 2;
     Panel(4, 1);
-    EXPECT_EQ(dlg->State().CurrentStyle, 3);
-    EXPECT_EQ(dlg->State().CurrentWidth, 18);
-    EXPECT_EQ(dlg->State().CurrentColor, 0x00FFFFu);
+    EXPECT_EQ(dlg->Control().panels.CurrentStyle(), 3);
+    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 18);
+    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0x00FFFFu);
     EXPECT_EQ(dlg->Button(12)->Path(0), pSecDlgSkin->Pen_Mask);
     Panel(11, 0xFF0000);
     Panel(12, 9);
     Panel(11, 0x1000000); // not a colour: ignored
-    EXPECT_EQ(dlg->State().CurrentColor, 0xFF0000u);
-    EXPECT_EQ(dlg->State().CurrentWidth, 9);
+    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0xFF0000u);
+    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 9);
     Panel(13, 0);
-    EXPECT_EQ(dlg->State().CurrentColor, 0xFFFFFFu);
+    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0xFFFFFFu);
     dlg->EraserPanel()->size = 40;
     Panel(6, 0);
-    EXPECT_EQ(dlg->State().CurrentWidth, 40);
-    EXPECT_EQ(dlg->State().CurrentStyle, 5);
+    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 40);
+    EXPECT_EQ(dlg->Control().panels.CurrentStyle(), 5);
     EXPECT_EQ(dlg->Button(13)->Path(0), pSecDlgSkin->Eraser_Point);
 }
 
@@ -201,7 +201,7 @@ TEST_F(DispatchTest, ShapeAndEraserItems)
                                   "tavDraw_SetPenColor " + Hex(0x010203u * (item + 1)), r, "tavDraw_Show 1",
                                   "tavDraw_SetPenStyle " + std::to_string(styles[item])}))
             << item;
-        EXPECT_EQ(dlg->State().CurrentStyle, styles[item]);
+        EXPECT_EQ(dlg->Control().panels.CurrentStyle(), styles[item]);
     }
     dlg->EraserPanel()->size = 55;
     const struct {
@@ -268,7 +268,7 @@ TEST_F(DispatchTest, PathsOfBackgroundAndMaterial)
 TEST_F(DispatchTest, EditingToolsAndDocumentCameraRefusedWhileRecording)
 {
     for (int state : {0, 1, 2, 3}) {
-        dlg->State().RecordState = state;
+        dlg->Control().record.SetRecordState(static_cast<tav_record::RecordState>(state));
         modules.Clear();
         Panel(1, 2);
         Panel(9, 1);
@@ -279,7 +279,7 @@ TEST_F(DispatchTest, EditingToolsAndDocumentCameraRefusedWhileRecording)
 TEST_F(DispatchTest, ShapesOverASlideShow)
 {
     modules.boardShown = true;
-    dlg->State().SlideShowLayout = true;
+    dlg->Shape().SlideShowLayout = true;
     const QString before = dlg->Button(14)->Path(0);
     for (int item : {0, 4, 5}) {
         Panel(5, item);
@@ -340,7 +340,7 @@ TEST_F(DispatchTest, ButtonCommands)
         EXPECT_EQ(got, c.want);
     }
     // The text button does nothing over a slide show.
-    dlg->State().SlideShowLayout = true;
+    dlg->Shape().SlideShowLayout = true;
     modules.Clear();
     dlg->Button(18)->click();
     EXPECT_TRUE(Noted().empty());
@@ -358,7 +358,7 @@ TEST_F(DispatchTest, PanelButtonsToggle)
     EXPECT_FALSE(dlg->ShapePanel()->isVisible());
     EXPECT_TRUE(dlg->EraserPanel()->isVisible());
     // Over a slide show the pen panel first switches the show's pointer.
-    dlg->State().SlideShowLayout = true;
+    dlg->Shape().SlideShowLayout = true;
     modules.Clear();
     dlg->Button(33)->click();
     EXPECT_EQ(Noted(), (Calls{"tavPPT_Func 2"}));
@@ -382,12 +382,12 @@ TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
             TavSection.WriteString(QStringLiteral("tray"), QString());
         else
             TavSection.WriteInt(QStringLiteral("tray"), c.value);
-        dlg->State().ToolbarMode = 0;
+        dlg->Shape().ToolbarMode = toolbar::Expanded;
         dlg->Button(2)->click();
-        EXPECT_EQ(dlg->State().ToolbarMode, c.mode) << c.value;
+        EXPECT_EQ(dlg->Shape().ToolbarMode, c.mode) << c.value;
         dlg->Button(50)->click();
         if (c.mode == 1) {
-            EXPECT_EQ(dlg->State().ToolbarMode, 0);
+            EXPECT_EQ(dlg->Shape().ToolbarMode, 0);
         }
     }
     TavSection.WriteString(QStringLiteral("tray"), QString());
@@ -414,8 +414,8 @@ TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
                  {true, 0, "tavRecord_SetHwnd show 2 0"},
                  {false, 2, "tavRecord_SetHwnd show 2 0"}};
     for (const auto& c : cases) {
-        dlg->State().SlideShowLayout = c.layout;
-        dlg->State().SlideShowKind = c.kind;
+        dlg->Shape().SlideShowLayout = c.layout;
+        dlg->Control().events.SetShow({static_cast<SlideShowKind>(c.kind), kShow});
         modules.boardShown = true;
         modules.Clear();
         dlg->Control().board.ShowDesk();
@@ -431,9 +431,9 @@ TEST_F(DispatchTest, AnnotationPageOnlyWhenTheBoardWasHidden)
                         "tavDraw_BoardFunc 5",      "tavDraw_SetBgImg <desktop>", "tavRecord_SetHwnd board 1 0",
                         "tavDraw_Show 1",           "tavCamera_TempReshowCamera", "tavPlayer_TempReshowVideo"};
     EXPECT_EQ(Noted(), open);
-    EXPECT_TRUE(dlg->State().BoardShownOnce);
-    EXPECT_EQ(dlg->State().BoardState, 1);
-    const QString first = dlg->State().LastDesktopPicture;
+    EXPECT_TRUE(dlg->Control().board.BoardShownOnce());
+    EXPECT_EQ(dlg->Control().board.BoardState(), 1);
+    const QString first = dlg->Control().board.LastDesktopPicture();
     modules.Clear();
     dlg->ShowBoard();
     EXPECT_EQ(Noted(), (Calls{"tavRecord_SetHwnd board 1 0", "tavDraw_Show 1"}));
@@ -442,7 +442,7 @@ TEST_F(DispatchTest, AnnotationPageOnlyWhenTheBoardWasHidden)
     dlg->ShowBoard();
     EXPECT_EQ(Noted(), open);
     if (!first.isEmpty()) {
-        EXPECT_NE(dlg->State().LastDesktopPicture, first);
+        EXPECT_NE(dlg->Control().board.LastDesktopPicture(), first);
     }
     EXPECT_TRUE(dlg->isVisible());
 }
@@ -454,7 +454,7 @@ TEST_F(DispatchTest, WhiteboardFirstPageOnce)
     EXPECT_EQ(Noted(),
               (Calls{"tavDraw_SetBoardState 0", "tavDraw_BoardFunc 5", r, "tavDraw_Show 1", "tavDraw_SetPenWidth 2",
                      "tavDraw_SetPenColor 000000", r, "tavDraw_Show 1", "tavDraw_SetPenStyle 1"}));
-    EXPECT_EQ(dlg->State().BoardState, 0);
+    EXPECT_EQ(dlg->Control().board.BoardState(), 0);
     modules.boardShown = false;
     modules.Clear();
     dlg->Control().board.ShowWhiteBoard();
@@ -490,25 +490,25 @@ TEST_F(DispatchTest, DeskButtonStates)
     for (const DeskCase& c : cases) {
         SCOPED_TRACE("tavDraw_SetBoardState " + std::to_string(c.state) + " shown " + std::to_string(c.shown));
         dlg->Button(23)->state = c.state;
-        dlg->State().WhiteboardFromShow = c.fromShow;
-        dlg->State().SlideShowKind = c.showKind;
+        dlg->Control().board.SetWhiteboardFromShow(c.fromShow);
+        dlg->Control().events.SetShow({static_cast<SlideShowKind>(c.showKind), kShow});
         modules.boardShown = c.shown;
         modules.Clear();
         dlg->Button(23)->click();
         EXPECT_EQ(Noted(), c.want);
         EXPECT_EQ(dlg->Button(23)->state, c.newState);
         if (c.state == 2 && c.fromShow) {
-            EXPECT_FALSE(dlg->State().WhiteboardFromShow);
+            EXPECT_FALSE(dlg->Control().board.WhiteboardFromShow());
         }
     }
 }
 
 TEST_F(DispatchTest, WhiteboardFromTheSlideShowOffersTheWayBack)
 {
-    dlg->State().SlideShowLayout = true;
+    dlg->Shape().SlideShowLayout = true;
     dlg->Button(22)->click();
-    EXPECT_TRUE(dlg->State().WhiteboardFromShow);
-    EXPECT_FALSE(dlg->State().SlideShowLayout);
+    EXPECT_TRUE(dlg->Control().board.WhiteboardFromShow());
+    EXPECT_FALSE(dlg->Shape().SlideShowLayout);
     EXPECT_EQ(dlg->Button(23)->state, 2);
     EXPECT_EQ(Noted().front(), "tavDraw_SetBoardState 0");
     // The pencil's ShowBoard keeps the "back to the show" picture.
@@ -541,7 +541,7 @@ TEST_F(DispatchTest, HiddenToolbarKeepsTheLoopAndIsNotModal)
         modal = dlg->isModal() || QApplication::activeModalWidget() != nullptr;
         dlg->ShowBoard(); // hides the toolbar for the picture
         dlg->SetTrayAvailable(true);
-        dlg->State().ToolbarMode = toolbar::Tray;
+        dlg->Shape().ToolbarMode = toolbar::Tray;
         dlg->Layout();
         QTimer::singleShot(50, dlg, [&] {
             endedByUs = true;

@@ -60,7 +60,7 @@ TEST_F(ModuleEventsTest, CameraWindowsAndPlayersReachTheRecordersLists)
 
 TEST_F(ModuleEventsTest, DocumentCameraAreaAndExportRectangle)
 {
-    ThiDlg_Twinkle* frame = dlg->Control().record.Frame();
+    ThiDlg_Twinkle* frame = dlg->Control().recordWindows.Frame();
     RECT r{100, 120, 500, 420};
     Send(WM_CAMERA_EVENT, 3, reinterpret_cast<plat::LPARAM>(&r));
     EXPECT_TRUE(frame->isVisible());
@@ -82,7 +82,7 @@ TEST_F(ModuleEventsTest, DocumentCameraAreaAndExportRectangle)
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(dlg->isVisible());
     dlg->hide();
-    dlg->State().ToolbarMode = 2;
+    dlg->Shape().ToolbarMode = toolbar::Tray;
     Send(WM_CAMERA_EVENT, 1);
     EXPECT_FALSE(dlg->isVisible());
 }
@@ -110,8 +110,8 @@ TEST_F(ModuleEventsTest, DocumentCameraExportOpensTheBoardWithThePensKind)
                      "tavDraw_GpyExport /tmp/拍照 1.jpg",
                      "tavDraw_Show 1"};
     EXPECT_EQ(calls(), want);
-    EXPECT_EQ(dlg->State().CurrentWidth, 14);
-    EXPECT_EQ(dlg->State().CurrentColor, 0x00FFFFu);
+    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 14);
+    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0x00FFFFu);
 }
 
 TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
@@ -120,7 +120,7 @@ TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
     const QString saved = SetIniPath;
     SetIniPath = dir.filePath(QStringLiteral("set.ini"));
     RecordSection.WriteRecordOptions(true, 15, 3, 1, false, 37);
-    ThiDlg_Record* panel = dlg->Control().record.Panel();
+    ThiDlg_Record* panel = dlg->Control().recordWindows.Panel();
     ASSERT_FALSE(panel->optionsLoaded);
     Send(WM_CAMERA_EVENT, 6);
     EXPECT_TRUE(panel->optionsLoaded);
@@ -136,7 +136,7 @@ TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
 
 TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginSetsTheWebEntry)
 {
-    dlg->PlacePanel(Panel::Pen, dlg->State().ExpandedRect);
+    dlg->PlacePanel(Panel::Pen, dlg->Shape().ExpandedRect);
     ASSERT_TRUE(dlg->PanelShown(Panel::Pen));
     modules.Clear();
     Send(WM_BOARD_CLICKED, 1);
@@ -176,7 +176,7 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
         case Step::Poll:
             m.showKind = s.kind;
             m.showWindow = FakeWindow(s.window);
-            plat::SendMessage(dlg->Hwnd(), plat::WM_TIMER, dlg->State().SlideShowTimerId, 0);
+            plat::SendMessage(dlg->Hwnd(), plat::WM_TIMER, ModuleEvents::kSlideShowTimer, 0);
             break;
         case Step::Message:
             plat::SendMessage(dlg->Hwnd(), WM_SLIDESHOW_STATE, s.kind, static_cast<plat::LPARAM>(s.window));
@@ -191,8 +191,8 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
         if (s.what == Step::Poll || s.what == Step::Message) {
             EXPECT_EQ(m.Calls(), s.want);
         }
-        EXPECT_EQ(dlg->State().SlideShowLayout, s.layout);
-        EXPECT_EQ(dlg->State().SlideShowKind, s.showKind);
+        EXPECT_EQ(dlg->Shape().SlideShowLayout, s.layout);
+        EXPECT_EQ(static_cast<int>(dlg->Control().events.Show().kind), s.showKind);
     }
     (void)t;
 }
@@ -210,7 +210,7 @@ TEST_F(ModuleEventsTest, PollFollowsTheShow)
         {Step::Poll, 7, 0x503, {}, false, 0},
     };
     RunSteps(this, dlg, modules, steps);
-    EXPECT_EQ(dlg->State().SlideShowWindow, nullptr);
+    EXPECT_EQ(dlg->Control().events.Show().window, nullptr);
     EXPECT_EQ(dlg->ButtonState(23), 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
     };
     RunSteps(this, dlg, modules, steps);
     EXPECT_EQ(dlg->ButtonState(23), 0) << "the desk button no longer leads back to the show";
-    EXPECT_FALSE(dlg->State().WhiteboardFromShow);
+    EXPECT_FALSE(dlg->Control().board.WhiteboardFromShow());
 }
 
 TEST_F(ModuleEventsTest, SlideShowMessageAgainstThePoll)

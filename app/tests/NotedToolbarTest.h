@@ -29,7 +29,7 @@ protected:
         record_prompt::SetDialogHook(
             [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
         dlg = new CtavDlg(&modules);
-        dlg->State().BoardWindow = FakeWindow(0x4242);
+        dlg->Control().board.SetBoardWindow(FakeWindow(0x4242));
         modules.Clear();
     }
     void TearDown() override

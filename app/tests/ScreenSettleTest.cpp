@@ -68,19 +68,19 @@ TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         dlg->Control().keys.SetKeyMap(6);
-        dlg->State().SlideShowKind = 2;
+        dlg->Control().events.SetShow({SlideShowKind::Wps, nullptr});
         modules.boardShown = false;
         modules.Clear();
         ScreenSettle& settle = dlg->Control().settle;
         bool sent = false;
         std::size_t heldDuringWait = 0;
         Calls before, after;
-        int kindDuringWait = -1;
+        SlideShowKind kindDuringWait = SlideShowKind::NoShow;
         settle.whileWaiting = [&] {
             before = calls();
             // F9, then the clear key and the show's end from another program,
             // then the panel's source, a string gone when the send returns.
-            plat::SendMessage(dlg->Hwnd(), plat::WM_HOTKEY, dlg->State().HotKeyRecord, 0);
+            plat::SendMessage(dlg->Hwnd(), plat::WM_HOTKEY, dlg->HotKeys().record, 0);
             EXPECT_TRUE(plat::ipc::PostToToolbar(WM_DEVICE_KEY, 2, 0));
             EXPECT_TRUE(plat::ipc::PostToToolbar(WM_SLIDESHOW_STATE, 3, 0));
             EXPECT_TRUE(test_support::WaitUntil([&] { return settle.Held() == 3; }));
@@ -89,7 +89,7 @@ TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
                 plat::SendMessage(dlg->Hwnd(), WM_RECORD_PANEL, 3, reinterpret_cast<plat::LPARAM>(&source));
             }
             heldDuringWait = settle.Held();
-            kindDuringWait = dlg->State().SlideShowKind;
+            kindDuringWait = dlg->Control().events.Show().kind;
             after = calls();
             sent = true;
         };
@@ -98,7 +98,7 @@ TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
         ASSERT_TRUE(sent);
         EXPECT_EQ(heldDuringWait, 4u);
         EXPECT_EQ(after, before) << "nothing ran during the wait";
-        EXPECT_EQ(kindDuringWait, 2);
+        EXPECT_EQ(kindDuringWait, SlideShowKind::Wps);
         const Calls right = calls();
         const std::ptrdiff_t stepEnd = Find(right, step.last);
         ASSERT_GE(stepEnd, 0);
@@ -113,10 +113,10 @@ TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
             EXPECT_GT(at, last) << e;
             last = at;
         }
-        EXPECT_EQ(dlg->State().SlideShowKind, 0);
+        EXPECT_EQ(dlg->Control().events.Show().kind, SlideShowKind::NoShow);
         // The recording panel the hot key opened is closed for the next step.
-        dlg->Control().record.Panel()->hide();
-        dlg->Control().record.Frame()->hide();
+        dlg->Control().recordWindows.Panel()->hide();
+        dlg->Control().recordWindows.Frame()->hide();
     }
 }
 

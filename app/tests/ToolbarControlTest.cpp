@@ -86,8 +86,8 @@ protected:
     {
         test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        control.state.ExpandedRect = RECT{900, 30, 992, 676};
-        control.state.SlideShowRect = RECT{950, 50, 1000, 735};
+        control.shape.ExpandedRect = RECT{900, 30, 992, 676};
+        control.shape.SlideShowRect = RECT{950, 50, 1000, 735};
     }
     void TearDown() override { CreateSkins(); }
     // Everything noted by one step.
@@ -132,7 +132,7 @@ TEST_F(ToolbarControlTest, ButtonTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("button " + std::to_string(c.id));
-        control.state.SlideShowLayout = c.slideShow;
+        control.shape.SlideShowLayout = c.slideShow;
         modules.boardShown = c.boardShown;
         view.openPanel = -1;
         view.layouts = 0;
@@ -170,12 +170,12 @@ TEST_F(ToolbarControlTest, PanelTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " item " + std::to_string(c.lp));
-        control.state.RecordState = c.recordState;
+        control.record.SetRecordState(static_cast<tav_record::RecordState>(c.recordState));
         EXPECT_EQ(Run([&] { EXPECT_EQ(control.panels.OnToolPanel(c.code, c.lp), 0); }), c.want);
     }
     view.yes = true;
     EXPECT_EQ(Run([&] { control.panels.OnToolPanel(panel_code::Web, 1); }).back(), "tavWeb_Logout");
-    EXPECT_EQ(control.state.CurrentWidth, 9);
+    EXPECT_EQ(control.panels.CurrentWidth(), 9);
 }
 
 TEST_F(ToolbarControlTest, PenChoiceTakesThePanelsKindAndShowsTheBoard)
@@ -184,9 +184,9 @@ TEST_F(ToolbarControlTest, PenChoiceTakesThePanelsKindAndShowsTheBoard)
     const Calls got = Run([&] { control.panels.OnToolPanel(panel_code::Pen, 1); });
     EXPECT_EQ(got, (Calls{"set picture 12", "tavDraw_SetPenWidth 7", "tavDraw_SetPenColor 00FF00", "picture 23 1",
                           "tavRecord_SetHwnd null 1 0", "tavDraw_Show 1", "view raise", "tavDraw_SetPenStyle 3"}));
-    EXPECT_EQ(control.state.CurrentStyle, 3);
-    EXPECT_EQ(control.state.CurrentWidth, 7);
-    EXPECT_EQ(control.state.CurrentColor, 0x00FF00u);
+    EXPECT_EQ(control.panels.CurrentStyle(), 3);
+    EXPECT_EQ(control.panels.CurrentWidth(), 7);
+    EXPECT_EQ(control.panels.CurrentColor(), 0x00FF00u);
 }
 
 // A second request while the desktop picture is being taken is ignored: the
@@ -207,7 +207,7 @@ TEST_F(ToolbarControlTest, ShowBoardIsNotEnteredTwice)
               1);
     EXPECT_TRUE(modules.boardShown);
     EXPECT_TRUE(view.shown);
-    EXPECT_EQ(control.state.BoardState, 1);
+    EXPECT_EQ(control.board.BoardState(), 1);
 }
 
 TEST_F(ToolbarControlTest, DeskButtonFollowsItsPicture)
@@ -234,20 +234,20 @@ TEST_F(ToolbarControlTest, RecordingStatesWithoutAToolbarWindow)
     EXPECT_EQ(got, (Calls{"tavDraw_ClickTavDlg", "close panels", "view hide", "tavRecord_SetVolume 80",
                           "tavRecord_SetVolume 80", "tavRecord_Audio_SetState 4", "tavRecord_SetName null",
                           "tavRecord_Audio_SetState 0"}));
-    EXPECT_TRUE(control.record.Panel()->isVisible());
+    EXPECT_TRUE(control.recordWindows.Panel()->isVisible());
     // The panel's start: recorder prepared, started after the countdown.
     got = Run([&] { control.record.RecordButton(false); });
-    EXPECT_EQ(control.state.RecordState, 0);
+    EXPECT_EQ(control.record.RecordState(), 0);
     EXPECT_NE(std::find(got.begin(), got.end(), "tavRecord_Video_SetState 1"), got.end());
     EXPECT_EQ(got.back(), "enable 41 1");
     EXPECT_EQ(Run([&] { control.record.RecordButton(false); }),
               (Calls{"tavRecord_Video_SetState 2", "picture 4 3", "picture 39 3"}));
-    EXPECT_EQ(control.state.RecordState, 2);
+    EXPECT_EQ(control.record.RecordState(), 2);
     EXPECT_EQ(Run([&] { control.record.RecordButton(false); }),
               (Calls{"tavRecord_Video_SetState 3", "picture 4 2", "picture 39 2"}));
     got = Run([&] { control.record.StopRecord(); });
     EXPECT_EQ(got.front(), "tavRecord_Video_SetState 4");
-    EXPECT_EQ(control.state.RecordState, 4);
+    EXPECT_EQ(control.record.RecordState(), 4);
     record_prompt::SetDialogHook({});
     record_prompt::SetBoxHook({});
     control.record.ReleaseRecording();

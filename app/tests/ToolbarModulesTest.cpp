@@ -124,11 +124,11 @@ TEST_F(ToolbarModulesTest, WindowAndPenStrengthHandedOverInOrder)
     EXPECT_EQ(calls, want);
     for (HWND w : mainHwnd)
         EXPECT_EQ(w, dlg.Hwnd());
-    EXPECT_EQ(strengthDraw, &dlg.State().PenStrength);
-    EXPECT_EQ(strengthPen, &dlg.State().PenStrength);
+    EXPECT_EQ(strengthDraw, dlg.Control().panels.PenStrength());
+    EXPECT_EQ(strengthPen, dlg.Control().panels.PenStrength());
     EXPECT_EQ(*strengthDraw, 50);
-    EXPECT_EQ(dlg.State().BoardWindow, kBoard);
-    EXPECT_EQ(dlg.State().BoardState, 1);
+    EXPECT_EQ(dlg.Control().board.BoardWindow(), kBoard);
+    EXPECT_EQ(dlg.Control().board.BoardState(), 1);
 }
 
 TEST_F(ToolbarModulesTest, BluetoothPenOnlyWithoutRadioReceiver)

@@ -23,13 +23,13 @@ int main(int argc, char** argv)
     CtavDlg dlg;
     const char* shape = argv[1];
     if (!std::strcmp(shape, "slideshow"))
-        dlg.State().SlideShowLayout = true;
+        dlg.Shape().SlideShowLayout = true;
     else if (!std::strcmp(shape, "collapsed"))
-        dlg.State().ToolbarMode = 1;
+        dlg.Shape().ToolbarMode = toolbar::Collapsed;
     else if (!std::strcmp(shape, "tray"))
-        dlg.State().ToolbarMode = 2;
+        dlg.Shape().ToolbarMode = toolbar::Tray;
     dlg.Layout();
-    std::printf("mode %d tray %d\n", dlg.State().ToolbarMode, dlg.TrayAvailable() ? 1 : 0);
+    std::printf("mode %d tray %d\n", dlg.Shape().ToolbarMode, dlg.TrayAvailable() ? 1 : 0);
     std::fflush(stdout);
     QTimer::singleShot((argc > 2 ? std::atoi(argv[2]) : 3) * 1000, &dlg, [&dlg]() { dlg.EndProgram(); });
     dlg.show();

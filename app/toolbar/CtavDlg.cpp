@@ -128,11 +128,11 @@ bool CtavDlg::OnInitDialog()
     InitSecDlg();
     control_.record.InitRecording();
     setWindowTitle(QStringLiteral("duda"));
-    StartTimer(State().SlideShowTimerId, 500);
+    StartTimer(ModuleEvents::kSlideShowTimer, 500);
     RegisterHotKeys();
     WriteLog("tav_init:RegisterHotKey");
     // Key presses reach the board while it is shown.
-    qApp->installEventFilter(new BoardKeyFilter(control_, this));
+    qApp->installEventFilter(new BoardKeyFilter(control_.modules, this));
     // Tablet keys and slide-show notices of other programs.
     socket_ =
         std::make_unique<plat::ipc::ToolbarServer>(Hwnd(), [](const std::string& line) { WriteLog(line.c_str()); });
@@ -180,14 +180,12 @@ void CtavDlg::CreateTrayIcon()
             plat::SendMessage(Hwnd(), WM_TRAY_NOTIFY, kTrayIconId, kLButtonDown);
     });
     tray_->show();
-    State().TrayIconAdded = trayAvailable_;
 }
 
 void CtavDlg::RemoveTrayIcon()
 {
     if (tray_)
         tray_->hide();
-    State().TrayIconAdded = false;
 }
 
 void CtavDlg::CalcDockRects()
@@ -200,14 +198,14 @@ void CtavDlg::CalcDockRects()
 void CtavDlg::CalcDockRects(int screenWidth, int screenHeight)
 {
     const toolbar::DockRects r = toolbar::CalcDockRects(screenWidth, screenHeight);
-    State().ExpandedRect = r.expanded;
-    State().SlideShowRect = r.slideShow;
-    State().CollapsedRect = r.collapsed;
+    Shape().ExpandedRect = r.expanded;
+    Shape().SlideShowRect = r.slideShow;
+    Shape().CollapsedRect = r.collapsed;
 }
 
 void CtavDlg::Layout()
 {
-    ToolbarState& s = State();
+    ToolbarShape& s = Shape();
     s.ToolbarMode = toolbar::EffectiveMode(s.ToolbarMode, trayAvailable_);
     const toolbar::DockRects rects{s.ExpandedRect, s.SlideShowRect, s.CollapsedRect};
     const RECT win = toolbar::WindowRect(rects, s.ToolbarMode, s.SlideShowLayout);
@@ -322,7 +320,7 @@ void CtavDlg::SetBackground(QString path)
 
 void CtavDlg::SaveDockRect()
 {
-    ToolbarState& s = State();
+    ToolbarShape& s = Shape();
     const QRect g = geometry();
     const RECT r{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     if (s.ToolbarMode == toolbar::Expanded)
@@ -343,7 +341,7 @@ void CtavDlg::InitSecDlg()
         A_Dlg* panel = panels_[i];
         panel->hide();
         // Placed beside the toolbar; shown later beside its current rectangle.
-        panel->anchor = State().ExpandedRect;
+        panel->anchor = Shape().ExpandedRect;
         panel->Place();
     }
     WriteLog("tav_init:InitSecDlg2");
@@ -368,18 +366,16 @@ void CtavDlg::StartPadHost()
 
 void CtavDlg::RegisterHotKeys()
 {
-    ToolbarState& s = State();
-    s.HotKeyRecord = 1;
-    s.HotKeyStop = 2;
-    s.HotKeyShot = 101;
+    HotKeyIds& s = hotKeys_;
+    s = {1, 2, 101};
     struct Key {
         int id;
         plat::UINT mods, vk;
         const char* name;
     };
-    const Key keys[] = {{s.HotKeyRecord, 0, plat::VK_F9, "F9"},
-                        {s.HotKeyStop, 0, plat::VK_F10, "F10"},
-                        {s.HotKeyShot, plat::MOD_CONTROL | plat::MOD_ALT, 'X', "Ctrl+Alt+X"}};
+    const Key keys[] = {{s.record, 0, plat::VK_F9, "F9"},
+                        {s.stop, 0, plat::VK_F10, "F10"},
+                        {s.shot, plat::MOD_CONTROL | plat::MOD_ALT, 'X', "Ctrl+Alt+X"}};
     hotKeysGrabbed_ = 0;
     for (const Key& k : keys) {
         const plat::HotKeyResult r = plat::RegisterHotKeyEx(Hwnd(), k.id, k.mods, k.vk);
@@ -392,8 +388,8 @@ void CtavDlg::RegisterHotKeys()
 
 void CtavDlg::UnregisterHotKeys()
 {
-    const ToolbarState& s = State();
-    for (int id : {s.HotKeyRecord, s.HotKeyStop, s.HotKeyShot})
+    const HotKeyIds& s = hotKeys_;
+    for (int id : {s.record, s.stop, s.shot})
         if (id)
             plat::UnregisterHotKey(Hwnd(), id);
     hotKeysGrabbed_ = 0;
@@ -421,8 +417,8 @@ void CtavDlg::EndProgram()
     ending_ = true;
     control_.update.Abort();
     control_.record.FinishRecordingOnExit();
-    StopTimer(State().SlideShowTimerId);
-    StopTimer(State().ZoomTimerId);
+    StopTimer(ModuleEvents::kSlideShowTimer);
+    StopTimer(RecordControl::kZoomTimer);
     UnregisterHotKeys();
     hide();
     QCoreApplication::quit();
@@ -451,9 +447,9 @@ plat::LRESULT CtavDlg::OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp)
 {
     if (wp != kTrayIconId)
         return 1;
-    if (lp == kLButtonDown && State().ToolbarMode == toolbar::Tray) {
+    if (lp == kLButtonDown && Shape().InTray()) {
         show();
-        State().ToolbarMode = toolbar::Expanded;
+        Shape().ToolbarMode = toolbar::Expanded;
         Layout();
     }
     return 0;
@@ -476,12 +472,12 @@ void CtavDlg::contextMenuEvent(QContextMenuEvent* e)
 plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
 {
     const int id = static_cast<int>(wp);
-    const ToolbarState& s = State();
-    if (id == s.HotKeyRecord)
+    const HotKeyIds& s = hotKeys_;
+    if (id == s.record)
         control_.record.RecordCommand();
-    else if (id == s.HotKeyStop)
+    else if (id == s.stop)
         control_.record.StopCommand();
-    else if (id == s.HotKeyShot)
+    else if (id == s.shot)
         control_.record.RegionShot();
     emit HotKeyHandled(id);
     return 0;
@@ -489,10 +485,10 @@ plat::LRESULT CtavDlg::OnHotKey(plat::WPARAM wp, plat::LPARAM)
 
 plat::LRESULT CtavDlg::OnTimer(plat::WPARAM wp, plat::LPARAM)
 {
-    if (wp == State().SlideShowTimerId) {
+    if (wp == ModuleEvents::kSlideShowTimer) {
         control_.events.SlideShowTimer();
         emit SlideShowPolled();
-    } else if (wp == State().ZoomTimerId)
+    } else if (wp == RecordControl::kZoomTimer)
         control_.record.ZoomTick();
     return 0;
 }

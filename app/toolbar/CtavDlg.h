@@ -70,10 +70,17 @@ public:
     void ShowBoard() { control_.board.ShowBoard(); }
     void StopRecord() { control_.record.StopRecord(); }
 
-    // The shared state and the controllers.
-    ToolbarState& State() { return control_.state; }
-    const ToolbarState& State() const { return control_.state; }
+    // The toolbar's shape and the controllers.
+    ToolbarShape& Shape() { return control_.shape; }
+    const ToolbarShape& Shape() const { return control_.shape; }
     ToolbarControl& Control() { return control_; }
+    // The ids of the hot keys F9, F10 and Ctrl+Alt+X; 0 until registered.
+    struct HotKeyIds {
+        int record = 0;
+        int stop = 0;
+        int shot = 0;
+    };
+    const HotKeyIds& HotKeys() const { return hotKeys_; }
 
     // Asks a yes/no question owned by the toolbar; tests answer it.
     static bool (*YesNoHook)(QWidget* owner, const QString& text, const QString& caption);
@@ -166,5 +173,6 @@ private:
     QMenu* ownMenu_ = nullptr;
     bool trayAvailable_ = false;
     int hotKeysGrabbed_ = 0;
+    HotKeyIds hotKeys_;
     bool ending_ = false;
 };

@@ -6,9 +6,9 @@
 #include "ConfigSection.h"
 #include "ModuleFacade.h"
 #include "SysMessages.h"
-#include "ThiDlg_Record.h"
-#include "ThiDlg_Twinkle.h"
-#include "ToolbarControl.h"
+#include "BoardControl.h"
+#include "PanelDispatch.h"
+#include "RecordControl.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
@@ -21,12 +21,16 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr plat::UINT WM_KEYDOWN = 0x0100;
 } // namespace
 
-ModuleEvents::ModuleEvents(ToolbarControl& t) : t_(t) {}
+ModuleEvents::ModuleEvents(ToolbarView& view, ModuleFacade& modules, ToolbarShape& shape, BoardControl& board,
+                           RecordControl& record, PanelDispatch& panels)
+    : view_(view), modules_(modules), shape_(shape), board_(board), record_(record), panels_(panels)
+{
+}
 
 plat::LRESULT ModuleEvents::OnBoardClicked(plat::WPARAM wp, plat::LPARAM)
 {
     if (wp == 0)
-        t_.view.ClosePanels();
+        view_.ClosePanels();
     return 0;
 }
 
@@ -34,20 +38,20 @@ plat::LRESULT ModuleEvents::OnLoginState(plat::WPARAM wp, plat::LPARAM)
 {
     // Logged out: the logout command resets the web panel itself.
     if (wp == 1)
-        t_.view.SetWebLoggedIn(true);
+        view_.SetWebLoggedIn(true);
     return 0;
 }
 
 void ModuleEvents::HideFrameShowToolbar()
 {
-    t_.record.ShowRecordFrame(false);
-    if (t_.state.ToolbarMode != toolbar::Tray)
-        t_.view.Show();
+    record_.ShowRecordFrame(false);
+    if (!shape_.InTray())
+        view_.Show();
 }
 
 plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
 {
-    RecordControl& rec = t_.record;
+    RecordControl& rec = record_;
     switch (code) {
     case 1:
         HideFrameShowToolbar();
@@ -62,12 +66,12 @@ plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
             if (r.right < r.left || r.bottom < r.top)
                 break;
             rec.ShowRecordFrame(true);
-            rec.Frame()->SetArea(r);
+            rec.SetFrameArea(r);
         }
         break;
     case 4:
         if (lp)
-            *reinterpret_cast<RECT*>(lp) = rec.Frame()->area;
+            *reinterpret_cast<RECT*>(lp) = rec.FrameArea();
         break;
     case 5:
         if (lp)
@@ -78,24 +82,23 @@ plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
     case 8:
         // The recording panel writes its options back when it hides: they
         // must be the stored ones, not the panel's start values.
-        if (rec.Panel() && !rec.Panel()->optionsLoaded)
-            rec.Panel()->LoadOptions();
+        rec.LoadPanelOptionsOnce();
         rec.RecordButton(true);
-        t_.view.Hide();
+        view_.Hide();
         break;
     case 9: {
-        const bool wasVisible = t_.view.IsShown();
-        t_.view.Hide();
-        t_.view.ClosePanels();
+        const bool wasVisible = view_.IsShown();
+        view_.Hide();
+        view_.ClosePanels();
         rec.StopRecord();
-        if (wasVisible && t_.state.ToolbarMode != toolbar::Tray)
-            t_.view.Show();
+        if (wasVisible && !shape_.InTray())
+            view_.Show();
         break;
     }
     case 10:
     case 11:
     case 12:
-        t_.modules.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderCamera, static_cast<int>(code) - 10);
+        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderCamera, static_cast<int>(code) - 10);
         break;
     default:
         break;
@@ -105,19 +108,15 @@ plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
 
 void ModuleEvents::ExportDone(const QString& path)
 {
-    ModuleFacade& m = t_.modules;
-    ToolbarState& s = t_.state;
+    ModuleFacade& m = modules_;
     HideFrameShowToolbar();
-    t_.board.ShowBoard();
+    board_.ShowBoard();
     m.tavDraw_SetBgColor(kWhite);
-    m.tavDraw_SetPenColor(0);
-    s.CurrentColor = 0;
-    const ToolbarView::PenChoice pen = t_.view.PenPanelChoice();
-    m.tavDraw_SetPenWidth(pen.width);
-    s.CurrentWidth = pen.width;
-    m.tavDraw_SetPenColor(pen.color);
-    s.CurrentColor = pen.color;
-    plat::SendMessage(t_.view.Hwnd(), WM_TOOL_PANEL, 4, t_.view.PenPanelKind() - 1);
+    panels_.SetPenColor(0);
+    const ToolbarView::PenChoice pen = view_.PenPanelChoice();
+    panels_.SetPenWidth(pen.width);
+    panels_.SetPenColor(pen.color);
+    plat::SendMessage(view_.Hwnd(), WM_TOOL_PANEL, 4, view_.PenPanelKind() - 1);
     m.tavDraw_GpyExport(path);
     m.tavDraw_Show(true);
 }
@@ -125,59 +124,56 @@ void ModuleEvents::ExportDone(const QString& path)
 plat::LRESULT ModuleEvents::OnPlayerEvent(plat::WPARAM code, plat::LPARAM lp)
 {
     if (code >= 1 && code <= 3)
-        t_.modules.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderPlayer, static_cast<int>(code) - 1);
+        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderPlayer, static_cast<int>(code) - 1);
     return 0;
 }
 
 void ModuleEvents::EnterSlideShowLayout()
 {
-    t_.state.SlideShowLayout = true;
-    t_.view.Layout();
-    t_.view.ClosePanels();
+    shape_.SlideShowLayout = true;
+    view_.Layout();
+    view_.ClosePanels();
     // A full-screen show covers the toolbar when it opens; the toolbar goes
     // on top and the show, brought forward, directly below it.
-    t_.view.Raise();
-    t_.modules.tavPPT_Func(kShowToFront);
+    view_.Raise();
+    modules_.tavPPT_Func(kShowToFront);
 }
 
 void ModuleEvents::ShowEnded()
 {
-    ToolbarState& s = t_.state;
-    if (s.SlideShowLayout) {
-        t_.record.SetFrameHideWhenFullScreen(true);
-        t_.modules.tavRecord_SetHwnd(nullptr, 0, 0);
-        s.SlideShowLayout = false;
-        t_.view.ShowButtonPicture(button::Desk, 1);
-        t_.view.Layout();
-        t_.view.ClosePanels();
-    } else if (t_.view.ButtonState(button::Desk) == 2) {
-        t_.view.ShowButtonPicture(button::Desk, 1);
+    if (shape_.SlideShowLayout) {
+        record_.SetFrameHideWhenFullScreen(true);
+        modules_.tavRecord_SetHwnd(nullptr, 0, 0);
+        shape_.SlideShowLayout = false;
+        view_.ShowButtonPicture(button::Desk, 1);
+        view_.Layout();
+        view_.ClosePanels();
+    } else if (view_.ButtonState(button::Desk) == 2) {
+        view_.ShowButtonPicture(button::Desk, 1);
     }
-    s.WhiteboardFromShow = false;
-    s.SlideShowKind = 0;
+    board_.SetWhiteboardFromShow(false);
     // The recorder has left the show: a show that starts again in the same
     // window is a new show and is targeted again.
-    s.SlideShowWindow = nullptr;
+    show_ = SlideShow{};
 }
 
 void ModuleEvents::SlideShowTimer()
 {
     int kind = 0;
-    const HWND show = t_.modules.tavPPT_GetHwnd(&kind);
+    const HWND show = modules_.tavPPT_GetHwnd(&kind);
     OnSlideShowPoll(kind, show);
 }
 
 void ModuleEvents::OnSlideShowPoll(int kind, HWND show)
 {
-    ToolbarState& s = t_.state;
     if (kind == 1 || kind == 2) {
-        if (!s.SlideShowLayout && !s.WhiteboardFromShow)
+        if (!shape_.SlideShowLayout && !board_.WhiteboardFromShow())
             EnterSlideShowLayout();
-        if (show != s.SlideShowWindow) {
-            s.SlideShowWindow = show;
-            s.SlideShowKind = kind;
-            t_.record.SetFrameHideWhenFullScreen(false);
-            t_.modules.tavRecord_SetHwnd(show, kRecorderShow, 0);
+        if (show != show_.window) {
+            show_.window = show;
+            show_.kind = static_cast<::SlideShowKind>(kind);
+            record_.SetFrameHideWhenFullScreen(false);
+            modules_.tavRecord_SetHwnd(show, kRecorderShow, 0);
         }
     } else if (kind == 0) {
         ShowEnded();
@@ -186,16 +182,15 @@ void ModuleEvents::OnSlideShowPoll(int kind, HWND show)
 
 plat::LRESULT ModuleEvents::OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
 {
-    ToolbarState& s = t_.state;
     if (wp == 1 || wp == 2) {
-        if (!s.SlideShowLayout && !s.WhiteboardFromShow) {
+        if (!shape_.SlideShowLayout && !board_.WhiteboardFromShow()) {
             const HWND show = reinterpret_cast<HWND>(lp);
-            s.SlideShowWindow = show;
-            t_.record.SetFrameHideWhenFullScreen(false);
-            t_.modules.tavRecord_SetHwnd(show, kRecorderShow, 0);
+            show_.window = show;
+            record_.SetFrameHideWhenFullScreen(false);
+            modules_.tavRecord_SetHwnd(show, kRecorderShow, 0);
             EnterSlideShowLayout();
         }
-        s.SlideShowKind = static_cast<int>(wp);
+        show_.kind = static_cast<::SlideShowKind>(wp);
     } else if (wp == 3) {
         ShowEnded();
     }
@@ -254,7 +249,7 @@ plat::WPARAM VirtualKey(int key)
 }
 } // namespace
 
-BoardKeyFilter::BoardKeyFilter(ToolbarControl& t, QObject* parent) : QObject(parent), t_(t) {}
+BoardKeyFilter::BoardKeyFilter(ModuleFacade& modules, QObject* parent) : QObject(parent), modules_(modules) {}
 
 bool BoardKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -266,7 +261,7 @@ bool BoardKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     last_ = event;
     lastTime_ = key->timestamp();
-    if (!t_.modules.tavDraw_GetShow())
+    if (!modules_.tavDraw_GetShow())
         return false;
     MSG msg;
     msg.message = WM_KEYDOWN;
@@ -274,6 +269,6 @@ bool BoardKeyFilter::eventFilter(QObject* watched, QEvent* event)
     msg.time = static_cast<std::uint32_t>(key->timestamp());
     const QPoint at = QCursor::pos();
     msg.pt = POINT{at.x(), at.y()};
-    t_.modules.tavDraw_DealMessage(&msg);
+    modules_.tavDraw_DealMessage(&msg);
     return false;
 }

@@ -1,9 +1,14 @@
 #pragma once
 #include <QObject>
 
+#include "ToolbarState.h"
 #include "WinTypes.h"
 
-class ToolbarControl;
+class BoardControl;
+class ModuleFacade;
+class PanelDispatch;
+class RecordControl;
+class ToolbarView;
 
 // What the toolbar does with the modules' reports: board clicks, login
 // changes, camera and document-camera events, player events, and the start
@@ -11,7 +16,15 @@ class ToolbarControl;
 // which switch the slide-show layout and the recorder's target.
 class ModuleEvents {
 public:
-    explicit ModuleEvents(ToolbarControl& t);
+    ModuleEvents(ToolbarView& view, ModuleFacade& modules, ToolbarShape& shape, BoardControl& board,
+                 RecordControl& record, PanelDispatch& panels);
+
+    // The slide-show poll's timer of the toolbar window.
+    static constexpr plat::UINT_PTR kSlideShowTimer = 2;
+    // The show the recorder follows; none once it ended.
+    const SlideShow& Show() const { return show_; }
+    // Tests start from a show without the module.
+    void SetShow(const SlideShow& show) { show_ = show; }
 
     plat::LRESULT OnBoardClicked(plat::WPARAM wp, plat::LPARAM lp);
     plat::LRESULT OnLoginState(plat::WPARAM wp, plat::LPARAM lp);
@@ -28,18 +41,24 @@ private:
     void ExportDone(const QString& path);
     void HideFrameShowToolbar();
 
-    ToolbarControl& t_;
+    ToolbarView& view_;
+    ModuleFacade& modules_;
+    ToolbarShape& shape_;
+    BoardControl& board_;
+    RecordControl& record_;
+    PanelDispatch& panels_;
+    SlideShow show_;
 };
 
 // Hands every key press to the board while it is shown (the board acts on
 // Ctrl+V); filters nothing.
 class BoardKeyFilter : public QObject {
 public:
-    BoardKeyFilter(ToolbarControl& t, QObject* parent);
+    BoardKeyFilter(ModuleFacade& modules, QObject* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ToolbarControl& t_;
+    ModuleFacade& modules_;
     const QEvent* last_ = nullptr;
     unsigned long lastTime_ = 0;
 };

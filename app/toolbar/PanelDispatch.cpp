@@ -11,7 +11,12 @@
 #include "ModuleFacade.h"
 #include "RecordStates.h"
 #include "Skin.h"
-#include "ToolbarControl.h"
+#include "BoardControl.h"
+#include "RecordControl.h"
+#include "ScreenSettle.h"
+#include "ToolWindows.h"
+#include "ToolbarState.h"
+#include "UpdateControl.h"
 #include "ToolbarIds.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
@@ -25,7 +30,13 @@ bool IsColor(plat::LPARAM value)
 using Handler = void (PanelDispatch::*)(plat::LPARAM);
 } // namespace
 
-PanelDispatch::PanelDispatch(ToolbarControl& t) : t_(t) {}
+PanelDispatch::PanelDispatch(ToolbarView& view, ModuleFacade& modules, BoardControl& board, RecordControl& record,
+                             ToolWindows& windows, const UpdateControl& update, ScreenSettle& settle,
+                             const ToolbarShape& shape)
+    : view_(view), modules_(modules), board_(board), record_(record), windows_(windows), update_(update),
+      settle_(settle), shape_(shape)
+{
+}
 
 plat::LRESULT PanelDispatch::OnToolPanel(plat::WPARAM wp, plat::LPARAM lp)
 {
@@ -81,12 +92,12 @@ void PanelDispatch::ToolChoice(plat::LPARAM item)
 // The screenshots belong to the recording control.
 void PanelDispatch::RegionShot()
 {
-    t_.record.RegionShot();
+    record_.RegionShot();
 }
 
 void PanelDispatch::FullScreenShot()
 {
-    t_.record.FullScreenShot();
+    record_.FullScreenShot();
 }
 
 void PanelDispatch::EraserChoice(plat::LPARAM item)
@@ -169,68 +180,68 @@ void PanelDispatch::MaterialChoice(plat::LPARAM value)
 void PanelDispatch::ShowPenChoice(plat::LPARAM item)
 {
     if (item >= 0 && item <= 3) {
-        t_.view.ClosePanels();
-        t_.modules.tavPPT_Func(2 + static_cast<int>(item));
+        view_.ClosePanels();
+        modules_.tavPPT_Func(2 + static_cast<int>(item));
     }
 }
 
 void PanelDispatch::ShowPenColorChoice(plat::LPARAM value)
 {
     if (IsColor(value))
-        t_.modules.tavPPT_SetColor(static_cast<COLORREF>(value));
+        modules_.tavPPT_SetColor(static_cast<COLORREF>(value));
 }
 
 void PanelDispatch::ShowColorButton(plat::LPARAM)
 {
-    t_.modules.tavPPT_Func(9);
+    modules_.tavPPT_Func(9);
 }
 
 void PanelDispatch::FeedBack()
 {
-    t_.view.ClosePanels();
-    t_.modules.tavWeb_FeedBack();
+    view_.ClosePanels();
+    modules_.tavWeb_FeedBack();
 }
 
 void PanelDispatch::Login()
 {
-    t_.view.ClosePanels();
-    t_.modules.tavWeb_Login();
+    view_.ClosePanels();
+    modules_.tavWeb_Login();
 }
 
 void PanelDispatch::EraseAll()
 {
-    t_.view.ClosePanels();
-    t_.modules.tavDraw_BoardFunc(tav_board::kClearPage);
+    view_.ClosePanels();
+    modules_.tavDraw_BoardFunc(tav_board::kClearPage);
 }
 
 void PanelDispatch::SelectArea()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     SetPenStyle(tav_board::kChoose);
 }
 
 void PanelDispatch::OpenCamera()
 {
-    t_.view.ClosePanels();
-    t_.modules.tavCamera_OpenCamera();
+    view_.ClosePanels();
+    modules_.tavCamera_OpenCamera();
 }
 
 void PanelDispatch::SetPenStyle(int style)
 {
-    t_.modules.tavDraw_SetPenStyle(style);
-    t_.state.CurrentStyle = style;
+    modules_.tavDraw_SetPenStyle(style);
+    currentStyle_ = style;
 }
 
 void PanelDispatch::SetPenWidth(int width)
 {
-    t_.modules.tavDraw_SetPenWidth(width);
-    t_.state.CurrentWidth = width;
+    modules_.tavDraw_SetPenWidth(width);
+    currentWidth_ = width;
 }
 
 void PanelDispatch::SetPenColor(COLORREF color)
 {
-    t_.modules.tavDraw_SetPenColor(color);
-    t_.state.CurrentColor = color;
+    modules_.tavDraw_SetPenColor(color);
+    currentColor_ = color;
 }
 
 void PanelDispatch::InsertMedia(QString path, bool deferred)
@@ -240,39 +251,39 @@ void PanelDispatch::InsertMedia(QString path, bool deferred)
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot < 0 ? path : path.mid(dot + 1)).toLower();
     if (ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("png")) {
-        t_.board.ShowBoard();
-        t_.modules.tavDraw_InsertFile(path, deferred);
+        board_.ShowBoard();
+        modules_.tavDraw_InsertFile(path, deferred);
     } else if (ext == QLatin1String("mp4") || ext == QLatin1String("avi") || ext == QLatin1String("swf") ||
                ext == QLatin1String("flv")) {
         // Paths cross modules as UTF-8.
         const std::string utf8 = path.toStdString();
-        t_.modules.tavPlayer_PlayFile(utf8.c_str());
+        modules_.tavPlayer_PlayFile(utf8.c_str());
     }
 }
 
 void PanelDispatch::ShowSettings()
 {
-    t_.view.ClosePanels();
-    t_.windows.ShowSettings();
+    view_.ClosePanels();
+    windows_.ShowSettings();
 }
 
 void PanelDispatch::ShowHelp()
 {
-    t_.view.ClosePanels();
-    t_.windows.ShowHelp(t_.update.UpdateAvailable != 0, t_.update.UpdateUrl);
+    view_.ClosePanels();
+    windows_.ShowHelp(update_.UpdateAvailable != 0, update_.UpdateUrl);
 }
 
 void PanelDispatch::RunEditTool(int item)
 {
-    if (item < 0 || item >= ModuleFacade::EditToolCount || t_.state.RecordState != tav_record::kIdle)
+    if (item < 0 || item >= ModuleFacade::EditToolCount || record_.Recording())
         return;
-    ToolbarView& v = t_.view;
+    ToolbarView& v = view_;
     v.ClosePanels();
     v.Hide();
-    t_.modules.tavDraw_Show(false);
-    t_.modules.tavCamera_CloseAllCamera();
-    t_.modules.EditCtrlRun(static_cast<ModuleFacade::EditTool>(item));
-    if (t_.state.ToolbarMode != toolbar::Tray)
+    modules_.tavDraw_Show(false);
+    modules_.tavCamera_CloseAllCamera();
+    modules_.EditCtrlRun(static_cast<ModuleFacade::EditTool>(item));
+    if (!shape_.InTray())
         v.Show();
 }
 
@@ -286,21 +297,21 @@ void PanelDispatch::SelectTeachTool(int item)
         const QString pictures[] = {pSecDlgSkin->Teachtool_Ruler, pSecDlgSkin->Teachtool_Protractor,
                                     pSecDlgSkin->Teachtool_30Tricorn, pSecDlgSkin->Teachtool_45Tricorn,
                                     pSecDlgSkin->Teachtool_Compasses};
-        t_.view.SetButtonPicture(button::TeachTool, pictures[item]);
+        view_.SetButtonPicture(button::TeachTool, pictures[item]);
     }
-    t_.board.ShowBoard();
+    board_.ShowBoard();
     SetPenStyle(kStyles[item]);
 }
 
 void PanelDispatch::ShowTimer()
 {
-    t_.view.ClosePanels();
-    t_.windows.ShowTimer();
+    view_.ClosePanels();
+    windows_.ShowTimer();
 }
 
 void PanelDispatch::StartCalculator()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     // A known calculator by absolute path, never looked up through PATH.
     for (const char* program : {"/usr/bin/galculator", "/usr/bin/qalculate-gtk", "/usr/bin/gnome-calculator",
                                 "/usr/bin/kcalc", "/usr/bin/xcalc"}) {
@@ -314,14 +325,14 @@ void PanelDispatch::StartCalculator()
 
 void PanelDispatch::ShowSpotLight()
 {
-    t_.view.ClosePanels();
-    t_.windows.ShowSpotLight();
+    view_.ClosePanels();
+    windows_.ShowSpotLight();
 }
 
 void PanelDispatch::ShowCurtains()
 {
-    t_.view.ClosePanels();
-    t_.windows.ShowCurtains();
+    view_.ClosePanels();
+    windows_.ShowCurtains();
 }
 
 void PanelDispatch::SelectPen(int item)
@@ -333,12 +344,12 @@ void PanelDispatch::SelectPen(int item)
     if (pSecDlgSkin) {
         const QString pictures[] = {pSecDlgSkin->Pen_Pencil, pSecDlgSkin->Pen_Mask, pSecDlgSkin->Pen_Dash,
                                     pSecDlgSkin->Pen_Brush};
-        t_.view.SetButtonPicture(button::Pen, pictures[item]);
+        view_.SetButtonPicture(button::Pen, pictures[item]);
     }
-    const ToolbarView::PenChoice pen = t_.view.PenPanelChoice();
+    const ToolbarView::PenChoice pen = view_.PenPanelChoice();
     SetPenWidth(pen.width);
     SetPenColor(pen.color);
-    t_.board.ShowBoard();
+    board_.ShowBoard();
     SetPenStyle(kStyles[item]);
 }
 
@@ -349,98 +360,98 @@ void PanelDispatch::SelectShape(int item)
     if (item < 0 || item > 7)
         return;
     // Line, polygon and arrow are not offered over a slide show.
-    if (t_.state.SlideShowLayout && (item == 0 || item == 4 || item == 5))
+    if (shape_.SlideShowLayout && (item == 0 || item == 4 || item == 5))
         return;
     if (pSecDlgSkin) {
         const QString pictures[] = {pSecDlgSkin->Graph_Line,     pSecDlgSkin->Graph_Dashline,
                                     pSecDlgSkin->Graph_Circle,   pSecDlgSkin->Graph_Rect,
                                     pSecDlgSkin->Graph_Trigon,   pSecDlgSkin->Graph_Arrowhead,
                                     pSecDlgSkin->Graph_Cylinder, pSecDlgSkin->Graph_Cublic};
-        t_.view.SetButtonPicture(button::Shape, pictures[item]);
+        view_.SetButtonPicture(button::Shape, pictures[item]);
     }
     ToolbarView::PenChoice shape{};
-    if (t_.view.ShapePanelChoice(&shape)) {
+    if (view_.ShapePanelChoice(&shape)) {
         SetPenWidth(shape.width);
         SetPenColor(shape.color);
     }
-    t_.board.ShowBoard();
+    board_.ShowBoard();
     SetPenStyle(kStyles[item]);
 }
 
 void PanelDispatch::SelectPointEraser()
 {
     if (pSecDlgSkin)
-        t_.view.SetButtonPicture(button::Eraser, pSecDlgSkin->Eraser_Point);
-    SetPenWidth(t_.view.EraserSize());
+        view_.SetButtonPicture(button::Eraser, pSecDlgSkin->Eraser_Point);
+    SetPenWidth(view_.EraserSize());
     SetPenStyle(tav_board::kPointEraser);
 }
 
 void PanelDispatch::SelectAreaEraser()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     if (pSecDlgSkin)
-        t_.view.SetButtonPicture(button::Eraser, pSecDlgSkin->Eraser_Area);
+        view_.SetButtonPicture(button::Eraser, pSecDlgSkin->Eraser_Area);
     SetPenStyle(tav_board::kAreaEraser);
 }
 
 void PanelDispatch::Logout()
 {
-    t_.view.ClosePanels();
-    if (!t_.view.AskYesNo(QStringLiteral("是否退出登录？"), QStringLiteral("提示")))
+    view_.ClosePanels();
+    if (!view_.AskYesNo(QStringLiteral("是否退出登录？"), QStringLiteral("提示")))
         return;
-    t_.modules.tavWeb_Logout();
-    t_.view.SetWebLoggedIn(false);
+    modules_.tavWeb_Logout();
+    view_.SetWebLoggedIn(false);
 }
 
 void PanelDispatch::UploadVideo()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     IniUser user;
     if (user.GetAccessToken().isEmpty())
-        t_.modules.tavWeb_Login();
+        modules_.tavWeb_Login();
     if (!user.GetAccessToken().isEmpty())
-        t_.modules.tavWeb_UploadVideo(nullptr);
+        modules_.tavWeb_UploadVideo(nullptr);
 }
 
 void PanelDispatch::ShowMyVideos()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     IniUser user;
     if (user.GetAccessToken().isEmpty())
-        t_.modules.tavWeb_Login();
+        modules_.tavWeb_Login();
     if (!user.GetAccessToken().isEmpty())
-        t_.modules.tavWeb_MyVideo();
+        modules_.tavWeb_MyVideo();
 }
 
 void PanelDispatch::SelectMove()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     SetPenStyle(tav_board::kSelect);
 }
 
 void PanelDispatch::SelectPan()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     SetPenStyle(tav_board::kPan);
 }
 
 void PanelDispatch::OpenDocCamera()
 {
-    if (t_.state.RecordState != tav_record::kIdle || openingCamera_)
+    if (record_.Recording() || openingCamera_)
         return;
     openingCamera_ = true;
-    t_.view.ClosePanels();
-    t_.view.Hide();
-    t_.modules.tavDraw_Show(false);
-    t_.settle.Wait(100);
-    t_.record.ShowRecordFrame(true);
-    t_.modules.tavCamera_OpenGpy();
+    view_.ClosePanels();
+    view_.Hide();
+    modules_.tavDraw_Show(false);
+    settle_.Wait(100);
+    record_.ShowRecordFrame(true);
+    modules_.tavCamera_OpenGpy();
     openingCamera_ = false;
 }
 
 void PanelDispatch::SetBoardColor(COLORREF color)
 {
-    t_.modules.tavDraw_SetBgColor(color);
+    modules_.tavDraw_SetBgColor(color);
     if (color == 0x000000)
         SetPenColor(0xFFFFFF);
     else if (color == 0xFFFFFF)
@@ -449,5 +460,5 @@ void PanelDispatch::SetBoardColor(COLORREF color)
 
 void PanelDispatch::SetBoardImage(QString path)
 {
-    t_.modules.tavDraw_SetBgImg(path);
+    modules_.tavDraw_SetBgImg(path);
 }

@@ -6,7 +6,14 @@
 
 #include "WinTypes.h"
 
-class ToolbarControl;
+class BoardControl;
+class ModuleFacade;
+class RecordControl;
+class ScreenSettle;
+class ToolbarView;
+class ToolWindows;
+class UpdateControl;
+struct ToolbarShape;
 
 // The choices the tool panels send as WM_TOOL_PANEL (wParam the panel code,
 // lParam the item or value), one table entry per code, and the actions they
@@ -14,7 +21,15 @@ class ToolbarControl;
 // and CurrentColor.
 class PanelDispatch {
 public:
-    explicit PanelDispatch(ToolbarControl& t);
+    PanelDispatch(ToolbarView& view, ModuleFacade& modules, BoardControl& board, RecordControl& record,
+                  ToolWindows& windows, const UpdateControl& update, ScreenSettle& settle, const ToolbarShape& shape);
+
+    // The pen as last given to the board.
+    int CurrentStyle() const { return currentStyle_; }
+    int CurrentWidth() const { return currentWidth_; }
+    COLORREF CurrentColor() const { return currentColor_; }
+    // The pen's pressure, written by the pen module and read by the board.
+    int* PenStrength() { return &penStrength_; }
 
     plat::LRESULT OnToolPanel(plat::WPARAM wp, plat::LPARAM lp);
 
@@ -72,7 +87,18 @@ private:
     // Runs the item-th action of a panel's list; items beyond it are ignored.
     void RunItem(std::span<void (PanelDispatch::*const)()> actions, plat::LPARAM item);
 
-    ToolbarControl& t_;
+    ToolbarView& view_;
+    ModuleFacade& modules_;
+    BoardControl& board_;
+    RecordControl& record_;
+    ToolWindows& windows_;
+    const UpdateControl& update_;
+    ScreenSettle& settle_;
+    const ToolbarShape& shape_;
+    int currentStyle_ = 0;
+    int currentWidth_ = 0;
+    COLORREF currentColor_ = 0;
+    int penStrength_ = 50;
     // True while the document camera's screen settles.
     bool openingCamera_ = false;
 };

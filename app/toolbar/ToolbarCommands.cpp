@@ -7,7 +7,10 @@
 #include "FileDialogs.h"
 #include "ModuleFacade.h"
 #include "RecordStates.h"
-#include "ToolbarControl.h"
+#include "BoardControl.h"
+#include "PanelDispatch.h"
+#include "RecordControl.h"
+#include "ToolbarState.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
@@ -19,7 +22,11 @@ bool DropsSelection(int id)
 }
 } // namespace
 
-ToolbarCommands::ToolbarCommands(ToolbarControl& t) : t_(t) {}
+ToolbarCommands::ToolbarCommands(ToolbarView& view, ModuleFacade& modules, ToolbarShape& shape, BoardControl& board,
+                                 RecordControl& record, PanelDispatch& panels, const SlideShow& show)
+    : view_(view), modules_(modules), shape_(shape), board_(board), record_(record), panels_(panels), show_(show)
+{
+}
 
 void ToolbarCommands::OnCommand(int id)
 {
@@ -62,8 +69,8 @@ void ToolbarCommands::OnCommand(int id)
         {button::ShowEnd, &ToolbarCommands::ShowEndButton},
         {button::Expand, &ToolbarCommands::ExpandButton},
     };
-    if (DropsSelection(id) || (id == button::WhiteBoard && !t_.state.SlideShowLayout))
-        t_.modules.tavDraw_ClickTavDlg();
+    if (DropsSelection(id) || (id == button::WhiteBoard && !shape_.SlideShowLayout))
+        modules_.tavDraw_ClickTavDlg();
     const auto it = kTable.find(id);
     if (it != kTable.end())
         (this->*(it->second))();
@@ -71,48 +78,48 @@ void ToolbarCommands::OnCommand(int id)
 
 void ToolbarCommands::TogglePanel(Panel panel)
 {
-    const bool wasVisible = t_.view.PanelShown(panel);
-    t_.view.ClosePanels();
+    const bool wasVisible = view_.PanelShown(panel);
+    view_.ClosePanels();
     if (!wasVisible)
-        t_.view.PlacePanel(panel, t_.state.ExpandedRect);
+        view_.PlacePanel(panel, shape_.ExpandedRect);
 }
 
 void ToolbarCommands::ToggleSlideShowPanel(Panel panel, int func)
 {
-    const bool wasVisible = t_.view.PanelShown(panel);
-    t_.view.ClosePanels();
+    const bool wasVisible = view_.PanelShown(panel);
+    view_.ClosePanels();
     if (wasVisible)
         return;
-    t_.modules.tavPPT_Func(func);
-    t_.view.PlacePanel(panel, t_.state.SlideShowRect);
+    modules_.tavPPT_Func(func);
+    view_.PlacePanel(panel, shape_.SlideShowRect);
 }
 
 void ToolbarCommands::Minimize()
 {
-    t_.state.ToolbarMode = TavSection.ReadInt(QStringLiteral("tray"), -1) == 1 ? toolbar::Tray : toolbar::Collapsed;
-    t_.view.ClosePanels();
-    t_.view.Layout();
+    shape_.ToolbarMode = TavSection.ReadInt(QStringLiteral("tray"), -1) == 1 ? toolbar::Tray : toolbar::Collapsed;
+    view_.ClosePanels();
+    view_.Layout();
 }
 
 void ToolbarCommands::ExitProgram()
 {
-    if (!t_.view.AskYesNo(QStringLiteral("是否退出程序？"), QStringLiteral("提示")))
+    if (!view_.AskYesNo(QStringLiteral("是否退出程序？"), QStringLiteral("提示")))
         return;
-    t_.view.EndProgram();
+    view_.EndProgram();
 }
 
 void ToolbarCommands::InsertFile()
 {
-    t_.view.ClosePanels();
+    view_.ClosePanels();
     const QString path = OpenFileDlg(QStringLiteral("媒体文件:bmp/jpg/png/mp4/avi/swf/flv"),
                                      QStringLiteral("*.bmp;*.jpg;*.png;*.mp4;*.avi;*.swf;*.flv"));
-    t_.panels.InsertMedia(path, false);
+    panels_.InsertMedia(path, false);
 }
 
 void ToolbarCommands::BoardFuncWhenShown(int code)
 {
-    if (t_.modules.tavDraw_GetShow())
-        t_.modules.tavDraw_BoardFunc(code);
+    if (modules_.tavDraw_GetShow())
+        modules_.tavDraw_BoardFunc(code);
 }
 
 void ToolbarCommands::MenuButton()
@@ -122,23 +129,23 @@ void ToolbarCommands::MenuButton()
 
 void ToolbarCommands::RecordButton()
 {
-    t_.record.RecordCommand();
+    record_.RecordCommand();
 }
 
 void ToolbarCommands::WebOrStopButton()
 {
-    if (t_.state.RecordState == tav_record::kIdle)
+    if (!record_.Recording())
         TogglePanel(Panel::Web);
     else
-        t_.record.StopButton();
+        record_.StopButton();
 }
 
 void ToolbarCommands::EditOrZoomButton()
 {
-    if (t_.view.ButtonState(button::EditOrZoom) <= 0)
+    if (view_.ButtonState(button::EditOrZoom) <= 0)
         TogglePanel(Panel::Edit);
     else
-        t_.record.ZoomButton(button::EditOrZoom);
+        record_.ZoomButton(button::EditOrZoom);
 }
 
 void ToolbarCommands::CameraButton()
@@ -158,7 +165,7 @@ void ToolbarCommands::RedoButton()
 
 void ToolbarCommands::PreviousPageButton()
 {
-    t_.board.PreviousPage();
+    board_.PreviousPage();
 }
 
 void ToolbarCommands::NextPageButton()
@@ -173,7 +180,7 @@ void ToolbarCommands::PenButton()
 
 void ToolbarCommands::EraserButton()
 {
-    if (t_.board.BoardShown())
+    if (board_.BoardShown())
         TogglePanel(Panel::Eraser);
 }
 
@@ -194,22 +201,22 @@ void ToolbarCommands::MaterialButton()
 
 void ToolbarCommands::TextButton()
 {
-    if (t_.state.SlideShowLayout)
+    if (shape_.SlideShowLayout)
         return;
-    t_.view.ClosePanels();
-    t_.board.ShowBoard();
-    t_.panels.SetPenStyle(tav_board::kText);
+    view_.ClosePanels();
+    board_.ShowBoard();
+    panels_.SetPenStyle(tav_board::kText);
 }
 
 void ToolbarCommands::BackgroundButton()
 {
-    t_.board.ShowBoard();
+    board_.ShowBoard();
     TogglePanel(Panel::Background);
 }
 
 void ToolbarCommands::MoveButton()
 {
-    if (t_.board.BoardShown())
+    if (board_.BoardShown())
         TogglePanel(Panel::Move);
 }
 
@@ -220,22 +227,22 @@ void ToolbarCommands::ToolButton()
 
 void ToolbarCommands::WhiteBoardButton()
 {
-    t_.board.OnWhiteBoardButton();
+    board_.OnWhiteBoardButton();
 }
 
 void ToolbarCommands::DeskButton()
 {
-    t_.board.OnDeskButton();
+    board_.OnDeskButton();
 }
 
 void ToolbarCommands::ShowPreviousButton()
 {
-    t_.modules.tavPPT_Func(0);
+    modules_.tavPPT_Func(0);
 }
 
 void ToolbarCommands::ShowNextButton()
 {
-    t_.modules.tavPPT_Func(1);
+    modules_.tavPPT_Func(1);
 }
 
 void ToolbarCommands::ShowPenButton()
@@ -245,16 +252,16 @@ void ToolbarCommands::ShowPenButton()
 
 void ToolbarCommands::ShowColorButton()
 {
-    if (t_.state.SlideShowKind == 1)
+    if (show_.kind == SlideShowKind::Impress)
         ToggleSlideShowPanel(Panel::PPTColor, 2);
     else
-        t_.modules.tavPPT_Func(9);
+        modules_.tavPPT_Func(9);
 }
 
 void ToolbarCommands::ShowPointerButton()
 {
-    t_.view.ClosePanels();
-    t_.modules.tavPPT_Func(6);
+    view_.ClosePanels();
+    modules_.tavPPT_Func(6);
 }
 
 void ToolbarCommands::ShowEraserButton()
@@ -264,33 +271,33 @@ void ToolbarCommands::ShowEraserButton()
 
 void ToolbarCommands::ShowWhiteBoardButton()
 {
-    t_.board.OnWhiteBoardFromShow();
+    board_.OnWhiteBoardFromShow();
 }
 
 void ToolbarCommands::ShowCameraButton()
 {
-    t_.view.ClosePanels();
-    t_.modules.tavCamera_OpenCamera();
+    view_.ClosePanels();
+    modules_.tavCamera_OpenCamera();
 }
 
 void ToolbarCommands::ShowZoomButton()
 {
-    t_.record.ZoomButton(button::ShowZoom);
+    record_.ZoomButton(button::ShowZoom);
 }
 
 void ToolbarCommands::ShowStopButton()
 {
-    t_.record.SlideShowStopButton();
+    record_.SlideShowStopButton();
 }
 
 void ToolbarCommands::ShowEndButton()
 {
-    t_.modules.tavPPT_Func(7);
+    modules_.tavPPT_Func(7);
 }
 
 void ToolbarCommands::ExpandButton()
 {
-    if (t_.state.ToolbarMode == toolbar::Collapsed)
-        t_.state.ToolbarMode = toolbar::Expanded;
-    t_.view.Layout();
+    if (shape_.ToolbarMode == toolbar::Collapsed)
+        shape_.ToolbarMode = toolbar::Expanded;
+    view_.Layout();
 }

@@ -1,12 +1,19 @@
 #pragma once
 #include "ToolbarIds.h"
 
-class ToolbarControl;
+class BoardControl;
+class ModuleFacade;
+class PanelDispatch;
+class RecordControl;
+class ToolbarView;
+struct SlideShow;
+struct ToolbarShape;
 
 // The toolbar's button commands, one table entry per button id.
 class ToolbarCommands {
 public:
-    explicit ToolbarCommands(ToolbarControl& t);
+    ToolbarCommands(ToolbarView& view, ModuleFacade& modules, ToolbarShape& shape, BoardControl& board,
+                    RecordControl& record, PanelDispatch& panels, const SlideShow& show);
 
     void OnCommand(int id);
     // Shows the panel beside the toolbar, or hides it when it was shown.
@@ -52,5 +59,11 @@ private:
     void ExpandButton();
     void BoardFuncWhenShown(int code);
 
-    ToolbarControl& t_;
+    ToolbarView& view_;
+    ModuleFacade& modules_;
+    ToolbarShape& shape_;
+    BoardControl& board_;
+    RecordControl& record_;
+    PanelDispatch& panels_;
+    const SlideShow& show_;
 };

@@ -7,15 +7,18 @@
 #include "ToolbarView.h"
 
 ToolbarControl::ToolbarControl(ToolbarView& v, ModuleFacade& m)
-    : view(v), modules(m), board(*this), record(*this), panels(*this), commands(*this), events(*this), keys(*this),
-      update(*this), windows(v)
+    : view(v), modules(m), recordWindows(m), update(v, m), windows(v), record(v, recordWindows, m, settle, shape),
+      events(v, m, shape, board, record, panels), board(v, m, record, settle, shape, events.Show()),
+      panels(v, m, board, record, windows, update, settle, shape),
+      commands(v, m, shape, board, record, panels, events.Show()), keys(v, m, shape, commands, panels, board, record)
 {
+    record.onSaved = [this] { update.RecordingSaved(); };
+    board.onWhiteboardOpened = [this] { panels.SelectPen(0); };
 }
 
 void ToolbarControl::BindModules()
 {
     const HWND w = view.Hwnd();
-    state.BoardState = tav_board::kScreenNotes;
     modules.tavDraw_SetMainHwnd(w);
     modules.tavPen_SetMainHwnd(w);
     modules.tavRecord_SetMainHwnd(w);
@@ -24,10 +27,12 @@ void ToolbarControl::BindModules()
     modules.tavCamera_SetMainHwnd(w);
     modules.tavPPT_SetMainHwnd(w);
     modules.tavPlayer_SetMainHwnd(w);
-    modules.tavDraw_SetBoardState(tav_board::kScreenNotes);
-    modules.tavDraw_SetStrengthPtr(&state.PenStrength);
-    modules.tavDraw_GetDrawBoardHnwd(&state.BoardWindow);
-    modules.tavPen_SetStrengthPtr(&state.PenStrength);
+    board.SetBoardState(tav_board::kScreenNotes);
+    modules.tavDraw_SetStrengthPtr(panels.PenStrength());
+    HWND boardWindow = board.BoardWindow();
+    modules.tavDraw_GetDrawBoardHnwd(&boardWindow);
+    board.SetBoardWindow(boardWindow);
+    modules.tavPen_SetStrengthPtr(panels.PenStrength());
 }
 
 void ToolbarControl::FollowScreenArea()

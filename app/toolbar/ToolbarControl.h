@@ -4,6 +4,7 @@
 #include "ModuleEvents.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
+#include "RecordWindows.h"
 #include "ScreenSettle.h"
 #include "ToolbarCommands.h"
 #include "ToolbarState.h"
@@ -13,9 +14,9 @@
 class ModuleFacade;
 class ToolbarView;
 
-// The toolbar's decisions without its window: the shared state and the
-// controllers that read and change it. Each controller reaches the others,
-// the window (through the view) and the modules (through the facade) here.
+// The toolbar's decisions without its window: the controllers, each with
+// its own state and built with the few parts it calls, the window (through
+// the view), the modules (through the facade) and the toolbar's shape.
 class ToolbarControl {
 public:
     ToolbarControl(ToolbarView& view, ModuleFacade& modules);
@@ -24,16 +25,18 @@ public:
 
     ToolbarView& view;
     ModuleFacade& modules;
-    ToolbarState state;
+    ToolbarShape shape;
     ScreenSettle settle;
-    BoardControl board;
-    RecordControl record;
-    PanelDispatch panels;
-    ToolbarCommands commands;
-    ModuleEvents events;
-    DeviceKeys keys;
+    RecordWindows recordWindows;
     UpdateControl update;
     ToolWindows windows;
+    RecordControl record;
+    // Built before the board, which follows the show it watches.
+    ModuleEvents events;
+    BoardControl board;
+    PanelDispatch panels;
+    ToolbarCommands commands;
+    DeviceKeys keys;
 
     // Gives the toolbar's window to the modules and fetches the board's window.
     void BindModules();

@@ -13,7 +13,7 @@ DockRects CalcDockRects(int cx, int cy)
     return r;
 }
 
-int EffectiveMode(int mode, bool trayAvailable)
+Mode EffectiveMode(Mode mode, bool trayAvailable)
 {
     return mode == Tray && !trayAvailable ? Collapsed : mode;
 }

@@ -23,7 +23,7 @@ DockRects CalcDockRects(int screenWidth, int screenHeight);
 
 // The mode actually shown: without a system tray, hiding to the tray would
 // leave no way back, so the toolbar collapses instead.
-int EffectiveMode(int mode, bool trayAvailable);
+Mode EffectiveMode(Mode mode, bool trayAvailable);
 
 // The window rectangle of a shape; empty for the tray mode (hidden).
 RECT WindowRect(const DockRects& rects, int mode, bool slideShow);

@@ -10,11 +10,10 @@
 #include "RecordPrompt.h"
 #include "StatisticsRecord.h"
 #include "SysMessages.h"
-#include "ToolbarControl.h"
 #include "ToolbarView.h"
 
-UpdateControl::UpdateControl(ToolbarControl& t)
-    : check(&CUpdateDlg::CheckVersion), clock(&QDateTime::currentDateTime), t_(t)
+UpdateControl::UpdateControl(ToolbarView& view, ModuleFacade& modules)
+    : check(&CUpdateDlg::CheckVersion), clock(&QDateTime::currentDateTime), view_(view), modules_(modules)
 {
 }
 
@@ -43,7 +42,7 @@ void UpdateControl::Queue(int opType)
         return;
     jobs_.push_back({opType, size.width(), size.height()});
     if (!thread_.joinable()) {
-        toolbar_ = t_.view.Hwnd();
+        toolbar_ = view_.Hwnd();
         thread_ = std::thread([this] { Work(); });
     }
     cv_.notify_all();
@@ -100,7 +99,7 @@ void UpdateControl::Work()
 void UpdateControl::SendStatistics(const Job& job)
 {
     const StatisticsFields f = CurrentStatisticsFields(job.opType, clock(), job.screenWidth, job.screenHeight);
-    t_.modules.tavWeb_Statistics(StatisticsRecord(f));
+    modules_.tavWeb_Statistics(StatisticsRecord(f));
 }
 
 plat::LRESULT UpdateControl::OnUpdateResult(plat::WPARAM newer, plat::LPARAM)
@@ -115,11 +114,11 @@ plat::LRESULT UpdateControl::OnUpdateResult(plat::WPARAM newer, plat::LPARAM)
     if (TavSection.ReadInt(QStringLiteral("update"), -1) == 0 || newer == 0)
         return 1;
     UpdateUrl = info_.url;
-    CUpdateDlg dlg(t_.view.Owner());
+    CUpdateDlg dlg(view_.Owner());
     dlg.SetInfo(info_);
     if (record_prompt::Run(&dlg) != QDialog::Accepted)
         return 1;
     WriteLog("update: the teacher took the update; the program ends");
-    t_.view.EndProgram();
+    view_.EndProgram();
     return 0;
 }

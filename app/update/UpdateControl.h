@@ -12,7 +12,8 @@
 #include "UpdateInfo.h"
 #include "WinTypes.h"
 
-class ToolbarControl;
+class ModuleFacade;
+class ToolbarView;
 
 // The update check and the usage records. One worker owned by the toolbar
 // runs the runs in order, one at a time: at start-up the check, the offer on
@@ -22,7 +23,7 @@ class ToolbarControl;
 // are released.
 class UpdateControl {
 public:
-    explicit UpdateControl(ToolbarControl& t);
+    UpdateControl(ToolbarView& view, ModuleFacade& modules);
     ~UpdateControl();
     UpdateControl(const UpdateControl&) = delete;
     UpdateControl& operator=(const UpdateControl&) = delete;
@@ -56,7 +57,8 @@ private:
     void Work();
     void SendStatistics(const Job& job);
 
-    ToolbarControl& t_;
+    ToolbarView& view_;
+    ModuleFacade& modules_;
     HWND toolbar_ = nullptr;
     std::mutex m_;
     std::condition_variable cv_;

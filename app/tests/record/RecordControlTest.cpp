@@ -21,12 +21,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ConfigSection.h"
-#include "CtavDlg.h"
-#include "ExModule.h"
+#include "NotingModules.h"
+#include "RecordControl.h"
+#include "RecordWindows.h"
+#include "ScreenSettle.h"
+#include "ToolbarState.h"
+#include "ToolbarView.h"
+#include "messages/Messages.h"
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "LogWriter.h"
@@ -45,71 +52,107 @@
 
 namespace {
 
-std::vector<int> videoCalls;
-int prepareResult = 0;
-std::vector<std::string> editCalls;
+// The toolbar as the recording control sees it: shown or hidden, each
+// button's picture, enabled and busy state and percent, and the window the
+// recording panel reports to, which hands the panel's messages on.
+class ToolbarStandIn : public ToolbarView, public plat::MsgTarget {
+public:
+    std::function<plat::LRESULT(plat::WPARAM, plat::LPARAM)> onRecordPanel;
 
-int FakeVideoSetState(int s)
-{
-    videoCalls.push_back(s);
-    return s == 1 ? prepareResult : 0;
-}
-void FakeCheckRect(RECT r, RECT* out)
-{
-    const int w = (r.right - r.left) / 8 * 8;
-    const int h = (r.bottom - r.top) / 4 * 4;
-    *out = w < 8 ? RECT{r.left, r.top, r.left, r.top + h} : RECT{r.left, r.top, r.left + w, r.top + h};
-}
-std::vector<std::pair<RECT, bool>> rectCalls;
-int recoverCalls = 0;
-void FakeSetRect(RECT r, bool zoom)
-{
-    rectCalls.push_back({r, zoom});
-}
-void FakeRecover()
-{
-    ++recoverCalls;
-}
-void FakeSetCurHwnd(HWND) {}
-int FakeSoundSize()
-{
-    return 42;
-}
-std::vector<int> audioTypes;
-int FakeSetAudioType(int t)
-{
-    audioTypes.push_back(t);
-    return t;
-}
-void FakeAudioZoom(std::string src, std::int32_t percent, std::string dst)
-{
-    editCalls.push_back(src + "|" + std::to_string(percent) + "|" + dst);
-}
+    plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override
+    {
+        return msg == WM_RECORD_PANEL && onRecordPanel ? onRecordPanel(wp, lp) : 0;
+    }
+    HWND Hwnd() const override { return plat::MsgTarget::Hwnd(); }
+    QWidget* Owner() override { return nullptr; }
+    bool IsShown() const override { return shown; }
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    void Raise() override {}
+    void Layout() override {}
+    void EndProgram() override {}
+    bool AskYesNo(const QString&, const QString&) override { return false; }
+    int ButtonState(int id) const override { return Get(state, id); }
+    void ShowButtonPicture(int id, int k) override { state[id] = k - 1; }
+    void SetButtonPicture(int, const QString&) override {}
+    void EnableButton(int id, bool on) override { enabled[id] = on; }
+    void SetButtonBusy(int id, bool on) override { busy[id] = on; }
+    void SetButtonPercent(int id, int p) override { percent[id] = p; }
+    void ClosePanels() override {}
+    bool PanelShown(Panel) const override { return false; }
+    void PlacePanel(Panel, const RECT&) override {}
+    PenChoice PenPanelChoice() const override { return {2, 0}; }
+    bool ShapePanelChoice(PenChoice*) const override { return false; }
+    int EraserSize() const override { return 8; }
+    void StartTimer(plat::UINT_PTR, unsigned) override {}
+    void StopTimer(plat::UINT_PTR) override {}
+
+    static int Get(const std::map<int, int>& m, int id)
+    {
+        const auto it = m.find(id);
+        return it == m.end() ? 0 : it->second;
+    }
+    bool shown = true;
+    std::map<int, int> state, percent;
+    std::map<int, bool> enabled, busy;
+};
+
+// A recording control with the real frame and panel, the toolbar's stand-in
+// and the test's modules: nothing else of the toolbar.
+struct Recording {
+    explicit Recording(ModuleFacade& modules) : windows(modules), record(view, windows, modules, settle, shape)
+    {
+        view.onRecordPanel = [this](plat::WPARAM wp, plat::LPARAM lp) { return record.OnRecordPanel(wp, lp); };
+        record.InitRecording();
+    }
+    ~Recording() { record.ReleaseRecording(); }
+    ThiDlg_Twinkle* Frame() const { return windows.Frame(); }
+    ThiDlg_Record* Panel() const { return windows.Panel(); }
+    int Picture(int id) const { return ToolbarStandIn::Get(view.state, id); }
+
+    ToolbarStandIn view;
+    ScreenSettle settle;
+    ToolbarShape shape;
+    RecordWindows windows;
+    RecordControl record;
+};
 
 QApplication* App()
 {
     return test_support::App<QApplication>();
 }
 
-class RecordControl : public ::testing::Test {
+// Modules whose recorder and editing engine answer as the real ones do for
+// these steps and keep what they were asked.
+class RecordControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         App();
         LogFileName = QStringLiteral("record_control.log");
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        auto& rec = theExModule.tavReocrdLoad;
-        rec.tavRecord_Video_SetState = &FakeVideoSetState;
-        rec.tavRecord_CheckRect = &FakeCheckRect;
-        rec.tavRecord_SetRect = &FakeSetRect;
-        rec.tavRecord_Recover = &FakeRecover;
-        rectCalls.clear();
-        recoverCalls = 0;
-        theExModule.tavEditLoad.tavEdit_SetCurHwnd = &FakeSetCurHwnd;
-        theExModule.tavEditLoad.tavEdit_VideoAudioZoom = &FakeAudioZoom;
-        videoCalls.clear();
-        editCalls.clear();
-        prepareResult = 0;
+        modules.On(modules.tavRecord_Video_SetState, [this](int s) {
+            videoCalls.push_back(s);
+            return s == 1 ? prepareResult : 0;
+        });
+        // The recorder takes areas in steps of 8 by 4 pixels.
+        modules.On(modules.tavRecord_CheckRect, [](RECT r, RECT* out) {
+            const int w = (r.right - r.left) / 8 * 8;
+            const int h = (r.bottom - r.top) / 4 * 4;
+            *out = w < 8 ? RECT{r.left, r.top, r.left, r.top + h} : RECT{r.left, r.top, r.left + w, r.top + h};
+        });
+        modules.On(modules.tavRecord_SetRect, [this](RECT r, bool zoom) { rectCalls.push_back({r, zoom}); });
+        modules.On(modules.tavRecord_Recover, [this] { ++recoverCalls; });
+        modules.On(modules.tavRecord_GetSoundSize, [] { return 42; });
+        modules.On(modules.tavRecord_SetAudioType, [this](int t) {
+            audioTypes.push_back(t);
+            return t;
+        });
+        modules.On(modules.tavEdit_VideoAudioZoom, [this](std::string src, std::int32_t percent, std::string dst) {
+            editCalls.push_back(src + "|" + std::to_string(percent) + "|" + dst);
+        });
+        // No zoom is under way in the recorder: the frame keeps its area.
+        modules.Remove(modules.tavRecord_GetRect);
         RecordSection.WriteRecordRect(100, 100, 420, 340);
         ThiDlg_Record::MicrophoneCount = [] { return 1; };
         // Countdowns end at once; save dialogs are discarded unless a test says otherwise.
@@ -128,25 +171,26 @@ protected:
         record_prompt::SetBoxHook({});
         record_prompt::SetDialogHook({});
         SetFileDialogHook({});
-        theExModule.tavReocrdLoad.tavRecord_Video_SetState = nullptr;
-        theExModule.tavReocrdLoad.tavRecord_CheckRect = nullptr;
-        theExModule.tavReocrdLoad.tavRecord_SetRect = nullptr;
-        theExModule.tavReocrdLoad.tavRecord_Recover = nullptr;
-        theExModule.tavEditLoad.tavEdit_SetCurHwnd = nullptr;
-        theExModule.tavEditLoad.tavEdit_VideoAudioZoom = nullptr;
     }
-    // Brings the toolbar from idle to the given state.
-    void Reach(CtavDlg& dlg, int state)
+    // Brings the control from idle to the given state.
+    void Reach(Recording& r, int state)
     {
         if (state == 4)
             return;
-        dlg.Control().record.RecordButton(false);
+        r.record.RecordButton(false);
         if (state == 2 || state == 3)
-            dlg.Control().record.RecordButton(false);
+            r.record.RecordButton(false);
         if (state == 3)
-            dlg.Control().record.RecordButton(false);
-        ASSERT_EQ(dlg.State().RecordState, state);
+            r.record.RecordButton(false);
+        ASSERT_EQ(r.record.RecordState(), state);
     }
+    NotingModules modules;
+    std::vector<int> videoCalls;
+    int prepareResult = 0;
+    std::vector<std::pair<RECT, bool>> rectCalls;
+    int recoverCalls = 0;
+    std::vector<int> audioTypes;
+    std::vector<std::string> editCalls;
     std::vector<QString> boxes;
     std::function<void(QDialog*)> onDialog;
 };
@@ -163,7 +207,7 @@ struct Row {
     int stopPicture;   // button 5 (1 Web, 2 RecStop)
 };
 
-TEST_F(RecordControl, StateTableDrivesTheRecorderAndTheButtons)
+TEST_F(RecordControlTest, StateTableDrivesTheRecorderAndTheButtons)
 {
     const Row rows[] = {
         {4, Action::Record, 0, {1, 0}, 0, 2, 2}, {4, Action::Record, -1, {1}, 4, 1, 1},
@@ -175,75 +219,76 @@ TEST_F(RecordControl, StateTableDrivesTheRecorderAndTheButtons)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "from " << row.from << " action " << static_cast<int>(row.action)
                                         << " prepare " << row.prepare);
-        CtavDlg dlg;
+        Recording dlg(modules);
         prepareResult = 0;
         Reach(dlg, row.from);
         videoCalls.clear();
         prepareResult = row.prepare;
         if (row.action == Action::Record)
-            dlg.Control().record.RecordButton(false);
+            dlg.record.RecordButton(false);
         else
-            dlg.StopRecord();
+            dlg.record.StopRecord();
         EXPECT_EQ(videoCalls, row.calls);
-        EXPECT_EQ(dlg.State().RecordState, row.to);
+        EXPECT_EQ(dlg.record.RecordState(), row.to);
         for (int id : {4, 39})
-            EXPECT_EQ(dlg.Button(id)->state, row.recordPicture - 1) << "button " << id;
-        EXPECT_EQ(dlg.Button(5)->state, row.stopPicture - 1);
-        EXPECT_EQ(dlg.Control().record.Frame()->blinking, row.to == 0 || row.to == 3);
-        EXPECT_FALSE(dlg.Control().record.RecordBusy());
+            EXPECT_EQ(dlg.Picture(id), row.recordPicture - 1) << "button " << id;
+        EXPECT_EQ(dlg.Picture(5), row.stopPicture - 1);
+        EXPECT_EQ(dlg.Frame()->blinking, row.to == 0 || row.to == 3);
+        EXPECT_FALSE(dlg.record.RecordBusy());
     }
 }
 
-TEST_F(RecordControl, HotKeysDuringCountdownOrSaveStartNoSecondRecording)
+TEST_F(RecordControlTest, HotKeysDuringCountdownOrSaveStartNoSecondRecording)
 {
-    CtavDlg dlg;
+    Recording dlg(modules);
     int dialogs = 0;
     onDialog = [&](QDialog*) {
         ++dialogs;
-        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.State().HotKeyRecord, 0);
-        plat::SendMessage(dlg.Hwnd(), plat::WM_HOTKEY, dlg.State().HotKeyStop, 0);
-        plat::SendMessage(dlg.Hwnd(), WM_RECORD_PANEL, 0, 0);
+        // F9, F10 and the panel's start.
+        dlg.record.RecordCommand();
+        dlg.record.StopCommand();
+        plat::SendMessage(dlg.view.Hwnd(), WM_RECORD_PANEL, 0, 0);
     };
-    dlg.Control().record.RecordButton(false); // countdown
+    dlg.record.RecordButton(false); // countdown
     EXPECT_EQ(videoCalls, (std::vector<int>{1, 0}));
-    EXPECT_EQ(dlg.State().RecordState, 0);
+    EXPECT_EQ(dlg.record.RecordState(), 0);
     videoCalls.clear();
-    dlg.StopRecord(); // save dialog
+    dlg.record.StopRecord(); // save dialog
     EXPECT_EQ(videoCalls, (std::vector<int>{4}));
-    EXPECT_EQ(dlg.State().RecordState, 4);
+    EXPECT_EQ(dlg.record.RecordState(), 4);
     EXPECT_EQ(dialogs, 2);
-    EXPECT_FALSE(dlg.Control().record.RecordBusy());
+    EXPECT_FALSE(dlg.record.RecordBusy());
 }
 
-TEST_F(RecordControl, F9OpensThePanelWithTheSavedAreaThenStarts)
+TEST_F(RecordControlTest, F9OpensThePanelWithTheSavedAreaThenStarts)
 {
-    CtavDlg dlg;
-    dlg.Control().record.RecordCommand();
-    EXPECT_TRUE(dlg.Control().record.Panel()->isVisible());
-    EXPECT_TRUE(dlg.Control().record.Frame()->isVisible());
-    EXPECT_EQ(dlg.Control().record.Frame()->area.left, 100);
-    EXPECT_EQ(dlg.Control().record.Frame()->area.right, 420);
+    Recording dlg(modules);
+    dlg.record.RecordCommand();
+    EXPECT_TRUE(dlg.Panel()->isVisible());
+    EXPECT_TRUE(dlg.Frame()->isVisible());
+    EXPECT_EQ(dlg.Frame()->area.left, 100);
+    EXPECT_EQ(dlg.Frame()->area.right, 420);
     EXPECT_TRUE(videoCalls.empty());
-    dlg.Control().record.RecordCommand();
-    EXPECT_EQ(dlg.State().RecordState, 0);
-    EXPECT_FALSE(dlg.Control().record.Panel()->isVisible());
-    EXPECT_TRUE(dlg.Control().record.Frame()->recordMode);
-    dlg.Control().record.StopCommand();
-    EXPECT_EQ(dlg.State().RecordState, 4);
+    dlg.record.RecordCommand();
+    EXPECT_EQ(dlg.record.RecordState(), 0);
+    EXPECT_FALSE(dlg.Panel()->isVisible());
+    EXPECT_TRUE(dlg.Frame()->recordMode);
+    dlg.record.StopCommand();
+    EXPECT_EQ(dlg.record.RecordState(), 4);
 }
 
-TEST_F(RecordControl, AreaRefusedByTheRecorderKeepsIdle)
+TEST_F(RecordControlTest, AreaRefusedByTheRecorderKeepsIdle)
 {
-    CtavDlg dlg;
-    dlg.Control().record.Frame()->area = RECT{10, 10, 15, 200}; // narrower than the recorder takes
-    dlg.Control().record.RecordButton(false);
-    EXPECT_EQ(dlg.State().RecordState, 4);
+    Recording dlg(modules);
+    dlg.Frame()->area = RECT{10, 10, 15, 200}; // narrower than the recorder takes
+    dlg.record.RecordButton(false);
+    EXPECT_EQ(dlg.record.RecordState(), 4);
     EXPECT_TRUE(videoCalls.empty());
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), QStringLiteral("录制区域不正确，请重新输入!"));
 }
 
-TEST_F(RecordControl, LeavingDuringARecordingOrItsSaveDialogKeepsIt)
+TEST_F(RecordControlTest, LeavingDuringARecordingOrItsSaveDialogKeepsIt)
 {
     struct Case {
         const char* name;
@@ -251,10 +296,10 @@ TEST_F(RecordControl, LeavingDuringARecordingOrItsSaveDialogKeepsIt)
     } cases[] = {{"recording", false}, {"save dialog", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CtavDlg dlg;
-        dlg.Control().record.RecordButton(false);
-        ASSERT_EQ(dlg.State().RecordState, 0);
-        QFile f(dlg.State().RecordFile);
+        Recording dlg(modules);
+        dlg.record.RecordButton(false);
+        ASSERT_EQ(dlg.record.RecordState(), 0);
+        QFile f(dlg.record.RecordFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("recorded");
         f.close();
@@ -262,24 +307,24 @@ TEST_F(RecordControl, LeavingDuringARecordingOrItsSaveDialogKeepsIt)
         if (c.inSaveDialog) {
             onDialog = [&dlg](QDialog* d) {
                 if (qobject_cast<ThiDlg_Save*>(d))
-                    dlg.EndProgram();
+                    dlg.record.FinishRecordingOnExit();
             };
-            dlg.Control().record.StopCommand();
+            dlg.record.StopCommand();
             onDialog = {};
         } else {
-            dlg.EndProgram();
+            dlg.record.FinishRecordingOnExit();
         }
         EXPECT_EQ(videoCalls, (std::vector<int>{4}));
-        EXPECT_EQ(dlg.State().RecordState, 4);
-        EXPECT_TRUE(dlg.State().RecordFile.startsWith(GetExeDir() + QStringLiteral("media/")))
-            << dlg.State().RecordFile.toStdString();
-        EXPECT_TRUE(QFile::exists(dlg.State().RecordFile));
-        QFile::remove(dlg.State().RecordFile);
+        EXPECT_EQ(dlg.record.RecordState(), 4);
+        EXPECT_TRUE(dlg.record.RecordFile().startsWith(GetExeDir() + QStringLiteral("media/")))
+            << dlg.record.RecordFile().toStdString();
+        EXPECT_TRUE(QFile::exists(dlg.record.RecordFile()));
+        QFile::remove(dlg.record.RecordFile());
     }
 }
 
 // Zoom: the recorder pauses around the pick and resumes only when it ran.
-TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
+TEST_F(RecordControlTest, ZoomPausesAroundThePickAndKeepsAPause)
 {
     struct Case {
         int state;
@@ -288,7 +333,7 @@ TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
     } cases[] = {{0, true, {2, 3}}, {2, true, {2}}, {3, false, {2, 3}}, {2, false, {2}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " confirm " << c.confirm);
-        CtavDlg dlg;
+        Recording dlg(modules);
         prepareResult = 0;
         onDialog = nullptr;
         Reach(dlg, c.state);
@@ -305,54 +350,50 @@ TEST_F(RecordControl, ZoomPausesAroundThePickAndKeepsAPause)
             pick->Finish(ThiDlg_Screenshot::Confirmed);
             QFile::remove(pick->savedPath);
         };
-        dlg.Control().record.ZoomButton(6);
+        dlg.record.ZoomButton(6);
         EXPECT_EQ(videoCalls, c.calls);
-        EXPECT_EQ(dlg.State().RecordState, c.state);
+        EXPECT_EQ(dlg.record.RecordState(), c.state);
         if (!c.confirm) {
             EXPECT_TRUE(rectCalls.empty());
-            EXPECT_EQ(dlg.Button(6)->state, 1);
+            EXPECT_EQ(dlg.Picture(6), 1);
             continue;
         }
         ASSERT_EQ(rectCalls.size(), 1u);
         EXPECT_TRUE(rectCalls[0].second);
         EXPECT_EQ(rectCalls[0].first.left, 200);
-        EXPECT_EQ(dlg.Button(6)->state, 2); // Recover.bmp
-        EXPECT_TRUE(dlg.Control().record.Frame()->zoomHidden);
-        EXPECT_FALSE(dlg.Button(6)->isEnabled());
+        EXPECT_EQ(dlg.Picture(6), 2); // Recover.bmp
+        EXPECT_TRUE(dlg.Frame()->zoomHidden);
+        EXPECT_TRUE(dlg.view.busy[6]);
         // fps 10 x zoom 2: 23 ticks; the first shows 95 percent.
-        dlg.Control().record.ZoomTick();
-        EXPECT_EQ(dlg.Button(6)->percent, 95);
+        dlg.record.ZoomTick();
+        EXPECT_EQ(dlg.view.percent[6], 95);
         for (int i = 0; i < 22; ++i)
-            dlg.Control().record.ZoomTick();
-        EXPECT_FALSE(dlg.Control().record.Frame()->zoomHidden);
-        EXPECT_TRUE(dlg.Button(6)->isEnabled());
-        dlg.Control().record.ZoomButton(6); // back out
+            dlg.record.ZoomTick();
+        EXPECT_FALSE(dlg.Frame()->zoomHidden);
+        EXPECT_FALSE(dlg.view.busy[6]);
+        dlg.record.ZoomButton(6); // back out
         EXPECT_EQ(recoverCalls, 1);
-        EXPECT_EQ(dlg.Button(6)->state, 1);
+        EXPECT_EQ(dlg.Picture(6), 1);
         recoverCalls = 0;
     }
     onDialog = nullptr;
 }
 
-TEST_F(RecordControl, ZoomOnTheSlideShowButtonWhileIdleOnlySaysSo)
+TEST_F(RecordControlTest, ZoomOnTheSlideShowButtonWhileIdleOnlySaysSo)
 {
-    CtavDlg dlg;
-    dlg.Control().record.ZoomButton(40);
+    Recording dlg(modules);
+    dlg.record.ZoomButton(40);
     EXPECT_TRUE(videoCalls.empty());
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), QStringLiteral("录制中才能使用变焦功能!"));
 }
 
-TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
+TEST_F(RecordControlTest, PanelMetersAndReportsItsChoices)
 {
-    auto& rec = theExModule.tavReocrdLoad;
-    rec.tavRecord_GetSoundSize = &FakeSoundSize;
-    rec.tavRecord_SetAudioType = &FakeSetAudioType;
-    audioTypes.clear();
     RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
-    CtavDlg dlg;
-    dlg.Control().record.RecordCommand();
-    ThiDlg_Record* panel = dlg.Control().record.Panel();
+    Recording dlg(modules);
+    dlg.record.RecordCommand();
+    ThiDlg_Record* panel = dlg.Panel();
     ASSERT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->Metering());
     EXPECT_EQ(audioTypes, (std::vector<int>{2})); // the source "两者同时" reached the recorder
@@ -364,36 +405,31 @@ TEST_F(RecordControl, PanelMetersAndReportsItsChoices)
     // Typed sizes move the frame; a width above the screen is cut to it, an
     // emptied field changes nothing.
     panel->WidthField()->setText(QStringLiteral("400"));
-    EXPECT_EQ(dlg.Control().record.Frame()->area.right - dlg.Control().record.Frame()->area.left, 400);
+    EXPECT_EQ(dlg.Frame()->area.right - dlg.Frame()->area.left, 400);
     panel->WidthField()->setText(QStringLiteral("99999"));
     EXPECT_EQ(panel->WidthField()->text().toInt(), PrimaryScreenSize().width());
     panel->HeightField()->setText(QString());
-    EXPECT_EQ(dlg.Control().record.Frame()->area.bottom - dlg.Control().record.Frame()->area.top, 240);
+    EXPECT_EQ(dlg.Frame()->area.bottom - dlg.Frame()->area.top, 240);
     // Closing the panel hides the frame and stores the area.
     panel->CloseDlg();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->Metering());
-    EXPECT_FALSE(dlg.Control().record.Frame()->isVisible());
+    EXPECT_FALSE(dlg.Frame()->isVisible());
     const RECT stored = RecordSection.ReadRecordRect();
     EXPECT_EQ(stored.right - stored.left, PrimaryScreenSize().width());
-    rec.tavRecord_GetSoundSize = nullptr;
-    rec.tavRecord_SetAudioType = nullptr;
 }
 
 // Without a microphone only the speaker's sound can be recorded, and the
 // panel says so each time it opens.
-TEST_F(RecordControl, WithoutAMicrophoneOnlyTheSpeakerIsOffered)
+TEST_F(RecordControlTest, WithoutAMicrophoneOnlyTheSpeakerIsOffered)
 {
-    auto& rec = theExModule.tavReocrdLoad;
-    rec.tavRecord_SetAudioType = &FakeSetAudioType;
-    audioTypes.clear();
     ThiDlg_Record::MicrophoneCount = [] { return 0; };
     RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
-    CtavDlg dlg;
+    Recording dlg(modules);
     const QString warning = QStringLiteral("未检测到麦克风连接，当前只能使用扬声器录音！");
     for (int open = 1; open <= 2; ++open) {
-        dlg.Control().record.RecordCommand();
-        ThiDlg_Record* panel = dlg.Control().record.Panel();
+        dlg.record.RecordCommand();
+        ThiDlg_Record* panel = dlg.Panel();
         ASSERT_TRUE(panel->isVisible());
         ASSERT_EQ(panel->SourceBox()->count(), 1);
         EXPECT_EQ(panel->SourceBox()->currentText(), QStringLiteral("扬声器"));
@@ -407,18 +443,17 @@ TEST_F(RecordControl, WithoutAMicrophoneOnlyTheSpeakerIsOffered)
     EXPECT_EQ(o.audiotype, 1);
     // With a microphone again, all three sources and the stored choice.
     ThiDlg_Record::MicrophoneCount = [] { return 1; };
-    dlg.Control().record.RecordCommand();
-    EXPECT_EQ(dlg.Control().record.Panel()->SourceBox()->count(), 3);
-    EXPECT_EQ(dlg.Control().record.Panel()->SourceBox()->currentText(), QStringLiteral("扬声器"));
-    dlg.Control().record.Panel()->CloseDlg();
-    rec.tavRecord_SetAudioType = nullptr;
+    dlg.record.RecordCommand();
+    EXPECT_EQ(dlg.Panel()->SourceBox()->count(), 3);
+    EXPECT_EQ(dlg.Panel()->SourceBox()->currentText(), QStringLiteral("扬声器"));
+    dlg.Panel()->CloseDlg();
 }
 
 // The full-screen screenshot of the tool panel: kept in media/截屏/, then
 // the save dialog, and a copy where the teacher saves it.
-TEST_F(RecordControl, FullScreenShotIsKeptAndCopiedWhereTheTeacherSaves)
+TEST_F(RecordControlTest, FullScreenShotIsKeptAndCopiedWhereTheTeacherSaves)
 {
-    CtavDlg dlg;
+    Recording dlg(modules);
     QTemporaryDir dir;
     const QString shots = ThiDlg_Screenshot::MediaShotDir();
     const QStringList before = QDir(shots).entryList(QDir::Files);
@@ -431,7 +466,7 @@ TEST_F(RecordControl, FullScreenShotIsKeptAndCopiedWhereTheTeacherSaves)
             static_cast<QDialog*>(d)->accept();
         });
     });
-    dlg.Control().record.FullScreenShot();
+    dlg.record.FullScreenShot();
     EXPECT_EQ(seen, QStringLiteral("图像|图像 (*.jpg)"));
     QStringList made = QDir(shots).entryList(QDir::Files);
     for (const QString& b : before)
@@ -448,7 +483,7 @@ TEST_F(RecordControl, FullScreenShotIsKeptAndCopiedWhereTheTeacherSaves)
 
     // Cancelled: the picture stays in media/截屏/ alone.
     SetFileDialogHook([](QFileDialog* d) { QTimer::singleShot(0, d, [d]() { d->reject(); }); });
-    dlg.Control().record.FullScreenShot();
+    dlg.record.FullScreenShot();
     made = QDir(shots).entryList(QDir::Files);
     for (const QString& b : before)
         made.removeOne(b);
@@ -485,7 +520,7 @@ void ClickArrow(QSpinBox* box, bool up)
 // The options dialog hands back what it was given until an arrow is
 // clicked; the arrows keep the values within their ranges, and each
 // "恢复默认值" puts its own row back to the default.
-TEST_F(RecordControl, OptionsKeepTheirRangesAndRestoreTheirDefaults)
+TEST_F(RecordControlTest, OptionsKeepTheirRangesAndRestoreTheirDefaults)
 {
     struct Case {
         const char* what;
@@ -581,11 +616,11 @@ TEST(RecordFrame, BracketsShape)
     EXPECT_TRUE(ThiDlg_Twinkle::FrameRegion(400, 100).isEmpty()); // H <= q
 }
 
-class SaveDialog : public RecordControl {
+class SaveDialog : public RecordControlTest {
 protected:
     void SetUp() override
     {
-        RecordControl::SetUp();
+        RecordControlTest::SetUp();
         dir = GetExeDir() + QStringLiteral("save_case/");
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
@@ -618,7 +653,7 @@ protected:
 TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
 {
     RecordSection.WriteInt(QStringLiteral("audio_volume"), 60);
-    ThiDlg_Save save(ProgramModules(), recorded);
+    ThiDlg_Save save(modules, recorded);
     ASSERT_EQ(editCalls.size(), 1u);
     EXPECT_EQ(editCalls[0], (recorded + "|60|" + save.processedFile).toStdString());
     for (int id = 1; id <= 4; ++id)
@@ -644,7 +679,7 @@ TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
 
 TEST_F(SaveDialog, JobFailedSaysSoAndSavesTheRecording)
 {
-    ThiDlg_Save save(ProgramModules(), recorded);
+    ThiDlg_Save save(modules, recorded);
     plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1);
     EXPECT_EQ(save.Text()->text(), QStringLiteral("处理失败"));
     ASSERT_FALSE(boxes.empty());
@@ -659,7 +694,7 @@ TEST_F(SaveDialog, JobFailedSaysSoAndSavesTheRecording)
 TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
 {
     QFile::remove(recorded);
-    ThiDlg_Save save(ProgramModules(), recorded);
+    ThiDlg_Save save(modules, recorded);
     plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 0);
     EXPECT_TRUE(save.jobFailed);
     EXPECT_FALSE(save.Button(2)->isEnabled());
@@ -676,7 +711,7 @@ TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
 // alone; an existing target is replaced whole, and no work file remains.
 TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
 {
-    ThiDlg_Save save(ProgramModules(), recorded);
+    ThiDlg_Save save(modules, recorded);
     plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1); // the recording itself is saved
     const QString target = dir + QStringLiteral("lesson.mp4");
     Write(target + QStringLiteral(".part"), "teacher's part");
@@ -701,7 +736,7 @@ TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
 
 TEST_F(SaveDialog, DiscardAsksFirst)
 {
-    ThiDlg_Save save(ProgramModules(), recorded);
+    ThiDlg_Save save(modules, recorded);
     save.setResult(-1);
     record_prompt::SetBoxHook([](const QString&) { return QMessageBox::No; });
     save.OnButton(4);
@@ -729,10 +764,11 @@ TEST(AreaPick, SelectionRulesAndEscapeCancels)
     EXPECT_EQ(ThiDlg_Screenshot::ButtonRect(RECT{0, 0, 200, 1070}, 0, 1080).top, 1040);
     EXPECT_EQ(ThiDlg_Screenshot::ButtonRect(RECT{0, 0, 200, 500}, 1, 1080).left, 150);
 
-    ThiDlg_Screenshot pick(ProgramModules());
+    NotingModules modules;
+    ThiDlg_Screenshot pick(modules);
     pick.Finish(ThiDlg_Screenshot::Confirmed); // nothing selected
     EXPECT_EQ(pick.result, ThiDlg_Screenshot::Cancelled);
-    ThiDlg_Screenshot esc(ProgramModules());
+    ThiDlg_Screenshot esc(modules);
     esc.hasSelection = true;
     esc.selection = RECT{10, 10, 200, 200};
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -744,7 +780,8 @@ TEST(AreaPick, SelectionRulesAndEscapeCancels)
 TEST(AreaPick, ConfirmWritesTheSelectionIntoTheMediaFolder)
 {
     App();
-    ThiDlg_Screenshot pick(ProgramModules());
+    NotingModules modules;
+    ThiDlg_Screenshot pick(modules);
     pick.mode = 1;
     pick.screen = QImage(400, 300, QImage::Format_RGB32);
     pick.screen.fill(Qt::blue);

@@ -151,15 +151,16 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     dlg.show();
     ASSERT_EQ(dlg.HotKeysGrabbed(), 3);
     Press(XK_F9);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.Control().record.Panel()->isVisible(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Control().recordWindows.Panel()->isVisible(); }, 3000));
     Press(XK_F9);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.State().RecordState == 0; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Control().record.RecordState() == 0; }, 5000))
         << boxes.join(QStringLiteral(" / ")).toStdString();
     ServeFor(3000);
     Press(XK_F10);
     ASSERT_TRUE(WaitUntil(
-        [&] { return dlg.State().RecordState == 4 && !dlg.Control().record.RecordBusy() && saveSeen; }, 60000));
-    EXPECT_EQ(dlg.State().LastSaveResult, QDialog::Accepted);
+        [&] { return dlg.Control().record.RecordState() == 4 && !dlg.Control().record.RecordBusy() && saveSeen; },
+        60000));
+    EXPECT_EQ(dlg.Control().record.LastSaveResult(), QDialog::Accepted);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral(" / ")).toStdString();
 
     ASSERT_TRUE(QFile::exists(saved));
@@ -182,7 +183,7 @@ TEST_F(RecordEndToEnd, F9F9WaitF10SaveWritesTheRegionWithSound)
     ASSERT_TRUE(decode.waitForFinished(30000));
     EXPECT_EQ(decode.exitCode(), 0);
     EXPECT_TRUE(decode.readAllStandardError().isEmpty());
-    EXPECT_FALSE(dlg.Control().record.Panel()->isVisible());
+    EXPECT_FALSE(dlg.Control().recordWindows.Panel()->isVisible());
 
     // The picture is the green window, the sound is the tone.
     QProcess frame;

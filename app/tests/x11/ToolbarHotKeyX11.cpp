@@ -88,11 +88,11 @@ TEST_F(ToolbarHotKeys, F9F10AndCtrlAltXReachTheToolbar)
 
     Press(XK_F9);
     ASSERT_TRUE(KeysArrive(1));
-    EXPECT_EQ(keys.back(), dlg.State().HotKeyRecord);
-    EXPECT_TRUE(dlg.Control().record.Panel()->isVisible()) << "F9 while idle opens the recording panel";
+    EXPECT_EQ(keys.back(), dlg.HotKeys().record);
+    EXPECT_TRUE(dlg.Control().recordWindows.Panel()->isVisible()) << "F9 while idle opens the recording panel";
     Press(XK_F10);
     ASSERT_TRUE(KeysArrive(2));
-    EXPECT_EQ(keys.back(), dlg.State().HotKeyStop);
+    EXPECT_EQ(keys.back(), dlg.HotKeys().stop);
     Press(XK_x, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(KeysArrive(3));
     EXPECT_EQ(keys.back(), 101);
@@ -118,7 +118,7 @@ TEST_F(ToolbarHotKeys, KeyHeldElsewhereLeavesTheOthers)
     EXPECT_EQ(dlg.HotKeysGrabbed(), 2);
     Press(XK_F9);
     ASSERT_TRUE(KeysArrive(1));
-    EXPECT_EQ(keys.back(), dlg.State().HotKeyRecord);
+    EXPECT_EQ(keys.back(), dlg.HotKeys().record);
     XUngrabKey(other, f10, 0, root);
     XSync(other, False);
 }
