@@ -48,7 +48,6 @@
 #include "ThiDlg_Screenshot.h"
 #include "ThiDlg_Twinkle.h"
 #include "tests/support/QtApp.h"
-#include "x11/HotKey.h"
 
 namespace {
 
