@@ -193,8 +193,7 @@ TEST_F(CtavDlgTest, AboutBoxFromTheTrayMenuAndTheToolbarsOwnMenu)
     dlg.show();
     static QStringList seen;
     seen.clear();
-    const auto hook = CtavDlg::AboutHook;
-    CtavDlg::AboutHook = [](QWidget* owner) {
+    dlg.showAbout = [](QWidget* owner) {
         CAboutDlg about(owner);
         QStringList texts{about.windowTitle()};
         for (const QLabel* l : about.findChildren<QLabel*>())
@@ -230,7 +229,6 @@ TEST_F(CtavDlgTest, AboutBoxFromTheTrayMenuAndTheToolbarsOwnMenu)
     plat::SendMessage(dlg.Hwnd(), CtavDlg::kSysCommand, 0xF060, 0);
     plat::SendMessage(dlg.Hwnd(), CtavDlg::kSysCommand, CtavDlg::kAboutCommand | 0x7, 0);
     EXPECT_EQ(seen.size(), 1);
-    CtavDlg::AboutHook = hook;
 }
 
 TEST_F(CtavDlgTest, DraggedPlaceKeptAcrossCollapseWithinTheRun)

@@ -53,8 +53,8 @@ protected:
         noted = &modules;
         modules.NameWindow(kBoard, "board");
         modules.NameWindow(kShow, "show");
-        CtavDlg::YesNoHook = &Answer;
         dlg = new CtavDlg(&modules);
+        dlg->askYesNo = &Answer;
         dlg->Control().board.SetBoardWindow(kBoard);
         dlg->Control().events.SetShow({SlideShowKind::NoShow, kShow});
         modules.Clear();

@@ -69,17 +69,17 @@ bool AskWithBox(QWidget* owner, const QString& text, const QString& caption)
 {
     return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
-} // namespace
 
-bool (*CtavDlg::YesNoHook)(QWidget*, const QString&, const QString&) = &AskWithBox;
-
-void (*CtavDlg::AboutHook)(QWidget*) = [](QWidget* owner) {
+void ShowAboutBox(QWidget* owner)
+{
     CAboutDlg about(owner);
     about.exec();
-};
+}
+} // namespace
 
 CtavDlg::CtavDlg(ModuleFacade* modules, QWidget* parent)
-    : QWidget(parent), MoveDlg(this), control_(*this, modules ? *modules : ProgramModules())
+    : QWidget(parent), MoveDlg(this), askYesNo(&AskWithBox), showAbout(&ShowAboutBox),
+      control_(*this, modules ? *modules : ProgramModules())
 {
     panels_ = {new SecDlg_Menu(this),     new SecDlg_Edit(this),       new SecDlg_Teachtool(this),
                new SecDlg_Tool(this),     new SecDlg_Pen(this),        new SecDlg_Graph(this),
@@ -407,7 +407,7 @@ void CtavDlg::StopTimer(plat::UINT_PTR id)
 
 bool CtavDlg::AskYesNo(const QString& text, const QString& caption)
 {
-    return YesNoHook(this, text, caption);
+    return askYesNo && askYesNo(this, text, caption);
 }
 
 void CtavDlg::EndProgram()
@@ -457,8 +457,8 @@ plat::LRESULT CtavDlg::OnTrayNotify(plat::WPARAM wp, plat::LPARAM lp)
 
 plat::LRESULT CtavDlg::OnSysCommand(plat::WPARAM wp, plat::LPARAM)
 {
-    if ((wp & 0xFFF0) == kAboutCommand && AboutHook)
-        AboutHook(this);
+    if ((wp & 0xFFF0) == kAboutCommand && showAbout)
+        showAbout(this);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "MoveDlg.h"
@@ -82,8 +83,8 @@ public:
     };
     const HotKeyIds& HotKeys() const { return hotKeys_; }
 
-    // Asks a yes/no question owned by the toolbar; tests answer it.
-    static bool (*YesNoHook)(QWidget* owner, const QString& text, const QString& caption);
+    // Asks a yes/no question owned by the toolbar (a message box); tests answer it.
+    std::function<bool(QWidget* owner, const QString& text, const QString& caption)> askYesNo;
 
     ImgButton* Button(int id) const { return buttons_.Button(id); }
     A_Dlg* PanelWindow(Panel panel) const;
@@ -137,7 +138,7 @@ public:
     static constexpr plat::UINT kSysCommand = 0x0112;
     static constexpr plat::WPARAM kAboutCommand = 16;
     // Shows the About box modally; tests answer it from here.
-    static void (*AboutHook)(QWidget* owner);
+    std::function<void(QWidget* owner)> showAbout;
     // The tray icon's menu and the toolbar's own (its right-click) menu.
     QMenu* TrayMenu() const { return trayMenu_; }
     QMenu* OwnMenu() const { return ownMenu_; }
