@@ -21,6 +21,7 @@
 #include "CtavDlg.h"
 #include "ImgButton.h"
 #include "LogWriter.h"
+#include "NotedModules.h"
 #include "PathUtil.h"
 #include "Skin.h"
 #include "SysMessages.h"
@@ -306,6 +307,32 @@ TEST_F(CtavDlgTest, HotKeyMessagesReachTheHandler)
     record_prompt::SetDialogHook({});
     EXPECT_EQ(keys, std::vector<int>{101});
     EXPECT_EQ(shots, 1);
+}
+
+// Hiding the toolbar (desktop picture, tray) must not end the program's loop,
+// and the toolbar must not block the board's input.
+TEST_F(CtavDlgTest, HiddenToolbarKeepsTheLoopAndIsNotModal)
+{
+    NotedModules modules;
+    CtavDlg window(&modules);
+    CtavDlg* dlg = &window;
+    bool endedByUs = false;
+    bool modal = true;
+    QTimer::singleShot(0, dlg, [&] {
+        modal = dlg->isModal() || QApplication::activeModalWidget() != nullptr;
+        dlg->ShowBoard(); // hides the toolbar for the picture
+        dlg->SetTrayAvailable(true);
+        dlg->Shape().ToolbarMode = toolbar::Tray;
+        dlg->Layout();
+        QTimer::singleShot(50, dlg, [&] {
+            endedByUs = true;
+            dlg->EndProgram();
+        });
+    });
+    dlg->show();
+    QApplication::exec();
+    EXPECT_TRUE(endedByUs);
+    EXPECT_FALSE(modal);
 }
 
 } // namespace

@@ -3,39 +3,148 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "A_Dlg.h"
 #include "ConfigSection.h"
-#include "CtavDlg.h"
-#include "NotedModules.h"
 #include "ImgButton.h"
+#include "NotedModules.h"
 #include "SecDlg_Eraser.h"
 #include "SecDlg_Graph.h"
-#include "SecDlg_PPT_Pen.h"
 #include "SecDlg_Pen.h"
 #include "SecDlg_Web.h"
 #include "Skin.h"
-#include "SysMessages.h"
 #include "tests/support/QtApp.h"
+#include "ToolbarControl.h"
 #include "ToolbarLayout.h"
+#include "ToolbarView.h"
+#include "messages/Messages.h"
+#include "SysMessages.h"
 
-// Toolbar buttons and panel choices against modules whose exports record
-// their calls: the exact module calls and arguments of each choice.
+// Toolbar buttons and panel choices through the controllers, without the
+// toolbar window, against modules whose exports record their calls: the
+// exact module calls and arguments of each choice.
 namespace {
 
 HWND const kBoard = reinterpret_cast<HWND>(0x4242);
 HWND const kShow = reinterpret_cast<HWND>(0x5151);
 
-// The modules as the toolbar sees them: every call is noted, and so is each
-// question the toolbar asks.
-NotedModules* noted = nullptr;
-bool answerYes = false;
-bool Answer(QWidget*, const QString& text, const QString&)
-{
-    noted->Add("ask " + text.toStdString());
-    return answerYes;
-}
+// The toolbar as its controllers see it, without its window: the buttons'
+// pictures and states, the panel shown, the real pen, shape, eraser and web
+// panels for what they hold, and the questions, noted among the module calls
+// and answered by the test.
+class ToolbarStandIn : public ToolbarView {
+public:
+    explicit ToolbarStandIn(NotingModules& noted) : noted_(noted) {}
+
+    // The panels report to their owner, which hands their choices on.
+    class PanelOwner : public QWidget, public plat::MsgTarget {
+    public:
+        std::function<plat::LRESULT(plat::WPARAM, plat::LPARAM)> onToolPanel;
+        plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override
+        {
+            return msg == WM_TOOL_PANEL && onToolPanel ? onToolPanel(wp, lp) : 0;
+        }
+    };
+
+    HWND Hwnd() const override { return nullptr; }
+    QWidget* Owner() override { return nullptr; }
+    bool IsShown() const override { return shown; }
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    void Raise() override {}
+    void Layout() override {}
+    void EndProgram() override { ended = true; }
+    bool AskYesNo(const QString& text, const QString&) override
+    {
+        noted_.Add("ask " + text.toStdString());
+        return answerYes;
+    }
+    int ButtonState(int id) const override
+    {
+        const auto it = state.find(id);
+        return it == state.end() ? 0 : it->second;
+    }
+    void ShowButtonPicture(int id, int k) override { state[id] = k - 1; }
+    void SetButtonPicture(int id, const QString& p) override { path[id] = p; }
+    void EnableButton(int, bool) override {}
+    void SetButtonBusy(int, bool) override {}
+    void SetButtonPercent(int, int) override {}
+    void ClosePanels() override
+    {
+        for (A_Dlg* panel : {static_cast<A_Dlg*>(&pen), static_cast<A_Dlg*>(&shape), static_cast<A_Dlg*>(&eraser),
+                             static_cast<A_Dlg*>(&web)})
+            panel->hide();
+        open = -1;
+    }
+    bool PanelShown(Panel p) const override
+    {
+        const A_Dlg* real = Real(p);
+        return real ? real->isVisible() : open == static_cast<int>(p);
+    }
+    void PlacePanel(Panel p, const RECT& a) override
+    {
+        if (A_Dlg* real = Real(p))
+            real->ShowAt(a.left, a.top, a.right, a.bottom);
+        else
+            open = static_cast<int>(p);
+    }
+    PenChoice PenPanelChoice() const override { return PenKindChoice(pen.currentKind); }
+    int PenPanelKind() const override { return pen.currentKind; }
+    PenChoice PenKindChoice(int kind) const override
+    {
+        if (kind < 1 || kind > 4)
+            kind = pen.currentKind;
+        return {pen.kindWidths[kind - 1], pen.kindColors[kind - 1]};
+    }
+    bool ShapePanelChoice(PenChoice* out) const override
+    {
+        const int k = shape.currentShape;
+        if (k < 1 || k > 8)
+            return false;
+        *out = {shape.shapeWidth[k - 1], shape.shapeColor[k - 1]};
+        return true;
+    }
+    int EraserSize() const override { return eraser.size; }
+    void SetWebLoggedIn(bool loggedIn) override { web.SetLoggedIn(loggedIn); }
+    void StartTimer(plat::UINT_PTR, unsigned) override {}
+    void StopTimer(plat::UINT_PTR) override {}
+
+    bool shown = true;
+    bool ended = false;
+    bool answerYes = false;
+    int open = -1;
+    std::map<int, int> state;
+    std::map<int, QString> path;
+    PanelOwner owner;
+    SecDlg_Pen pen{&owner};
+    SecDlg_Graph shape{&owner};
+    SecDlg_Eraser eraser{&owner};
+    SecDlg_Web web{&owner};
+
+private:
+    A_Dlg* Real(Panel p) const
+    {
+        auto* self = const_cast<ToolbarStandIn*>(this);
+        switch (p) {
+        case Panel::Pen:
+            return &self->pen;
+        case Panel::Graph:
+            return &self->shape;
+        case Panel::Eraser:
+            return &self->eraser;
+        case Panel::Web:
+            return &self->web;
+        default:
+            return nullptr;
+        }
+    }
+
+    NotingModules& noted_;
+};
 
 std::string Hex(unsigned v)
 {
@@ -50,22 +159,25 @@ protected:
     {
         test_support::App<QApplication>();
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        noted = &modules;
         modules.NameWindow(kBoard, "board");
         modules.NameWindow(kShow, "show");
-        dlg = new CtavDlg(&modules);
-        dlg->askYesNo = &Answer;
-        dlg->Control().board.SetBoardWindow(kBoard);
-        dlg->Control().events.SetShow({SlideShowKind::NoShow, kShow});
+        view = std::make_unique<ToolbarStandIn>(modules);
+        control = std::make_unique<ToolbarControl>(*view, modules);
+        view->owner.onToolPanel = [this](plat::WPARAM wp, plat::LPARAM lp) {
+            return control->panels.OnToolPanel(wp, lp);
+        };
+        control->board.SetBoardWindow(kBoard);
+        control->events.SetShow({SlideShowKind::NoShow, kShow});
         modules.Clear();
     }
     void TearDown() override
     {
-        delete dlg;
-        noted = nullptr;
+        control.reset();
+        view.reset();
         CreateSkins();
     }
-    void Panel(int code, plat::LPARAM lp) { EXPECT_EQ(plat::SendMessage(dlg->Hwnd(), WM_TOOL_PANEL, code, lp), 0); }
+    void Panel(int code, plat::LPARAM lp) { EXPECT_EQ(control->panels.OnToolPanel(code, lp), 0); }
+    void Click(int id) { control->commands.OnCommand(id); }
     using Calls = std::vector<std::string>;
     // The calls so far; the desktop picture, a new file each time, is <desktop>.
     Calls Noted() const
@@ -78,7 +190,8 @@ protected:
         return calls;
     }
     NotedModules modules;
-    CtavDlg* dlg = nullptr;
+    std::unique_ptr<ToolbarStandIn> view;
+    std::unique_ptr<ToolbarControl> control;
 };
 
 struct PanelCase {
@@ -163,24 +276,24 @@ TEST_F(DispatchTest, PanelChoicesBecomeModuleCalls)
 TEST_F(DispatchTest, BoardCallsAreMirroredInTheToolbar)
 {
     modules.boardShown = true;
-    dlg->PenPanel()->currentKind = 2;
+    view->pen.currentKind = 2;
     Panel(4, 1);
-    EXPECT_EQ(dlg->Control().panels.CurrentStyle(), 3);
-    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 18);
-    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0x00FFFFu);
-    EXPECT_EQ(dlg->Button(12)->Path(0), pSecDlgSkin->Pen_Mask);
+    EXPECT_EQ(control->panels.CurrentStyle(), 3);
+    EXPECT_EQ(control->panels.CurrentWidth(), 18);
+    EXPECT_EQ(control->panels.CurrentColor(), 0x00FFFFu);
+    EXPECT_EQ(view->path[12], pSecDlgSkin->Pen_Mask);
     Panel(11, 0xFF0000);
     Panel(12, 9);
     Panel(11, 0x1000000); // not a colour: ignored
-    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0xFF0000u);
-    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 9);
+    EXPECT_EQ(control->panels.CurrentColor(), 0xFF0000u);
+    EXPECT_EQ(control->panels.CurrentWidth(), 9);
     Panel(13, 0);
-    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0xFFFFFFu);
-    dlg->EraserPanel()->size = 40;
+    EXPECT_EQ(control->panels.CurrentColor(), 0xFFFFFFu);
+    view->eraser.size = 40;
     Panel(6, 0);
-    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 40);
-    EXPECT_EQ(dlg->Control().panels.CurrentStyle(), 5);
-    EXPECT_EQ(dlg->Button(13)->Path(0), pSecDlgSkin->Eraser_Point);
+    EXPECT_EQ(control->panels.CurrentWidth(), 40);
+    EXPECT_EQ(control->panels.CurrentStyle(), 5);
+    EXPECT_EQ(view->path[13], pSecDlgSkin->Eraser_Point);
 }
 
 // Each shape item gives its style with the width and colour the shape
@@ -190,7 +303,7 @@ TEST_F(DispatchTest, ShapeAndEraserItems)
     modules.boardShown = true;
     const std::string r = "tavRecord_SetHwnd board 1 0";
     const int styles[8] = {8, 9, 10, 12, 13, 14, 15, 16};
-    SecDlg_Graph* shapes = dlg->ShapePanel();
+    SecDlg_Graph* shapes = &view->shape;
     for (int item = 0; item < 8; ++item) {
         shapes->currentShape = item + 1;
         shapes->shapeWidth[item] = item + 2;
@@ -201,9 +314,9 @@ TEST_F(DispatchTest, ShapeAndEraserItems)
                                   "tavDraw_SetPenColor " + Hex(0x010203u * (item + 1)), r, "tavDraw_Show 1",
                                   "tavDraw_SetPenStyle " + std::to_string(styles[item])}))
             << item;
-        EXPECT_EQ(dlg->Control().panels.CurrentStyle(), styles[item]);
+        EXPECT_EQ(control->panels.CurrentStyle(), styles[item]);
     }
-    dlg->EraserPanel()->size = 55;
+    view->eraser.size = 55;
     const struct {
         int item;
         Calls want;
@@ -221,16 +334,16 @@ TEST_F(DispatchTest, ShapeAndEraserItems)
 
 TEST_F(DispatchTest, ConfirmedLogoutResetsTheWebEntry)
 {
-    auto* web = static_cast<SecDlg_Web*>(dlg->PanelWindow(Panel::Web));
+    auto* web = &view->web;
     web->SetLoggedIn(true);
-    answerYes = false;
+    view->answerYes = false;
     Panel(7, 1);
     EXPECT_EQ(Noted(), (Calls{"ask 是否退出登录？"}));
     EXPECT_TRUE(web->LoggedIn());
-    answerYes = true;
+    view->answerYes = true;
     modules.Clear();
     Panel(7, 1);
-    answerYes = false;
+    view->answerYes = false;
     EXPECT_EQ(Noted(), (Calls{"ask 是否退出登录？", "tavWeb_Logout"}));
     EXPECT_FALSE(web->LoggedIn());
     EXPECT_EQ(web->Entry(1)->Path(0), pSecDlgSkin->Web_Login);
@@ -261,14 +374,14 @@ TEST_F(DispatchTest, PathsOfBackgroundAndMaterial)
         EXPECT_EQ(Noted(), c.want) << c.path.toStdString();
     }
     modules.Clear();
-    dlg->Control().panels.InsertMedia(QStringLiteral("/m/a.bmp"), false);
+    control->panels.InsertMedia(QStringLiteral("/m/a.bmp"), false);
     EXPECT_EQ(Noted(), (Calls{r, "tavDraw_Show 1", "tavDraw_InsertFile /m/a.bmp 0"}));
 }
 
 TEST_F(DispatchTest, EditingToolsAndDocumentCameraRefusedWhileRecording)
 {
     for (int state : {0, 1, 2, 3}) {
-        dlg->Control().record.SetRecordState(static_cast<tav_record::RecordState>(state));
+        control->record.SetRecordState(static_cast<tav_record::RecordState>(state));
         modules.Clear();
         Panel(1, 2);
         Panel(9, 1);
@@ -279,16 +392,16 @@ TEST_F(DispatchTest, EditingToolsAndDocumentCameraRefusedWhileRecording)
 TEST_F(DispatchTest, ShapesOverASlideShow)
 {
     modules.boardShown = true;
-    dlg->Shape().SlideShowLayout = true;
-    const QString before = dlg->Button(14)->Path(0);
+    control->shape.SlideShowLayout = true;
+    const QString before = view->path[14];
     for (int item : {0, 4, 5}) {
         Panel(5, item);
         EXPECT_TRUE(Noted().empty()) << item;
     }
-    EXPECT_EQ(dlg->Button(14)->Path(0), before);
+    EXPECT_EQ(view->path[14], before);
     Panel(5, 3);
     EXPECT_EQ(Noted().back(), "tavDraw_SetPenStyle 12");
-    EXPECT_EQ(dlg->Button(14)->Path(0), pSecDlgSkin->Graph_Rect);
+    EXPECT_EQ(view->path[14], pSecDlgSkin->Graph_Rect);
 }
 
 struct ButtonCase {
@@ -330,8 +443,8 @@ TEST_F(DispatchTest, ButtonCommands)
         SCOPED_TRACE("button " + std::to_string(c.id));
         modules.boardShown = c.shown;
         modules.Clear();
-        dlg->ClosePanels();
-        dlg->Button(c.id)->click();
+        view->ClosePanels();
+        Click(c.id);
         Calls got;
         for (const auto& s : Noted())
             if (s != "tavCamera_TempHideCamera" && s != "tavCamera_TempReshowCamera" &&
@@ -340,39 +453,38 @@ TEST_F(DispatchTest, ButtonCommands)
         EXPECT_EQ(got, c.want);
     }
     // The text button does nothing over a slide show.
-    dlg->Shape().SlideShowLayout = true;
+    control->shape.SlideShowLayout = true;
     modules.Clear();
-    dlg->Button(18)->click();
+    Click(18);
     EXPECT_TRUE(Noted().empty());
 }
 
 TEST_F(DispatchTest, PanelButtonsToggle)
 {
     modules.boardShown = true;
-    dlg->Button(14)->click();
-    EXPECT_TRUE(dlg->ShapePanel()->isVisible());
-    dlg->Button(14)->click();
-    EXPECT_FALSE(dlg->ShapePanel()->isVisible());
-    dlg->Button(14)->click();
-    dlg->Button(13)->click();
-    EXPECT_FALSE(dlg->ShapePanel()->isVisible());
-    EXPECT_TRUE(dlg->EraserPanel()->isVisible());
+    Click(14);
+    EXPECT_TRUE(view->PanelShown(Panel::Graph));
+    Click(14);
+    EXPECT_FALSE(view->PanelShown(Panel::Graph));
+    Click(14);
+    Click(13);
+    EXPECT_FALSE(view->PanelShown(Panel::Graph));
+    EXPECT_TRUE(view->PanelShown(Panel::Eraser));
     // Over a slide show the pen panel first switches the show's pointer.
-    dlg->Shape().SlideShowLayout = true;
+    control->shape.SlideShowLayout = true;
     modules.Clear();
-    dlg->Button(33)->click();
+    Click(33);
     EXPECT_EQ(Noted(), (Calls{"tavPPT_Func 2"}));
-    EXPECT_TRUE(dlg->PanelWindow(Panel::PPTPen)->isVisible());
-    EXPECT_FALSE(dlg->EraserPanel()->isVisible());
+    EXPECT_TRUE(view->PanelShown(Panel::PPTPen));
+    EXPECT_FALSE(view->PanelShown(Panel::Eraser));
     modules.Clear();
-    dlg->Button(33)->click();
+    Click(33);
     EXPECT_TRUE(Noted().empty());
-    EXPECT_FALSE(dlg->PanelWindow(Panel::PPTPen)->isVisible());
+    EXPECT_FALSE(view->PanelShown(Panel::PPTPen));
 }
 
 TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
 {
-    dlg->SetTrayAvailable(true);
     const struct {
         int value; // -1: key missing
         int mode;
@@ -382,12 +494,12 @@ TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
             TavSection.WriteString(QStringLiteral("tray"), QString());
         else
             TavSection.WriteInt(QStringLiteral("tray"), c.value);
-        dlg->Shape().ToolbarMode = toolbar::Expanded;
-        dlg->Button(2)->click();
-        EXPECT_EQ(dlg->Shape().ToolbarMode, c.mode) << c.value;
-        dlg->Button(50)->click();
+        control->shape.ToolbarMode = toolbar::Expanded;
+        Click(2);
+        EXPECT_EQ(control->shape.ToolbarMode, c.mode) << c.value;
+        Click(50);
         if (c.mode == 1) {
-            EXPECT_EQ(dlg->Shape().ToolbarMode, 0);
+            EXPECT_EQ(control->shape.ToolbarMode, 0);
         }
     }
     TavSection.WriteString(QStringLiteral("tray"), QString());
@@ -395,13 +507,13 @@ TEST_F(DispatchTest, MinimiseFollowsTheTrayKey)
 
 TEST_F(DispatchTest, ExitAsksFirst)
 {
-    answerYes = false;
-    dlg->Button(3)->click();
+    view->answerYes = false;
+    Click(3);
     EXPECT_EQ(Noted(), (Calls{"tavDraw_ClickTavDlg", "ask 是否退出程序？"}));
-    EXPECT_FALSE(dlg->Ending());
-    answerYes = true;
-    dlg->Button(3)->click();
-    EXPECT_TRUE(dlg->Ending());
+    EXPECT_FALSE(view->ended);
+    view->answerYes = true;
+    Click(3);
+    EXPECT_TRUE(view->ended);
 }
 
 TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
@@ -414,11 +526,11 @@ TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
                  {true, 0, "tavRecord_SetHwnd show 2 0"},
                  {false, 2, "tavRecord_SetHwnd show 2 0"}};
     for (const auto& c : cases) {
-        dlg->Shape().SlideShowLayout = c.layout;
-        dlg->Control().events.SetShow({static_cast<SlideShowKind>(c.kind), kShow});
+        control->shape.SlideShowLayout = c.layout;
+        control->events.SetShow({static_cast<SlideShowKind>(c.kind), kShow});
         modules.boardShown = true;
         modules.Clear();
-        dlg->Control().board.ShowDesk();
+        control->board.ShowDesk();
         EXPECT_EQ(Noted(), (Calls{c.target, "tavDraw_Show 0"})) << c.layout << c.kind;
     }
 }
@@ -426,43 +538,43 @@ TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
 // Board control: when a page and a desktop picture are made, and the desk button.
 TEST_F(DispatchTest, AnnotationPageOnlyWhenTheBoardWasHidden)
 {
-    dlg->ShowBoard();
+    control->board.ShowBoard();
     const Calls open = {"tavCamera_TempHideCamera", "tavPlayer_TempHideVideo",    "tavDraw_SetBoardState 1",
                         "tavDraw_BoardFunc 5",      "tavDraw_SetBgImg <desktop>", "tavRecord_SetHwnd board 1 0",
                         "tavDraw_Show 1",           "tavCamera_TempReshowCamera", "tavPlayer_TempReshowVideo"};
     EXPECT_EQ(Noted(), open);
-    EXPECT_TRUE(dlg->Control().board.BoardShownOnce());
-    EXPECT_EQ(dlg->Control().board.BoardState(), 1);
-    const QString first = dlg->Control().board.LastDesktopPicture();
+    EXPECT_TRUE(control->board.BoardShownOnce());
+    EXPECT_EQ(control->board.BoardState(), 1);
+    const QString first = control->board.LastDesktopPicture();
     modules.Clear();
-    dlg->ShowBoard();
+    control->board.ShowBoard();
     EXPECT_EQ(Noted(), (Calls{"tavRecord_SetHwnd board 1 0", "tavDraw_Show 1"}));
     modules.boardShown = false;
     modules.Clear();
-    dlg->ShowBoard();
+    control->board.ShowBoard();
     EXPECT_EQ(Noted(), open);
     if (!first.isEmpty()) {
-        EXPECT_NE(dlg->Control().board.LastDesktopPicture(), first);
+        EXPECT_NE(control->board.LastDesktopPicture(), first);
     }
-    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(view->shown);
 }
 
 TEST_F(DispatchTest, WhiteboardFirstPageOnce)
 {
     const std::string r = "tavRecord_SetHwnd board 1 0";
-    dlg->Control().board.ShowWhiteBoard();
+    control->board.ShowWhiteBoard();
     EXPECT_EQ(Noted(),
               (Calls{"tavDraw_SetBoardState 0", "tavDraw_BoardFunc 5", r, "tavDraw_Show 1", "tavDraw_SetPenWidth 2",
                      "tavDraw_SetPenColor 000000", r, "tavDraw_Show 1", "tavDraw_SetPenStyle 1"}));
-    EXPECT_EQ(dlg->Control().board.BoardState(), 0);
+    EXPECT_EQ(control->board.BoardState(), 0);
     modules.boardShown = false;
     modules.Clear();
-    dlg->Control().board.ShowWhiteBoard();
+    control->board.ShowWhiteBoard();
     EXPECT_EQ(Noted(), (Calls{"tavDraw_SetBoardState 0", r, "tavDraw_Show 1", "tavDraw_SetPenWidth 2",
                               "tavDraw_SetPenColor 000000", r, "tavDraw_Show 1", "tavDraw_SetPenStyle 1"}));
     // Opened over a shown board: the list changes, the tool does not.
     modules.Clear();
-    dlg->Control().board.ShowWhiteBoard();
+    control->board.ShowWhiteBoard();
     EXPECT_EQ(Noted(), (Calls{"tavDraw_SetBoardState 0", r, "tavDraw_Show 1"}));
 }
 
@@ -489,68 +601,43 @@ TEST_F(DispatchTest, DeskButtonStates)
     };
     for (const DeskCase& c : cases) {
         SCOPED_TRACE("tavDraw_SetBoardState " + std::to_string(c.state) + " shown " + std::to_string(c.shown));
-        dlg->Button(23)->state = c.state;
-        dlg->Control().board.SetWhiteboardFromShow(c.fromShow);
-        dlg->Control().events.SetShow({static_cast<SlideShowKind>(c.showKind), kShow});
+        view->state[23] = c.state;
+        control->board.SetWhiteboardFromShow(c.fromShow);
+        control->events.SetShow({static_cast<SlideShowKind>(c.showKind), kShow});
         modules.boardShown = c.shown;
         modules.Clear();
-        dlg->Button(23)->click();
+        Click(23);
         EXPECT_EQ(Noted(), c.want);
-        EXPECT_EQ(dlg->Button(23)->state, c.newState);
+        EXPECT_EQ(view->state[23], c.newState);
         if (c.state == 2 && c.fromShow) {
-            EXPECT_FALSE(dlg->Control().board.WhiteboardFromShow());
+            EXPECT_FALSE(control->board.WhiteboardFromShow());
         }
     }
 }
 
 TEST_F(DispatchTest, WhiteboardFromTheSlideShowOffersTheWayBack)
 {
-    dlg->Shape().SlideShowLayout = true;
-    dlg->Button(22)->click();
-    EXPECT_TRUE(dlg->Control().board.WhiteboardFromShow());
-    EXPECT_FALSE(dlg->Shape().SlideShowLayout);
-    EXPECT_EQ(dlg->Button(23)->state, 2);
+    control->shape.SlideShowLayout = true;
+    Click(22);
+    EXPECT_TRUE(control->board.WhiteboardFromShow());
+    EXPECT_FALSE(control->shape.SlideShowLayout);
+    EXPECT_EQ(view->state[23], 2);
     EXPECT_EQ(Noted().front(), "tavDraw_SetBoardState 0");
     // The pencil's ShowBoard keeps the "back to the show" picture.
-    EXPECT_EQ(dlg->Button(23)->state, 2);
+    EXPECT_EQ(view->state[23], 2);
 }
 
 TEST_F(DispatchTest, PreviousPageBringsTheBoardBackOnlyAfterItWasShown)
 {
-    dlg->Button(10)->click();
+    Click(10);
     EXPECT_EQ(Noted(), (Calls{"tavDraw_ClickTavDlg"}));
-    dlg->ShowBoard();
-    dlg->Button(23)->click(); // to the desk
-    EXPECT_EQ(dlg->Button(23)->state, 1);
+    control->board.ShowBoard();
+    Click(23); // to the desk
+    EXPECT_EQ(view->state[23], 1);
     modules.Clear();
-    dlg->Button(10)->click();
+    Click(10);
     EXPECT_EQ(Noted(), (Calls{"tavDraw_ClickTavDlg", "tavDraw_SetBoardState 1", "tavDraw_Show 1"}));
-    EXPECT_EQ(dlg->Button(23)->state, 0);
+    EXPECT_EQ(view->state[23], 0);
 }
 
-} // namespace
-
-namespace {
-// Hiding the toolbar (desktop picture, tray) must not end the program's loop,
-// and the toolbar must not block the board's input.
-TEST_F(DispatchTest, HiddenToolbarKeepsTheLoopAndIsNotModal)
-{
-    bool endedByUs = false;
-    bool modal = true;
-    QTimer::singleShot(0, dlg, [&] {
-        modal = dlg->isModal() || QApplication::activeModalWidget() != nullptr;
-        dlg->ShowBoard(); // hides the toolbar for the picture
-        dlg->SetTrayAvailable(true);
-        dlg->Shape().ToolbarMode = toolbar::Tray;
-        dlg->Layout();
-        QTimer::singleShot(50, dlg, [&] {
-            endedByUs = true;
-            dlg->EndProgram();
-        });
-    });
-    dlg->show();
-    QApplication::exec();
-    EXPECT_TRUE(endedByUs);
-    EXPECT_FALSE(modal);
-}
 } // namespace
