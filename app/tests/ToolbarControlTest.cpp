@@ -15,6 +15,8 @@
 #include "ThiDlg_Record.h"
 #include "ToolbarControl.h"
 #include "ToolbarView.h"
+#include "RecordView.h"
+#include "ScreenSettle.h"
 
 namespace {
 
@@ -251,6 +253,150 @@ TEST_F(ToolbarControlTest, RecordingStatesWithoutAToolbarWindow)
     record_prompt::SetDialogHook({});
     record_prompt::SetBoxHook({});
     control.record.ReleaseRecording();
+}
+
+// The recording frame and panel as their control drives them, noted among
+// the module calls.
+class NotingRecordView : public RecordView {
+public:
+    explicit NotingRecordView(NotingModules& calls) : calls_(calls) {}
+    void Create(HWND) override { Note("create"); }
+    void Release() override { Note("release"); }
+    RECT FrameArea() const override { return area; }
+    bool SetFrameArea(const RECT& a) override
+    {
+        Note("frame area " + std::to_string(a.right - a.left) + "x" + std::to_string(a.bottom - a.top));
+        if (a.right - a.left < 8 || a.bottom - a.top < 4)
+            return false;
+        area = a;
+        return true;
+    }
+    bool FrameShown() const override { return frameShown; }
+    void ShowFrame() override { Note("frame show"), frameShown = true; }
+    void HideFrame() override { Note("frame hide"), frameShown = false; }
+    void RepaintFrame() override { Note("frame paint"); }
+    void EnterRecordMode() override { Note("frame record"), frameShown = true; }
+    void LeaveRecordMode() override { Note("frame steady"); }
+    void EndRecordMode() override { Note("frame end"); }
+    void SetBlinking(bool on) override { Note("frame blink " + std::to_string(on)); }
+    void SetZoomHidden(bool on) override { Note("frame zoom hidden " + std::to_string(on)); }
+    void SetHideWhenFullScreen(bool on) override { Note("frame full-screen hidden " + std::to_string(on)); }
+    bool PanelShown() const override { return panelShown; }
+    void OpenPanel() override { Note("panel open"), panelShown = true; }
+    void LoadPanelOptionsOnce() override { Note("panel options"); }
+    void ShowPanel() override { Note("panel show"), panelShown = true; }
+    void HidePanel() override { Note("panel hide"), panelShown = false; }
+    void DropPanel() override { Note("panel drop"), panelShown = false; }
+    void SetPanelSize(int w, int h) override { Note("panel size " + std::to_string(w) + "x" + std::to_string(h)); }
+    Options PanelOptions() const override { return {}; }
+
+    RECT area{100, 100, 420, 340};
+    bool frameShown = false;
+    bool panelShown = false;
+
+private:
+    void Note(std::string s) { calls_.Add(std::move(s)); }
+    NotingModules& calls_;
+};
+
+// One controller at a time, built from only the parts it calls: the noting
+// view, modules and record view, the shape, the show and the settle.
+class SingleControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::App<QApplication>(); }
+    template <class F> Calls Run(F step)
+    {
+        modules.Clear();
+        step();
+        return modules.Calls();
+    }
+
+    NotedModules modules;
+    NotingView view{modules};
+    NotingRecordView frame{modules};
+    ScreenSettle settle;
+    ToolbarShape shape;
+    SlideShow show;
+    RecordControl record{view, frame, modules, settle, shape};
+};
+
+// The board hides the frame while it reads the desktop and shows it again;
+// the pen is chosen through the board's callback only when the whiteboard
+// opens over a hidden board.
+TEST_F(SingleControllerTest, BoardWithTheRecordingFrame)
+{
+    BoardControl board(view, modules, record, settle, shape, show);
+    int opened = 0;
+    board.onWhiteboardOpened = [&] { ++opened; };
+    frame.frameShown = true;
+    Calls got = Run([&] { board.ShowBoard(); });
+    got.erase(std::remove_if(got.begin(), got.end(),
+                             [](const std::string& c) { return c.rfind("tavDraw_SetBgImg ", 0) == 0; }),
+              got.end());
+    EXPECT_EQ(got, (Calls{"picture 23 1", "tavCamera_TempHideCamera", "tavPlayer_TempHideVideo", "close panels",
+                          "frame hide", "view hide", "frame show", "tavDraw_SetBoardState 1", "tavDraw_BoardFunc 5",
+                          "frame full-screen hidden 0", "tavRecord_SetHwnd null 1 0", "tavDraw_Show 1", "view show",
+                          "view raise", "tavCamera_TempReshowCamera", "tavPlayer_TempReshowVideo"}));
+    EXPECT_EQ(opened, 0) << "the board was shown";
+    modules.boardShown = false;
+    board.ShowWhiteBoard();
+    EXPECT_EQ(opened, 1);
+    // Leaving the board over a show hands the recorder back to the show.
+    show = {SlideShowKind::Wps, FakeWindow(0x51)};
+    EXPECT_EQ(Run([&] { board.ReturnTarget(); }), (Calls{"frame full-screen hidden 0", "tavRecord_SetHwnd #81 2 0"}));
+    show = {};
+    EXPECT_EQ(Run([&] { board.ReturnTarget(); }), (Calls{"frame full-screen hidden 1", "tavRecord_SetHwnd null 0 0"}));
+}
+
+// A start the recorder refuses leaves the frame steady and the panel open;
+// a pause stops the blinking; the stop ends the record mode.
+TEST_F(SingleControllerTest, RecordingDrivesTheFrameAndPanelThroughTheView)
+{
+    record_prompt::SetDialogHook([](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
+    modules.On(modules.tavRecord_Video_SetState, [](int state) { return state == tav_record::kPrepare ? -1 : 0; });
+    Calls got = Run([&] { record.RecordButton(false); });
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 3),
+              (Calls{"panel hide", "frame record", "frame area 320x240"}));
+    EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()), (Calls{"frame steady", "panel show"}));
+    EXPECT_FALSE(record.Recording());
+
+    modules.On(modules.tavRecord_Video_SetState, [](int) { return 0; });
+    record.RecordButton(false);
+    ASSERT_EQ(record.RecordState(), tav_record::kStart);
+    EXPECT_EQ(Run([&] { record.RecordButton(false); }),
+              (Calls{"tavRecord_Video_SetState 2", "frame blink 0", "picture 4 3", "picture 39 3"}));
+    got = Run([&] { record.StopRecord(); });
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 2),
+              (Calls{"tavRecord_Video_SetState 4", "frame end"}));
+    EXPECT_FALSE(record.Recording());
+    record_prompt::SetDialogHook({});
+}
+
+// The show's start and end from the slide-show module: the layout, the
+// recorder's target and the typed kind; the camera's area reaches the frame.
+TEST_F(SingleControllerTest, ModuleEventsFollowTheShowAndTheCamera)
+{
+    BoardControl board(view, modules, record, settle, shape, show);
+    UpdateControl update(view, modules);
+    ToolWindows windows(view);
+    PanelDispatch panels(view, modules, board, record, windows, update, settle, shape);
+    ModuleEvents events(view, modules, shape, board, record, panels);
+    EXPECT_EQ(Run([&] { events.OnSlideShowState(2, reinterpret_cast<plat::LPARAM>(FakeWindow(0x61))); }),
+              (Calls{"frame full-screen hidden 0", "tavRecord_SetHwnd #97 2 0", "view layout 0", "close panels",
+                     "view raise", "tavPPT_Func 8"}));
+    EXPECT_TRUE(shape.SlideShowLayout);
+    EXPECT_EQ(events.Show().kind, SlideShowKind::Wps);
+    EXPECT_EQ(Run([&] { events.OnSlideShowState(3, 0); }),
+              (Calls{"frame full-screen hidden 1", "tavRecord_SetHwnd null 0 0", "picture 23 1", "view layout 1",
+                     "close panels"}));
+    EXPECT_FALSE(shape.SlideShowLayout);
+    EXPECT_EQ(events.Show().kind, SlideShowKind::NoShow);
+    const RECT camera{10, 20, 330, 260};
+    EXPECT_EQ(Run([&] { events.OnCameraEvent(3, reinterpret_cast<plat::LPARAM>(&camera)); }),
+              (Calls{"frame show", "frame area 320x240"}));
+    RECT back{};
+    events.OnCameraEvent(4, reinterpret_cast<plat::LPARAM>(&back));
+    EXPECT_EQ(back, camera);
 }
 
 } // namespace
