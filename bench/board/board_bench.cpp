@@ -198,7 +198,7 @@ int main(int argc, char** argv)
         core.OnLButtonUp(ax + 80, ay + 60);
     }
     core.SetType(kSelect);
-    SelectedNode = nullptr;
+    core.Select(nullptr);
     std::vector<double> hits;
     for (int i = 0; i < 21; ++i) {
         const auto t = Clock::now();

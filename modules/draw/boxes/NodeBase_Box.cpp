@@ -23,7 +23,7 @@ int NodeBase_Box::HitBox(QPoint pt, std::span<const QRegion> handles, int close,
     state = kHitNone;
     if (region && region->contains(pt)) {
         state = body;
-    } else if (SelectedNode == this) {
+    } else if (Selected()) {
         for (int i = 0; i < static_cast<int>(handles.size()); ++i) {
             if (!handles[i].contains(pt))
                 continue;
@@ -84,8 +84,8 @@ void NodeBase_Box::ApplyStep(const NodeOp& op, bool undo)
 {
     if (op.kind == 2)
         SetBox(undo ? op.before : op.after);
-    else if (undo && op.kind == 0 && SelectedNode == this)
-        SelectedNode = nullptr;
+    else if (undo && op.kind == 0)
+        Unselect();
     NodeBase_Graph::ApplyStep(op, undo);
 }
 

@@ -226,7 +226,7 @@ void Node_Picture::Draw(QPainter& p, const DrawContext&)
         const QRect r = Normalised();
         p.drawImage(QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2) + offset, img);
     }
-    if (SelectedNode == this) {
+    if (Selected()) {
         DrawFrame(p, frameCorners.data(), Qt::SolidLine, handleRects);
         DrawIcon(p, handleRects[kRotate], QStringLiteral("Rotate.png"));
         DrawIcon(p, handleRects[kClose], QStringLiteral("TeachClose.png"));

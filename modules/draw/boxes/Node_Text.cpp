@@ -158,7 +158,7 @@ int Node_Text::HitTest(int x, int y)
     if (hidden || empty_)
         return 0;
     HitBox(QPoint(x, y), handleRegions, kClose, reEdit == 1 ? kHitEdit : kHitMove);
-    if ((state == 0 || state == kHitClose) && SelectedNode == this)
+    if ((state == 0 || state == kHitClose) && Selected())
         SetEditing(false);
     return state;
 }
@@ -246,7 +246,7 @@ void Node_Text::Draw(QPainter& p, const DrawContext&)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    if (SelectedNode == this) {
+    if (Selected()) {
         UpdateFrame();
         DrawFrame(p, framePoints.data(), Qt::DashLine, handleRects);
         DrawIcon(p, handleRects[kClose], QStringLiteral("TeachClose.png"));

@@ -87,8 +87,8 @@ std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
 
 void BoardCore::DropCurrent()
 {
-    if (drawn_ && SelectedNode == drawn_.get())
-        SelectedNode = nullptr;
+    if (drawn_ && drawn_->Selected())
+        selection_.Clear();
     drawn_.reset();
     placed_ = nullptr;
 }
@@ -97,6 +97,15 @@ void BoardCore::Follow(std::unique_ptr<NodeBase> node)
 {
     DropCurrent();
     drawn_ = std::move(node);
+    if (drawn_)
+        Adopt(*drawn_);
+}
+
+void BoardCore::Select(NodeBase* node)
+{
+    if (node)
+        Adopt(*node);
+    selection_.Set(node);
 }
 
 Repaint BoardCore::OnLButtonDown(int x, int y)
@@ -213,6 +222,7 @@ Repaint BoardCore::AppendDrawn(std::unique_ptr<NodeBase> node, bool joinLast)
     BoardPage* page = CurPage();
     if (!page || !node)
         return {};
+    Adopt(*node);
     page->nodes.push_back(std::move(node));
     const int at = static_cast<int>(page->nodes.size()) - 1;
     if (joinLast && !page->undoOps.empty() && page->undoOps.back().kind == kPageAppend) {
@@ -295,8 +305,8 @@ void BoardCore::DropSelection()
 {
     Repaint r = CommitText();
     r |= EndGesture();
-    if (SelectedNode) {
-        SelectedNode->Deselect();
+    if (NodeBase* selected = Selected()) {
+        selected->Deselect();
         DropCurrent();
         r |= Repaint::Of(Repaint::All);
     }
@@ -469,7 +479,7 @@ void BoardCore::InsertPicture(const QString& path, bool deferred)
     if (!node)
         return;
     Repaint r;
-    if (SelectedNode && SelectedNode->GetType() == kPicture)
+    if (Selected() && Selected()->GetType() == kPicture)
         r = Repaint::Of(Repaint::All);
     ClearRedo();
     // A paste lies at the picture's own size.
@@ -517,7 +527,7 @@ void BoardCore::PasteCopyImage(int px, int py)
 void BoardCore::FreeAll()
 {
     CancelCurrent();
-    SelectedNode = nullptr;
+    selection_.Clear();
     lists_[1].Free();
     lists_[0].Free();
     Emit(Repaint::Of(Repaint::All));

@@ -103,6 +103,14 @@ public:
     // the board still follows (a text, for its double click); null if none.
     NodeBase* Current() const { return drawn_ ? drawn_.get() : placed_; }
     bool Capturing() const { return capturing_; }
+    // The node shown as selected, of this board's pages or followed; null
+    // if none.
+    NodeBase* Selected() const { return selection_.Node(); }
+    // Makes a node (null: none) the selection; the node reports to this
+    // board's selection from now on.
+    void Select(NodeBase* node);
+    // Has a node report to this board's selection without selecting it.
+    void Adopt(NodeBase& node) { node.Join(&selection_); }
 
     // For the tools.
     void BeginCapture();
@@ -156,6 +164,7 @@ private:
     std::array<std::unique_ptr<BoardTool>, kStyles> tools_;
     PenSettings pen_;
     const int* strength_ = nullptr;
+    Selection selection_; // outlives the nodes, which report to it
     PageList lists_[2];
     int boardState_ = 1;
     std::unique_ptr<NodeBase> drawn_; // the current node while the board owns it

@@ -124,9 +124,7 @@ void BoardPage::FreeNodes()
     for (auto& n : nodes) {
         if (n) {
             n->Discard();
-            if (SelectedNode == n.get())
-                SelectedNode = nullptr;
-            n.reset();
+            n.reset(); // no longer the selection
         }
     }
     nodes.clear();

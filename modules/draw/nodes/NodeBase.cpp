@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-NodeBase* SelectedNode = nullptr;
-
 QColor ToQColor(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c), 255);
@@ -17,8 +15,7 @@ QColor ToQColor(COLORREF c)
 
 NodeBase::~NodeBase()
 {
-    if (SelectedNode == this)
-        SelectedNode = nullptr;
+    Unselect();
 }
 
 QPen ShapePen(COLORREF c, int width, Qt::PenJoinStyle join)
@@ -66,13 +63,13 @@ int NodeBase::MouseStart(int x, int y)
         hidden = true;
         undoOps.emplace_back(3, std::vector<int>{}, std::vector<int>{});
     }
-    SelectedNode = this;
+    SelectSelf();
     return 0;
 }
 
 int NodeBase::MouseMove(int x, int y)
 {
-    SelectedNode = this;
+    SelectSelf();
     if (state == -999) {
         x2 = x;
         y2 = y;
@@ -103,7 +100,7 @@ int NodeBase::MouseEnd(int x, int y)
     }
     UpdateGeometry();
     state = 0;
-    SelectedNode = this;
+    SelectSelf();
     return 0;
 }
 
@@ -168,7 +165,8 @@ void NodeBase::Delete()
 
 void NodeBase::Deselect()
 {
-    SelectedNode = nullptr;
+    if (selection_)
+        selection_->Clear();
 }
 
 void LookHash::AddReal(double v)

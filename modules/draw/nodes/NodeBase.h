@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DrawContext.h"
+#include "Selection.h"
 #include "WinTypes.h"
 
 class QPainter;
@@ -124,6 +125,11 @@ public:
     // arc), made with `text`, for the page to take; null for most nodes.
     virtual std::unique_ptr<NodeBase> TakeDrawn(const QString& text) { return nullptr; }
 
+    // Reports to the selection of a board from now on: a mouse operation on
+    // the node makes it that board's selection.
+    void Join(Selection* selection) { selection_ = selection; }
+    bool Selected() const { return selection_ && selection_->Node() == this; }
+
     int type = 1;
     int width = 0;
     COLORREF color = 0;
@@ -138,6 +144,17 @@ public:
     std::vector<NodeOp> redoOps;
 
 protected:
+    // Makes the node its board's selection, or no longer the selection.
+    void SelectSelf()
+    {
+        if (selection_)
+            selection_->Set(this);
+    }
+    void Unselect()
+    {
+        if (Selected())
+            selection_->Clear();
+    }
     // The look of the fields every node has: type, width, colour, the drag
     // rectangle and the area Draw may paint.
     void AddBaseLook(LookHash& h) const;
@@ -148,6 +165,8 @@ protected:
 private:
     // Applies the last step of `from` and moves it onto `to`.
     void Replay(std::vector<NodeOp>& from, std::vector<NodeOp>& to, bool undo);
+
+    Selection* selection_ = nullptr;
 };
 
 // Shapes picked by their hit region: a hit grabs the shape for moving.
@@ -184,9 +203,6 @@ QRect SpanBounds(QPoint a, QPoint b, int width);
 // the pen, antialiased and unfilled: a point while they are one, a line while
 // the rectangle has no area.
 void DrawSpanned(QPainter& p, const QPen& pen, QPoint a, QPoint b, bool ellipse);
-
-// The node whose mouse operation ran last; the board drops it as selection.
-extern NodeBase* SelectedNode;
 
 // Opaque colour of a COLORREF.
 QColor ToQColor(COLORREF c);

@@ -111,7 +111,7 @@ int Node_Compasses::MouseMove(int x, int y)
         radius = Distance();
         return 0;
     }
-    SelectedNode = this;
+    SelectSelf();
     arc.Step(teach::AngleAround(QPoint(x1, y1), QPoint(x, y)));
     arcShown = true;
     color = kArcColor;

@@ -263,14 +263,14 @@ TEST_F(BoardCoreTest, SelectOnEmptyBoardDropsTheSelection)
     BoxNode* box = MakeBox(100, 100, 200, 200);
     Page().nodes.emplace_back(box);
     core.SetType(kSelect);
-    SelectedNode = nullptr;
+    core.Select(nullptr);
     int erases = host.erases;
     core.OnLButtonDown(500, 500);
     core.OnLButtonUp(500, 500);
     EXPECT_EQ(host.erases, erases) << "nothing selected: no repaint";
-    SelectedNode = box;
+    core.Select(box);
     core.OnLButtonDown(500, 500);
-    EXPECT_EQ(SelectedNode, nullptr);
+    EXPECT_EQ(core.Selected(), nullptr);
     EXPECT_GT(host.erases, erases);
 }
 
@@ -458,7 +458,7 @@ TEST_F(BoardCoreTest, EachChangeSaysWhatItNeedsRepainted)
 
     Page().nodes.emplace_back(MakeBox(100, 100, 200, 200));
     core.SetType(kSelect);
-    SelectedNode = nullptr;
+    core.Select(nullptr);
     EXPECT_EQ(core.OnLButtonDown(500, 500).kind, Repaint::None) << "nothing hit, nothing selected";
     core.OnLButtonUp(500, 500);
     EXPECT_EQ(core.OnLButtonDown(150, 150).kind, Repaint::All) << "the grabbed shape leaves the page";

@@ -7,12 +7,14 @@ namespace {
 
 TEST(NodeBase, CreationRecordsAndUndoHidesRedoShows)
 {
-    std::unique_ptr<BoxNode> n(MakeBox(10, 20, 110, 80));
+    Selection selection;
+    std::unique_ptr<BoxNode> n(MakeBox(10, 20, 110, 80, &selection));
     EXPECT_EQ(n->state, 0);
     EXPECT_FALSE(n->pressed);
     ASSERT_EQ(n->undoOps.size(), 1u);
     EXPECT_EQ(n->undoOps[0].kind, 0);
-    EXPECT_EQ(SelectedNode, n.get());
+    EXPECT_EQ(selection.Node(), n.get()) << "the node its mouse operation ran on";
+    EXPECT_TRUE(n->Selected());
     n->Undo();
     EXPECT_TRUE(n->hidden);
     EXPECT_EQ(n->HitTest(50, 50), 0);
@@ -20,7 +22,8 @@ TEST(NodeBase, CreationRecordsAndUndoHidesRedoShows)
     EXPECT_FALSE(n->hidden);
     EXPECT_EQ(n->HitTest(50, 50), 1);
     n->Deselect();
-    EXPECT_EQ(SelectedNode, nullptr);
+    EXPECT_EQ(selection.Node(), nullptr);
+    EXPECT_FALSE(n->Selected());
 }
 
 TEST(NodeBase, MoveRecordOnlyWhenMovedAndUndoRedoReturnIt)

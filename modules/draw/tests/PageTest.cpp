@@ -11,9 +11,10 @@
 
 namespace {
 
-NodeBase_Pen* AddStroke(BoardPage& page)
+NodeBase_Pen* AddStroke(BoardPage& page, Selection* selection = nullptr)
 {
     auto* n = static_cast<NodeBase_Pen*>(CreateNode(0, {}, kPencil, 2).release());
+    n->Join(selection);
     const int before = static_cast<int>(page.nodes.size());
     n->MouseStart(1, 1);
     n->MouseMove(5, 5);
@@ -160,12 +161,13 @@ TEST(BoardPage, PanRecordMovesEveryNodeBack)
 TEST(BoardPage, FreeNodesClearsSelection)
 {
     TestApp();
+    Selection selection;
     PageList list;
     BoardPage* page = list.AppendPage();
-    NodeBase_Pen* a = AddStroke(*page);
-    EXPECT_EQ(SelectedNode, a);
+    NodeBase_Pen* a = AddStroke(*page, &selection);
+    EXPECT_EQ(selection.Node(), a);
     list.Free();
-    EXPECT_EQ(SelectedNode, nullptr);
+    EXPECT_EQ(selection.Node(), nullptr);
     EXPECT_EQ(list.Current(), nullptr);
 }
 

@@ -99,7 +99,7 @@ TEST_F(PictureBoardTest, InsertedPictureIsCentredAndSelected)
     Node_Picture* pic = Last();
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(QRect(QPoint(pic->x1, pic->y1), QPoint(pic->x2, pic->y2)), QRect(QPoint(480, 300), QPoint(1440, 780)));
-    EXPECT_EQ(SelectedNode, pic);
+    EXPECT_EQ(core.Selected(), pic);
     EXPECT_EQ(core.Style(), kSelect);
     EXPECT_EQ(pic->OwnSize(), QSize(2000, 1000));
     // Decoded no larger than the screen.
@@ -150,7 +150,7 @@ TEST_F(PictureBoardTest, ResizeTurnAndCloseAreUndoneStepByStep)
     EXPECT_EQ(pic->x2, 760);
 
     // The close handle removes it; undo brings it back.
-    SelectedNode = pic;
+    core.Select(pic);
     pic->UpdateGeometry();
     const QPoint close = pic->topMiddle;
     core.OnLButtonDown(close.x(), close.y());
@@ -164,10 +164,10 @@ TEST_F(PictureBoardTest, UndoOfTheCreationDropsTheSelection)
 {
     ASSERT_TRUE(pf::Solid(File("p.png"), {100, 100}, Qt::green));
     core.InsertPicture(File("p.png"), false);
-    ASSERT_EQ(SelectedNode, Last());
+    ASSERT_EQ(core.Selected(), Last());
     core.Undo();
     EXPECT_TRUE(Last()->hidden);
-    EXPECT_EQ(SelectedNode, nullptr);
+    EXPECT_EQ(core.Selected(), nullptr);
 }
 
 TEST_F(PictureBoardTest, NodesOfOneFileShareTheDecodedPicture)
@@ -293,7 +293,7 @@ TEST_F(PictureBoardTest, TurnedPictureIsDrawnOntoItsTurnedCorners)
     pic->MouseStart(250, 370);
     pic->MouseMove(550, 430);
     pic->MouseEnd(550, 430);
-    SelectedNode = nullptr;
+    EXPECT_FALSE(pic->Selected()) << "on no board: drawn without its frame";
     auto render = [&] {
         QImage img(800, 800, QImage::Format_RGB32);
         img.fill(Qt::white);

@@ -9,9 +9,11 @@ public:
     void UpdateGeometry() override { RectRegion(x1, y1, x2, y2); }
 };
 
-inline BoxNode* MakeBox(int ax, int ay, int bx, int by)
+// Drawn from (ax, ay) to (bx, by); reporting to `selection` if given.
+inline BoxNode* MakeBox(int ax, int ay, int bx, int by, Selection* selection = nullptr)
 {
     auto* n = new BoxNode();
+    n->Join(selection);
     n->MouseStart(ax, ay);
     n->MouseMove(bx, by);
     n->MouseEnd(bx, by);

@@ -220,7 +220,7 @@ TEST_F(TextTest, TextBeingEditedIsNeverLost)
 TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
 {
     Node_Text* t = SelectedBox();
-    ASSERT_EQ(SelectedNode, t);
+    ASSERT_EQ(core.Selected(), t);
     auto box = [t] { return std::make_tuple(t->x1, t->y1, t->x2, t->y2); };
     const size_t steps = Page().undoOps.size();
     Click({90, 90}); // the top-left handle pressed without a move
@@ -238,7 +238,7 @@ TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
     EXPECT_FALSE(t->Editing());
 
     // The close icon sits above the middle of the frame.
-    SelectedNode = t;
+    core.Select(t);
     t->UpdateGeometry();
     Click({235, 70});
     EXPECT_TRUE(t->hidden);
@@ -249,7 +249,7 @@ TEST_F(TextTest, CornerHandlesStretchTheBoxAndTheCloseIconRemovesIt)
 TEST_F(TextTest, EachCornerHandleMovesItsOwnTwoEdges)
 {
     Node_Text* t = SelectedBox();
-    ASSERT_EQ(SelectedNode, t);
+    ASSERT_EQ(core.Selected(), t);
     auto box = [t] { return std::make_tuple(t->x1, t->y1, t->x2, t->y2); };
     const struct {
         const char* corner;
@@ -263,7 +263,7 @@ TEST_F(TextTest, EachCornerHandleMovesItsOwnTwoEdges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.corner);
-        SelectedNode = t;
+        core.Select(t);
         t->UpdateGeometry();
         Drag(c.handle, c.handle + QPoint(20, 30));
         EXPECT_EQ(box(), c.moved);

@@ -12,6 +12,7 @@ std::unique_ptr<NodeBase> Tool_Choose::Make(BoardCore& board)
     const PenSettings& pen = board.Pen();
     SetUpNode(*node, pen.color, QString(), board.Style(), pen.width);
     choose_ = node.get();
+    board.Adopt(*node);
     return node;
 }
 
@@ -35,6 +36,8 @@ Repaint Tool_Choose::Release(BoardCore& board, int x, int y)
             ShowPictureRefusal(error);
         return Repaint::Of(Repaint::All);
     }
+    // The cut picture, laid last, is the selection.
+    board.Select(made.back().get());
     for (auto& n : made)
         page->nodes.push_back(std::move(n));
     const int count = static_cast<int>(page->nodes.size());

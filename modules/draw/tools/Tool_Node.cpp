@@ -19,7 +19,7 @@ Repaint Tool_Node::MakeCurrent(BoardCore& board)
     if (!node)
         return {};
     // A picture selection gives way to the new node.
-    const bool repaint = SelectedNode && SelectedNode->GetType() == kPicture;
+    const bool repaint = board.Selected() && board.Selected()->GetType() == kPicture;
     board.ClearPicture();
     board.ClearRedo();
     board.Follow(std::move(node));

@@ -17,6 +17,7 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
         NodeBase* node = page->nodes[i].get();
         if (!node)
             continue;
+        board.Adopt(*node);
         const int r = node->HitTest(x, y);
         if (IsGrab(r)) {
             // The node leaves the list while it is dragged.
@@ -29,7 +30,7 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
             return Repaint::Of(Repaint::All);
         }
         if (r == kHitClose) {
-            SelectedNode = nullptr;
+            board.Select(nullptr);
             node->MouseStart(x, y);
             page->PushPageOp(kPageDelete, {i}, {i});
             board.ClearRedo();
@@ -38,8 +39,8 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
         if (r == kHitOnAreaEraser)
             return {};
     }
-    if (SelectedNode) {
-        SelectedNode = nullptr;
+    if (board.Selected()) {
+        board.Select(nullptr);
         return Repaint::Of(Repaint::All);
     }
     return {};
