@@ -59,10 +59,12 @@ struct Feed {
     double time = -1.0;
     int fromParts = 0; // pictures that came with the parts that changed
 
-    // Takes pictures until one grabbed after `after` (clock seconds).
+    // Takes pictures until one grabbed after `after` (clock seconds); gives
+    // up after a minute (a sanitizer's build is slow).
     bool Until(double after)
     {
-        for (int i = 0; i < 2000 && time <= after; ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (time <= after && std::chrono::steady_clock::now() < limit) {
             if (!pick.TryTake()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
