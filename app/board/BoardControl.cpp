@@ -9,7 +9,7 @@
 #include "PathUtil.h"
 #include "RecordControl.h"
 #include "ScreenSettle.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 

@@ -18,7 +18,7 @@
 #include "PanelDispatch.h"
 #include "RecordControl.h"
 #include "ToolbarCommands.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 

@@ -19,7 +19,7 @@
 #include "ThiDlg_Twinkle.h"
 #include "RecordView.h"
 #include "ScreenSettle.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 

@@ -10,7 +10,7 @@ RecordWindows::~RecordWindows() = default;
 void RecordWindows::Create(HWND toolbar)
 {
     frame_ = std::make_unique<ThiDlg_Twinkle>(modules_);
-    frame_->hideWhenFullScreen = true;
+    frame_->SetHideWhenFullScreen(true);
     frame_->Init();
     frame_->hide();
     panel_ = std::make_unique<ThiDlg_Record>(modules_, toolbar);
@@ -59,53 +59,38 @@ void RecordWindows::RepaintFrame()
 
 void RecordWindows::EnterRecordMode()
 {
-    if (!frame_)
-        return;
-    frame_->show();
-    frame_->blinking = true;
-    frame_->recordMode = true;
-    frame_->UpdateVisible();
+    if (frame_)
+        frame_->EnterRecordMode();
 }
 
 void RecordWindows::LeaveRecordMode()
 {
-    if (!frame_)
-        return;
-    frame_->recordMode = false;
-    frame_->blinking = false;
-    frame_->frameColor = 0x0000FF;
-    frame_->UpdateRegion();
+    if (frame_)
+        frame_->LeaveRecordMode();
 }
 
 void RecordWindows::EndRecordMode()
 {
-    if (!frame_)
-        return;
-    frame_->recordMode = false;
-    frame_->UpdateVisible();
-    frame_->blinking = false;
+    if (frame_)
+        frame_->EndRecordMode();
 }
 
 void RecordWindows::SetBlinking(bool blinking)
 {
     if (frame_)
-        frame_->blinking = blinking;
+        frame_->SetBlinking(blinking);
 }
 
 void RecordWindows::SetZoomHidden(bool hidden)
 {
-    if (!frame_)
-        return;
-    frame_->zoomHidden = hidden;
-    frame_->UpdateVisible();
+    if (frame_)
+        frame_->SetZoomHidden(hidden);
 }
 
 void RecordWindows::SetHideWhenFullScreen(bool hide)
 {
-    if (!frame_)
-        return;
-    frame_->hideWhenFullScreen = hide;
-    frame_->UpdateVisible();
+    if (frame_)
+        frame_->SetHideWhenFullScreen(hide);
 }
 
 bool RecordWindows::PanelShown() const

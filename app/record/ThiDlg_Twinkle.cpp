@@ -82,6 +82,41 @@ bool ThiDlg_Twinkle::IsFullScreen() const
     return area.right - area.left == s.width() && area.bottom - area.top == s.height();
 }
 
+void ThiDlg_Twinkle::EnterRecordMode()
+{
+    show();
+    blinking = true;
+    recordMode = true;
+    UpdateVisible();
+}
+
+void ThiDlg_Twinkle::LeaveRecordMode()
+{
+    recordMode = false;
+    blinking = false;
+    frameColor = 0x0000FF;
+    UpdateRegion();
+}
+
+void ThiDlg_Twinkle::EndRecordMode()
+{
+    recordMode = false;
+    UpdateVisible();
+    blinking = false;
+}
+
+void ThiDlg_Twinkle::SetZoomHidden(bool hidden)
+{
+    zoomHidden = hidden;
+    UpdateVisible();
+}
+
+void ThiDlg_Twinkle::SetHideWhenFullScreen(bool hide)
+{
+    hideWhenFullScreen = hide;
+    UpdateVisible();
+}
+
 void ThiDlg_Twinkle::UpdateVisible()
 {
     if (zoomHidden) {

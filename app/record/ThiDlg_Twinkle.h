@@ -22,6 +22,15 @@ public:
     int SetArea(RECT r);
     void UpdateVisible();
     void UpdateRegion();
+    // Shown and blinking outside the area while recording.
+    void EnterRecordMode();
+    // A start that did not happen: steady and red on the area's inner edge.
+    void LeaveRecordMode();
+    // The recording ended: steady, shown as before it.
+    void EndRecordMode();
+    void SetBlinking(bool on) { blinking = on; }
+    void SetZoomHidden(bool hidden);
+    void SetHideWhenFullScreen(bool hide);
     void PaintFrame();
 
     // The area normalised and kept on a screen of that size: moved inside

@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "WinTypes.h"
 
 class BoardControl;

@@ -15,7 +15,7 @@
 #include "RecordControl.h"
 #include "ScreenSettle.h"
 #include "ToolWindows.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "UpdateControl.h"
 #include "ToolbarIds.h"
 #include "ToolbarLayout.h"

@@ -10,7 +10,7 @@
 #include "BoardControl.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 

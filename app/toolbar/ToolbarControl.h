@@ -7,7 +7,7 @@
 #include "RecordWindows.h"
 #include "ScreenSettle.h"
 #include "ToolbarCommands.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "ToolWindows.h"
 #include "UpdateControl.h"
 

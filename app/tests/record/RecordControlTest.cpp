@@ -31,7 +31,7 @@
 #include "RecordControl.h"
 #include "RecordWindows.h"
 #include "ScreenSettle.h"
-#include "ToolbarState.h"
+#include "ToolbarShape.h"
 #include "ToolbarView.h"
 #include "messages/Messages.h"
 #include "FileDialogs.h"
