@@ -9,6 +9,7 @@
 #include "BoardControl.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
+#include "ToolbarIds.h"
 #include "ToolbarLayout.h"
 #include "ToolbarView.h"
 
@@ -116,7 +117,7 @@ void ModuleEvents::ExportDone(const QString& path)
     const ToolbarView::PenChoice pen = view_.PenPanelChoice();
     panels_.SetPenWidth(pen.width);
     panels_.SetPenColor(pen.color);
-    plat::SendMessage(view_.Hwnd(), WM_TOOL_PANEL, 4, view_.PenPanelKind() - 1);
+    panels_.OnToolPanel(panel_code::Pen, view_.PenPanelKind() - 1);
     m.tavDraw_GpyExport(path);
     m.tavDraw_Show(true);
 }
