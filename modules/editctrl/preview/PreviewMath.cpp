@@ -1,5 +1,6 @@
 #include "PreviewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace preview {
@@ -36,6 +37,17 @@ int SoundFrameMs(int num, int den, int frameSize)
     if (num <= 0 || den <= 0 || frameSize <= 0)
         return 0;
     return static_cast<int>(static_cast<double>(num) / den * (frameSize * 1000.0));
+}
+
+int PictureThreads(double pictureMs, int frameMs)
+{
+    // One thread spends the least (each further thread costs time in
+    // handing pictures on); it is enough while a picture takes at most half
+    // of its own duration, leaving room for a busy machine.
+    const double half = 0.5 * (frameMs > 0 ? frameMs : 40);
+    if (pictureMs <= half)
+        return 1;
+    return std::clamp(static_cast<int>(std::ceil(pictureMs / half)), 2, 4);
 }
 
 int SkipTarget(const std::vector<int>& m, int p)

@@ -31,6 +31,10 @@ int SoundFrameMs(int timeBaseNum, int timeBaseDen, int frameSize);
 int SkipTarget(const std::vector<int>& keep, int p);
 // Range play ends once p plus one sound frame passes the range's end.
 bool RangeEnded(const std::vector<int>& marks, int p, int soundFrameMs);
+// Threads of the picture decoder, from the processor time one thread takes
+// for a picture: one while that is at most half a picture's duration, else
+// enough to share it out that way, at most 4.
+int PictureThreads(double pictureMs, int frameMs);
 // Frame step targets, or kNoTarget when the step cannot be made.
 int StepBackTarget(int p, int f);
 int StepForwardTarget(int p, int f, int durationMs);

@@ -1,5 +1,6 @@
 #include "VideoPlayer.h"
 
+#include <QBackingStore>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <deque>
 #include <thread>
+
+#include <time.h>
 
 #include "AudioFrame.h"
 #include "PreviewMath.h"
@@ -22,13 +25,48 @@ namespace {
 constexpr int kAheadPictures = 8;   // decoded pictures waiting, so the sound can run ahead
 constexpr int kAheadSoundMs = 3000; // the most sound decoded ahead
 constexpr int kFirstPictureLimitS = 15;
+// Longest sleep of the decoding thread: every request (pause, seek, stop,
+// a picture to show again) wakes it at once.
+constexpr int kPausedWaitMs = 200;
+constexpr int kPacingWaitMs = 100;
+// The picture decoder's processor time is measured over these pictures,
+// after the first ones (which also pay for its buffers).
+constexpr int kWarmPictures = 25;
+constexpr int kMeasuredPictures = 50;
+
+// The converter's output for the backing store's pixels; anything else gets
+// 32-bit pixels, which the painter converts.
+struct Pixels {
+    AVPixelFormat av;
+    QImage::Format qt;
+};
+
+Pixels PixelsFor(int storeFormat)
+{
+    switch (storeFormat) {
+    case QImage::Format_ARGB32_Premultiplied: // opaque pixels: the same bytes
+    case QImage::Format_ARGB32:
+        return {AV_PIX_FMT_RGB32, static_cast<QImage::Format>(storeFormat)};
+    case QImage::Format_RGB16:
+        return {AV_PIX_FMT_RGB565, QImage::Format_RGB16};
+    default:
+        return {AV_PIX_FMT_RGB32, QImage::Format_RGB32};
+    }
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 } // namespace
 
 VideoPlayer::VideoPlayer(QWidget* parent) : QWidget(parent), audio_(seekMode, seekTarget)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     shown_ = av_frame_alloc();
-    pictureThreads = -1; // plays in real time: few decoding threads
+    pictureThreads = 1; // measured again for each file
 }
 
 VideoPlayer::~VideoPlayer()
@@ -48,6 +86,7 @@ bool VideoPlayer::OpenFile(const QString& path)
 {
     Stop();
     CloseFile();
+    pictureThreads = 1;
     if (Reader_Frame::Open(path.toStdString()) < 0 || !videoStream || !decoders[0].IsOpen()) {
         Reader_Frame::Close();
         return false;
@@ -160,24 +199,34 @@ bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint, bool fresh)
         av_frame_unref(shown_);
         av_frame_ref(shown_, frame);
     }
+    // Not on the screen: converted when the window shows again.
+    if (!onScreen_.load()) {
+        std::lock_guard<std::mutex> lk(pictureMutex_);
+        if (fresh)
+            ++serial_;
+        return true;
+    }
     // One conversion at the picture's own size takes the library's fast
-    // path; the window scales it as it paints.
+    // path (scaling in the converter costs several times the painter's
+    // nearest-pixel scaling); the window scales it as it paints.
     const auto fmt = static_cast<AVPixelFormat>(shown_->format);
     const int w = shown_->width;
     const int h = shown_->height;
+    const Pixels px = PixelsFor(storeFormat_.load());
     // The conversion runs on whole blocks of 16 columns; the columns past
     // the picture's width are never painted.
     const int wide = (w + 15) & ~15;
-    toRgb_ = sws_getCachedContext(toRgb_, w, h, fmt, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    toRgb_ = sws_getCachedContext(toRgb_, w, h, fmt, w, h, px.av, SWS_POINT, nullptr, nullptr, nullptr);
     if (!toRgb_)
         return false;
-    if (back_.width() != wide || back_.height() != h)
-        back_ = QImage(wide, h, QImage::Format_RGB32);
+    if (back_.width() != wide || back_.height() != h || back_.format() != px.qt)
+        back_ = QImage(wide, h, px.qt);
     uint8_t* dst[4] = {back_.bits(), nullptr, nullptr, nullptr};
     int dstStride[4] = {static_cast<int>(back_.bytesPerLine()), 0, 0, 0};
     sws_scale(toRgb_, shown_->data, shown_->linesize, 0, h, dst, dstStride);
     // Every picture is painted: wait (a little) until the last one was.
-    if (waitForPaint) {
+    if (waitForPaint && paintPending_.load()) {
+        waitingPaint_.store(true);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         while (paintPending_.load() && !stopRequested.load()) {
             const auto left =
@@ -186,6 +235,7 @@ bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint, bool fresh)
                 break;
             WaitWake(static_cast<int>(left.count()) + 1);
         }
+        waitingPaint_.store(false);
     }
     {
         std::lock_guard<std::mutex> lk(pictureMutex_);
@@ -195,15 +245,21 @@ bool VideoPlayer::Publish(const AVFrame* frame, bool waitForPaint, bool fresh)
             ++serial_;
     }
     paintPending_.store(true);
-    QMetaObject::invokeMethod(
-        this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &VideoPlayer::PaintNow, Qt::QueuedConnection);
     return true;
 }
 
-void VideoPlayer::RunSeek(int mode)
+void VideoPlayer::PaintNow()
 {
-    const int m = seekMode.load();
-    int t = seekTarget.load();
+    // Painted in this turn of the event loop, not in a later one.
+    if (isVisible())
+        repaint();
+    else
+        update();
+}
+
+void VideoPlayer::RunSeek(int mode, int m, int t)
+{
     int run = mode;
     const int f = f_;
     for (int guard = 0; guard < 200 && !stopRequested.load(); ++guard) {
@@ -275,6 +331,12 @@ int VideoPlayer::Run()
     const bool prepared = GoPending();
     bool eof = false;
     bool resync = true;
+    // The picture decoder starts on one thread; when a picture takes it
+    // more than half its duration, it is opened again with more at the
+    // picture on screen.
+    int decodedPictures = 0;
+    double decodeMs = 0;
+    bool reopen = false;
 
     if (prepared) {
         // The first picture, then paused with the sound output active.
@@ -305,6 +367,23 @@ int VideoPlayer::Run()
     }
 
     while (!stopRequested.load()) {
+        if (refresh_.exchange(false) && shown_->width > 0)
+            Publish(shown_, false, false);
+        if (reopen && seekMode.load() == 0) {
+            reopen = false;
+            clearPictures();
+            audio_.Clear();
+            // Opened again with the new count, the decoders go on from the
+            // picture on screen.
+            ResetDecoders();
+            RunSeek(1, 1, position.load());
+            for (AudioChunk& c : audioChunks)
+                audio_.Push(std::move(c), !soundOn.load());
+            audioChunks.clear();
+            eof = false;
+            resync = true;
+            continue;
+        }
         const int m = seekMode.load();
         if (m > 0) {
             // With pictures decoded ahead the reader no longer stands at the
@@ -314,7 +393,7 @@ int VideoPlayer::Run()
             // What was queued for the old position is not heard any more.
             audio_.Clear();
             soundStarted = false;
-            RunSeek(m == 2 && ahead ? 1 : m);
+            RunSeek(m == 2 && ahead ? 1 : m, m, seekTarget.load());
             if (pendingVideo) {
                 position.store(FrameTime(pendingVideo));
                 if (m == 2 || m == 3)
@@ -334,7 +413,7 @@ int VideoPlayer::Run()
             continue;
         }
         if (paused.load()) {
-            WaitWake(20);
+            WaitWake(kPausedWaitMs);
             resync = true;
             continue;
         }
@@ -343,10 +422,22 @@ int VideoPlayer::Run()
             if (!pictures.empty() && audio_.QueuedMs() > kAheadSoundMs)
                 break;
             AVFrame* fr = nullptr;
+            const double before = ThreadCpuMs();
             if (ReadFrame(&fr) != 1) {
                 eof = true;
                 audio_.EndOfSound();
                 break;
+            }
+            if (decodedPictures < kWarmPictures + kMeasuredPictures) {
+                if (decodedPictures >= kWarmPictures)
+                    decodeMs += ThreadCpuMs() - before;
+                if (fr->width > 0 && ++decodedPictures == kWarmPictures + kMeasuredPictures) {
+                    const int threads = preview::PictureThreads(decodeMs / kMeasuredPictures, f_);
+                    if (threads > pictureThreads) {
+                        pictureThreads = threads;
+                        reopen = true;
+                    }
+                }
             }
             if (fr->width > 0)
                 pictures.push_back(av_frame_clone(fr));
@@ -363,9 +454,17 @@ int VideoPlayer::Run()
             Anchor(t);
             resync = false;
         } else {
-            const int wait = t - ClockMs();
+            const int now = ClockMs();
+            const int wait = t - now;
             if (wait > 1) {
-                WaitWake(std::min(wait, 20));
+                WaitWake(std::min(wait, kPacingWaitMs));
+                continue;
+            }
+            // Two pictures late (the one after next is due as well): this
+            // one would hardly be seen, so it is not converted.
+            if (pictures.size() > 2 && FrameTime(pictures[2]) <= now) {
+                av_frame_free(&pictures.front());
+                pictures.pop_front();
                 continue;
             }
         }
@@ -394,6 +493,18 @@ void VideoPlayer::resizeEvent(QResizeEvent*)
     update();
 }
 
+void VideoPlayer::showEvent(QShowEvent*)
+{
+    onScreen_.store(true);
+    refresh_.store(true);
+    Nudge();
+}
+
+void VideoPlayer::hideEvent(QHideEvent*)
+{
+    onScreen_.store(false);
+}
+
 void VideoPlayer::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -412,7 +523,19 @@ void VideoPlayer::paintEvent(QPaintEvent*)
         }
     }
     paintPending_.store(false);
-    Nudge();
+    if (waitingPaint_.load())
+        Nudge();
+    // The next pictures are made in the backing store's own pixels.
+    if (QBackingStore* store = backingStore()) {
+        QPaintDevice* device = store->paintDevice();
+        if (device && device->devType() == QInternal::Image) {
+            const int format = static_cast<QImage*>(device)->format();
+            if (storeFormat_.exchange(format) != format) {
+                refresh_.store(true);
+                Nudge();
+            }
+        }
+    }
     if (subtitles && opened)
         DrawSubtitle(p, QSize(VideoWidth(), VideoHeight()));
 }

@@ -18,9 +18,10 @@
 struct SwsContext;
 
 // The preview's video: a decoding thread reads the file, converts each
-// picture at its own size and hands it to the window, which scales it as it
-// paints, paced on
-// the heard sound (or the steady clock when there is none). It supports a
+// picture at its own size into the pixel format of the window's backing
+// store and hands it to the window, which scales it as it paints (once per
+// picture), paced on the heard sound (or the steady clock when there is
+// none). Pictures are not converted while the window is hidden. It supports a
 // prepared start (first picture shown, then paused), pause, seeks to a
 // time, exact one-picture steps both ways and muted playing, and reports
 // positions and finished seeks to the pane with WM_PLAY_POSITION.
@@ -72,11 +73,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     // Width in the high half, height in the low: one load gives both.
     std::atomic<std::uint64_t> size_{0};
-    void RunSeek(int mode);
+    // Carries out a seek of mode m to t, decoding in the given mode.
+    void RunSeek(int mode, int m, int t);
     int FrameTime(const AVFrame* f) const;
     bool Publish(const AVFrame* frame, bool waitForPaint, bool fresh = true);
     void Report(WPARAM wp, LPARAM lp);
@@ -86,6 +90,8 @@ private:
     // Wakes the decoding thread from a wait.
     void Nudge();
     void WaitWake(int ms);
+    // On the window's thread: shows the newest picture now.
+    void PaintNow();
 
     AudioPlay audio_;
     std::atomic<plat::HWND> target_{nullptr};
@@ -99,6 +105,12 @@ private:
     long serial_ = 0;
     long paintedSerial_ = -1;
     std::atomic<bool> paintPending_{false};
+    std::atomic<bool> waitingPaint_{false}; // the decoding thread waits for a paint
+    std::atomic<bool> onScreen_{false};
+    // The picture on screen must be converted again (shown again, or the
+    // backing store wants other pixels).
+    std::atomic<bool> refresh_{false};
+    std::atomic<int> storeFormat_{QImage::Format_RGB32}; // of the backing store
     std::atomic<long> painted_{0};
     QSize pictureSize_;           // of picture_ without its padding columns
     SwsContext* toRgb_ = nullptr; // to 32-bit pixels at the picture's size

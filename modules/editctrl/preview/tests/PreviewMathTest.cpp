@@ -75,6 +75,21 @@ TEST(PreviewMath, FrameAndSoundFrameDurations)
     EXPECT_EQ(SoundFrameMs(0, 0, 1024), 0);
 }
 
+TEST(PreviewMath, PictureThreadsFromTheMeasuredTime)
+{
+    struct Case {
+        double pictureMs;
+        int frameMs;
+        int threads;
+    } cases[] = {
+        {2.7, 40, 1}, {20, 40, 1}, {20.5, 40, 2}, {45, 40, 3}, {200, 40, 4}, // 25 fps
+        {9, 16, 2},   {8, 16, 1},                                            // 60 fps
+        {15, 0, 1},   {25, 0, 2},                                            // unknown rate: 40 ms
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureThreads(c.pictureMs, c.frameMs), c.threads) << c.pictureMs << " ms of " << c.frameMs;
+}
+
 TEST(PreviewMath, TimeTextsAndColumns)
 {
     struct Case {

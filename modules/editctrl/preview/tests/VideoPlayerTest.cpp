@@ -111,6 +111,26 @@ TEST_F(PlayerFixture, PlaysPausesAndPaintsEveryPicture)
     player.SetPause(true);
 }
 
+TEST_F(PlayerFixture, HiddenPlayerShowsThePictureOfItsPositionWhenShownAgain)
+{
+    Open(pclips::Numbered());
+    player.hide();
+    // Pictures that come while hidden are not converted; showing the window
+    // again brings the one of the position, on the screen too.
+    SeekAndWait(1, 8000);
+    EXPECT_EQ(player.position.load(), 8000);
+    player.show();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return std::abs(Picture() - GreyOf(200)) <= 8; }, 3000)) << Picture();
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return std::abs(pclips::Brightness(player.grab().toImage()) - GreyOf(200)) <= 8; }, 3000));
+    // And so does playing on from there.
+    player.SetPause(false);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return player.position.load() >= 8400; }, 5000));
+    player.SetPause(true);
+    test_support::ServeFor(100);
+    EXPECT_NEAR(Picture(), GreyOf(player.position.load() / 40), 8);
+}
+
 TEST_F(PlayerFixture, FileWithoutPicturesOrDamagedIsRefused)
 {
     EXPECT_FALSE(player.OpenFile(QString::fromStdString(pclips::SoundOnly())));
