@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BoardGlobals.h"
 #include "NodeType.h"
 #include "PictureLoader.h"
 
@@ -32,7 +31,7 @@ void Node_Picture::SetString(QString path)
     text = std::move(path);
     if (text.isEmpty())
         return;
-    LoadedPicture loaded = PictureLoader::Load(text, BoardScreenSize());
+    LoadedPicture loaded = PictureLoader::Load(text, screen_);
     own_ = loaded.Ok() ? loaded.size : QSize();
     picture_ = std::move(loaded.image);
 }
@@ -59,7 +58,7 @@ QSize Node_Picture::DisplaySize(QSize picture, QSize screen)
 
 QSize Node_Picture::GetDisplaySize() const
 {
-    return picture_ ? DisplaySize(own_, BoardScreenSize()) : QSize(0, 0);
+    return picture_ ? DisplaySize(own_, screen_) : QSize(0, 0);
 }
 
 int Node_Picture::TurnAngle(QPoint c, QPoint m, int current)

@@ -21,6 +21,7 @@ public:
 
     Node_Picture();
 
+    void SetContext(const DrawContext& ctx) override { screen_ = ctx.screen; }
     // Stores the path and loads the picture, at most the board's screen size.
     void SetString(QString path) override;
     void Draw(QPainter& p, const DrawContext& ctx) override;
@@ -57,6 +58,7 @@ private:
 
     std::shared_ptr<const QImage> picture_;
     QSize own_;
+    QSize screen_ = DrawContext{}.screen; // the board's, when the node was made
     // What Rendered made last; a move only changes where it goes.
     struct {
         QImage image;

@@ -75,11 +75,18 @@ void BoardCore::EndCapture()
     capturing_ = false;
 }
 
+DrawContext BoardCore::NodeContext() const
+{
+    DrawContext ctx;
+    ctx.screen = BoardScreenSize();
+    return ctx;
+}
+
 std::unique_ptr<NodeBase> BoardCore::MakeNode(int style) const
 {
     // Only a picture takes the pending picture's path.
     std::unique_ptr<NodeBase> node =
-        CreateNode(pen_.color, style == kPicture ? pen_.picture : QString(), style, pen_.width);
+        CreateNode(pen_.color, style == kPicture ? pen_.picture : QString(), style, pen_.width, NodeContext());
     if (auto* pen = dynamic_cast<NodeBase_Pen*>(node.get()))
         pen->strength = strength_;
     return node;
@@ -510,7 +517,7 @@ void BoardCore::PasteCopyImage(int px, int py)
     const LoadedPicture loaded = LoadForBoard(path);
     if (!loaded.Ok())
         return;
-    std::unique_ptr<NodeBase> node = CreateNode(pen_.color, path, kPicture, pen_.width);
+    std::unique_ptr<NodeBase> node = CreateNode(pen_.color, path, kPicture, pen_.width, NodeContext());
     if (!node)
         return;
     // A paste lies at the picture's own size.

@@ -115,6 +115,8 @@ public:
     // For the tools.
     void BeginCapture();
     void EndCapture();
+    // What nodes made on this board read: the screen it covers.
+    DrawContext NodeContext() const;
     // A node of the style with the board's settings; null without a class.
     std::unique_ptr<NodeBase> MakeNode(int style) const;
     // Follows a node the board now owns (new, or taken out of its page).

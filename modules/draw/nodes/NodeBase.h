@@ -116,6 +116,9 @@ public:
     virtual int HitTest(int x, int y) { return 0; }
     virtual void Discard() {}
     virtual void UpdateGeometry() {}
+    // What a node reads of its board when it is made, before its settings:
+    // the screen the board covers. Nothing by default.
+    virtual void SetContext(const DrawContext& ctx) {}
     // Size at which a picture node is placed; (0, 0) for every other node.
     virtual QSize GetDisplaySize() const { return {}; }
     // True when the board keeps following the node in its page after its

@@ -74,19 +74,20 @@ bool HasNodeClass(int style)
     return style >= 0 && style <= kBackground && kMakers[style] != nullptr;
 }
 
-void SetUpNode(NodeBase& node, COLORREF color, QString text, int style, int width)
+void SetUpNode(NodeBase& node, COLORREF color, QString text, int style, int width, const DrawContext& ctx)
 {
+    node.SetContext(ctx);
     node.SetType(style);
     node.SetWidth(width);
     node.SetColor(color);
     node.SetString(std::move(text));
 }
 
-std::unique_ptr<NodeBase> CreateNode(COLORREF color, QString text, int style, int width)
+std::unique_ptr<NodeBase> CreateNode(COLORREF color, QString text, int style, int width, const DrawContext& ctx)
 {
     if (!HasNodeClass(style))
         return nullptr;
     std::unique_ptr<NodeBase> node = kMakers[style]();
-    SetUpNode(*node, color, std::move(text), style, width);
+    SetUpNode(*node, color, std::move(text), style, width, ctx);
     return node;
 }

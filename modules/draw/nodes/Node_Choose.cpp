@@ -63,7 +63,8 @@ void Node_Choose::Draw(QPainter& p, const DrawContext&)
     p.restore();
 }
 
-std::vector<std::unique_ptr<NodeBase>> Node_Choose::CutToPicture(const QImage& page, QString* error)
+std::vector<std::unique_ptr<NodeBase>> Node_Choose::CutToPicture(const QImage& page, QString* error,
+                                                                 const DrawContext& ctx)
 {
     std::vector<std::unique_ptr<NodeBase>> out;
     if (error)
@@ -83,8 +84,8 @@ std::vector<std::unique_ptr<NodeBase>> Node_Choose::CutToPicture(const QImage& p
         return out;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    std::unique_ptr<NodeBase> eraser(CreateNode(RGB(255, 0, 0), QString(), kAreaEraser, 5));
-    std::unique_ptr<NodeBase> picture(CreateNode(0, path, kPicture, 5));
+    std::unique_ptr<NodeBase> eraser(CreateNode(RGB(255, 0, 0), QString(), kAreaEraser, 5, ctx));
+    std::unique_ptr<NodeBase> picture(CreateNode(0, path, kPicture, 5, ctx));
     if (!eraser || !picture || picture->GetDisplaySize().isEmpty()) {
         if (error)
             *error = QStringLiteral("无法打开图片：%1").arg(QDir::toNativeSeparators(path));

@@ -24,7 +24,8 @@ public:
     // Saves the area of `page` and makes the eraser and the picture, eraser
     // first. Nothing when the area is empty or the file cannot be written;
     // then *error says why (empty for an empty area).
-    std::vector<std::unique_ptr<NodeBase>> CutToPicture(const QImage& page, QString* error);
+    std::vector<std::unique_ptr<NodeBase>> CutToPicture(const QImage& page, QString* error,
+                                                        const DrawContext& ctx = DrawContext{});
 
     // Where cuts are written; empty means the program's Temp folder.
     static void SetCutFolder(QString folder);

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-#include "BoardGlobals.h"
-
-Node_Ruler::Node_Ruler() : maxLength(BoardScreenSize().width()) {}
+Node_Ruler::Node_Ruler() : maxLength(DrawContext{}.screen.width()) {}
 
 teach::RulerShape Node_Ruler::Shape() const
 {

@@ -7,6 +7,8 @@
 class Node_Ruler : public NodeBase_Teach {
 public:
     Node_Ruler();
+    // The ruler is as long as the screen is wide.
+    void SetContext(const DrawContext& ctx) override { maxLength = ctx.screen.width(); }
 
     void Draw(QPainter& p, const DrawContext& ctx) override;
     void UpdateGeometry() override;

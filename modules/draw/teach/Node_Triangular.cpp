@@ -2,10 +2,8 @@
 
 #include <QPainter>
 
-#include "BoardGlobals.h"
-
 Node_Triangular::Node_Triangular(bool thirtyDegrees)
-    : maxLength(BoardScreenSize().width()), secondLeg(thirtyDegrees ? 0.0 : 80.0), thirty(thirtyDegrees)
+    : maxLength(DrawContext{}.screen.width()), secondLeg(thirtyDegrees ? 0.0 : 80.0), thirty(thirtyDegrees)
 {
 }
 

@@ -7,6 +7,8 @@
 class Node_Triangular : public NodeBase_Teach {
 public:
     explicit Node_Triangular(bool thirty);
+    // The long leg is at most as long as the screen is wide.
+    void SetContext(const DrawContext& ctx) override { maxLength = ctx.screen.width(); }
 
     void Draw(QPainter& p, const DrawContext& ctx) override;
     void UpdateGeometry() override;

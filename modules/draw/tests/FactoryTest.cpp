@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BoardCore.h"
 #include "BoardGlobals.h"
 #include "NodeFactory.h"
 #include "NodeType.h"
@@ -20,10 +21,13 @@
 #include "Node_Ellipse.h"
 #include "Node_Flour.h"
 #include "Node_Line.h"
+#include "Node_Picture.h"
 #include "Node_Pencil.h"
 #include "Node_PointEraser.h"
 #include "Node_Polygon.h"
 #include "Node_Rect.h"
+#include "Node_Ruler.h"
+#include "Node_Triangular_30.h"
 #include "DrawTestApp.h"
 
 namespace {
@@ -184,6 +188,45 @@ TEST(Background, OverlaySizeFitsTheLeftHalf)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Node_Background::OverlaySize(c.picture, c.screen), c.expected) << c.picture.width();
+}
+
+// Nodes take the screen from the context they are made with: the measuring
+// tools' length, a picture's placed size; the board hands its own.
+TEST(NodeFactory, NodesTakeTheScreenFromTheirContext)
+{
+    TestApp();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("wide.png");
+    QImage img(1000, 500, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(file, "PNG"));
+    const struct {
+        QSize screen;
+        QSize placed;
+    } cases[] = {
+        {{1920, 1080}, {960, 480}},
+        {{800, 600}, {400, 200}},
+        {{400, 1000}, {200, 100}},
+        {{3000, 400}, {400, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        DrawContext ctx;
+        ctx.screen = c.screen;
+        std::unique_ptr<NodeBase> ruler = CreateNode(0, {}, kRuler, 1, ctx);
+        EXPECT_EQ(static_cast<Node_Ruler*>(ruler.get())->maxLength, c.screen.width());
+        std::unique_ptr<NodeBase> square = CreateNode(0, {}, kTriangular30, 1, ctx);
+        EXPECT_EQ(static_cast<Node_Triangular_30*>(square.get())->maxLength, c.screen.width());
+        std::unique_ptr<NodeBase> picture = CreateNode(0, file, kPicture, 5, ctx);
+        EXPECT_EQ(picture->GetDisplaySize(), c.placed);
+
+        // The board's nodes are made for the screen the board covers.
+        SetBoardScreenSize(c.screen);
+        BoardCore core;
+        std::unique_ptr<NodeBase> made = core.MakeNode(kRuler);
+        EXPECT_EQ(static_cast<Node_Ruler*>(made.get())->maxLength, c.screen.width());
+    }
+    SetBoardScreenSize({1920, 1080});
 }
 
 } // namespace

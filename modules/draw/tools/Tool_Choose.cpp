@@ -10,7 +10,7 @@ std::unique_ptr<NodeBase> Tool_Choose::Make(BoardCore& board)
 {
     auto node = std::make_unique<Node_Choose>();
     const PenSettings& pen = board.Pen();
-    SetUpNode(*node, pen.color, QString(), board.Style(), pen.width);
+    SetUpNode(*node, pen.color, QString(), board.Style(), pen.width, board.NodeContext());
     choose_ = node.get();
     board.Adopt(*node);
     return node;
@@ -30,7 +30,7 @@ Repaint Tool_Choose::Release(BoardCore& board, int x, int y)
     QString error;
     std::vector<std::unique_ptr<NodeBase>> made;
     if (picture)
-        made = choose->CutToPicture(*picture, &error);
+        made = choose->CutToPicture(*picture, &error, board.NodeContext());
     if (made.empty()) {
         if (!error.isEmpty())
             ShowPictureRefusal(error);

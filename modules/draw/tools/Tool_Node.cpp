@@ -1,7 +1,6 @@
 #include "Tool_Node.h"
 
 #include "BoardCore.h"
-#include "BoardGlobals.h"
 #include "LogWriter.h"
 #include "NodeType.h"
 #include "PictureLoader.h"
@@ -97,7 +96,7 @@ Repaint Tool_Picture::Press(BoardCore& board, int x, int y)
     // The file went away or changed since it was chosen: say so and stop
     // placing it.
     board.DropCurrent();
-    ShowPictureRefusal(PictureLoader::Load(path, BoardScreenSize()).error);
+    ShowPictureRefusal(PictureLoader::Load(path, board.NodeContext().screen).error);
     board.SetType(kSelect);
     return r;
 }
