@@ -4,12 +4,11 @@
 #include <QImageReader>
 #include <QString>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "EditLog.h"
 #include "SubtitleText.h"
+#include "StillTrack.h"
 #include "SubtitleTrack.h"
 #include "TextPicture.h"
 #include "ToolPictures.h"
@@ -17,8 +16,8 @@
 #include "VideoProbe.h"
 
 namespace {
-// Little compression: the stills are mostly transparent, and read once.
-constexpr int kStillQuality = 90;
+// What the stills kept for their next showing may hold.
+constexpr qsizetype kEncodedBytes = 4 << 20;
 } // namespace
 
 int SubTitle::Start(std::string src, std::vector<SubtitleItem> items, std::string dst)
@@ -40,17 +39,6 @@ void SubTitle::Place(SubtitleItem& item, int vw, int vh, int pw, int ph)
 namespace {
 const char kEven[] = "crop=trunc(iw/2)*2:trunc(ih/2)*2";
 
-std::string Quoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
 } // namespace
 
 std::string SubTitle::ShownText(const std::string& text)
@@ -65,22 +53,6 @@ std::string SubTitle::ShownText(const std::string& text)
     return t.toStdString();
 }
 
-std::string SubTitle::TrackList(const std::vector<Still>& stills)
-{
-    // Each still is read at a microsecond's time base, so the times hold.
-    std::string list = "ffconcat version 1.0\n";
-    for (size_t i = 0; i < stills.size(); ++i) {
-        list += "file " + Quoted("file:" + stills[i].path) + "\noption framerate 1000000\n";
-        if (i + 1 < stills.size()) {
-            const long long us = stills[i + 1].fromUs - stills[i].fromUs;
-            char d[48];
-            std::snprintf(d, sizeof d, "duration %lld.%06lld\n", us / 1000000, us % 1000000);
-            list += d;
-        }
-    }
-    return list;
-}
-
 std::string SubTitle::Graph(int x, int y, bool oddSize)
 {
     std::string g = "[0:v][1:v]overlay=x=" + std::to_string(x) + ":y=" + std::to_string(y) + ":eof_action=repeat[t]";
@@ -89,18 +61,17 @@ std::string SubTitle::Graph(int x, int y, bool oddSize)
     return g;
 }
 
-std::vector<std::string> SubTitle::Args(const std::string& src, const std::string& trackList, int x, int y,
+std::vector<std::string> SubTitle::Args(const std::string& src, const std::string& trackFile, int x, int y,
                                         const std::string& dst, bool oddSize)
 {
     std::vector<std::string> a;
     pictures::AddVideoInput(a, src);
-    if (trackList.empty()) {
+    if (trackFile.empty()) {
         a.insert(a.end(), {"-map", "0:v:0"});
         if (oddSize)
             a.insert(a.end(), {"-vf", kEven});
     } else {
-        a.insert(a.end(), {"-f", "concat", "-safe", "0"});
-        tool::AddInput(a, trackList);
+        StillTrack::AddInput(a, trackFile);
         pictures::AddOverlayGraph(a, Graph(x, y, oddSize));
         a.insert(a.end(), {"-map", oddSize ? "[even]" : "[t]"});
     }
@@ -152,10 +123,16 @@ int SubTitle::Run()
         shown.push_back(s);
     }
     pictures::TempPictures made;
-    std::string trackList;
+    std::string trackFile;
     const subtitle_track::Track track =
         ok ? subtitle_track::Plan(shown, vw, vh, subtitle_text::kMaxShownTogether) : subtitle_track::Track{};
     if (ok && !track.steps.empty()) {
+        trackFile = made.NewPath(".nut");
+        StillTrack stills;
+        if (trackFile.empty() || !stills.Open(trackFile, track.canvas.size())) {
+            edit_log::Line("subtitle job failed: cannot write the track " + trackFile);
+            ok = false;
+        }
         // The pictures of the still being drawn and of the one before.
         std::map<size_t, QImage> drawn;
         auto picture = [&](size_t i) {
@@ -170,9 +147,12 @@ int SubTitle::Run()
             drawn[i] = pic;
             return pic;
         };
-        std::map<std::vector<size_t>, std::string> stillOf;
-        std::vector<Still> stills;
+        // Stills already encoded (the empty one above all), within a bound.
+        std::map<std::vector<size_t>, QByteArray> encoded;
+        qsizetype encodedBytes = 0;
         for (const subtitle_track::Step& step : track.steps) {
+            if (!ok)
+                break;
             if (Stopping()) {
                 ok = false;
                 break;
@@ -180,34 +160,34 @@ int SubTitle::Run()
             std::erase_if(drawn, [&](const auto& d) {
                 return std::find(step.shown.begin(), step.shown.end(), d.first) == step.shown.end();
             });
-            auto [it, added] = stillOf.emplace(step.shown, std::string());
-            if (added) {
-                it->second = made.NewPath();
-                const QImage cell = subtitle_track::Cell(track, step, shown, picture);
-                if (it->second.empty() || !cell.save(QString::fromStdString(it->second), "PNG", kStillQuality)) {
-                    edit_log::Line("subtitle job failed: cannot write " + it->second);
-                    ok = false;
-                    break;
+            auto found = encoded.find(step.shown);
+            QByteArray png;
+            if (found != encoded.end()) {
+                png = found->second;
+            } else {
+                png = stills.Encode(subtitle_track::Cell(track, step, shown, picture));
+                if (encodedBytes + png.size() > kEncodedBytes) {
+                    encoded.clear();
+                    encodedBytes = 0;
                 }
+                encoded.emplace(step.shown, png);
+                encodedBytes += png.size();
             }
-            stills.push_back({it->second, step.fromUs});
-        }
-        if (ok) {
-            trackList = made.NewPath(".ffconcat");
-            std::ofstream f(trackList, std::ios::binary | std::ios::trunc);
-            f << TrackList(stills);
-            f.close();
-            if (trackList.empty() || !f) {
-                edit_log::Line("subtitle job failed: cannot write the track list " + trackList);
+            if (!stills.Add(png, step.fromUs)) {
+                edit_log::Line("subtitle job failed: cannot write " + trackFile);
                 ok = false;
             }
+        }
+        if (ok && !stills.Close()) {
+            edit_log::Line("subtitle job failed: cannot write the track " + trackFile);
+            ok = false;
         }
     }
     if (ok) {
         const int frames = info.frameCount > 0 && info.frameCount < 1e9 ? static_cast<int>(info.frameCount) : 0;
         PendingOutput out(dst_);
         int code = -1;
-        ok = RunTool(Args(src_, trackList, track.canvas.x(), track.canvas.y(), out.TempPath(), (vw | vh) & 1), frames,
+        ok = RunTool(Args(src_, trackFile, track.canvas.x(), track.canvas.y(), out.TempPath(), (vw | vh) & 1), frames,
                      &code) &&
              out.Commit();
         if (Stopping())

@@ -9,7 +9,7 @@
 // the video (moved by its offsets) and shown only from its start to its end
 // (both included), all in one run of the tool. Items that bring a picture
 // keep their own position. The pictures reach the tool as one track of
-// stills (SubtitleTrack.h) under one overlay. The sound is copied. A text is
+// stills (SubtitleTrack.h, StillTrack.h) under one overlay. The sound is copied. A text is
 // one line without control characters, cut to the length a subtitle may
 // hold, and at most so many show at one time (SubtitleText.h).
 class SubTitle : public EditJob {
@@ -25,19 +25,13 @@ public:
     static void Place(SubtitleItem& item, int vw, int vh, int pw, int ph);
     // A text as the job draws it.
     static std::string ShownText(const std::string& text);
-    // The track's stills, each until the next one's time, for the tool's
-    // concat reader (a still's duration in microseconds).
-    struct Still {
-        std::string path;
-        long long fromUs = 0;
-    };
-    static std::string TrackList(const std::vector<Still>& stills);
     // "[0:v][1:v]overlay=x=X:y=Y:eof_action=repeat[t]"; with oddSize the
     // result's last column or row is cropped (the encoder takes even sizes)
     // and it ends in [even].
     static std::string Graph(int x, int y, bool oddSize = false);
-    // Without a track list the video is encoded as it is.
-    static std::vector<std::string> Args(const std::string& src, const std::string& trackList, int x, int y,
+    // The video under the track of stills (StillTrack.h) at x, y; without a
+    // track the video is encoded as it is.
+    static std::vector<std::string> Args(const std::string& src, const std::string& trackFile, int x, int y,
                                          const std::string& dst, bool oddSize = false);
 
 private:

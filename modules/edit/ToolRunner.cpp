@@ -20,6 +20,12 @@ void AddInput(std::vector<std::string>& args, const std::string& path)
     args.insert(args.end(), {"-protocol_whitelist", "file", "-i", "file:" + path});
 }
 
+std::vector<std::string> Environment()
+{
+    // Frames up to 8 MiB from the heap, and 16 MiB of it kept when freed.
+    return {"GLIBC_TUNABLES=glibc.malloc.mmap_threshold=8388608:glibc.malloc.trim_threshold=16777216"};
+}
+
 std::string Output(const std::string& path)
 {
     return "file:" + path;
@@ -194,7 +200,7 @@ int RunFFmpeg(const std::vector<std::string>& stepArgs, std::string* outputTail)
     const std::vector<std::string> argv = tool::Command(stepArgs);
     plat::ChildProcess child;
     std::string error;
-    if (!plat::SpawnProcess(argv, true, &child, &error, true)) {
+    if (!plat::SpawnProcess(argv, true, &child, &error, true, tool::Environment())) {
         edit_log::ToolRun(argv, -1, "cannot start: " + error);
         if (outputTail)
             *outputTail = error;
@@ -262,7 +268,7 @@ int FFmpegInst_Continuous::Start(const std::vector<std::string>& stepArgs, int t
     std::string error;
     if (!InputsAreFiles(stepArgs)) {
         argv_.clear();
-    } else if (plat::SpawnProcess(argv_, true, &child, &error, true)) {
+    } else if (plat::SpawnProcess(argv_, true, &child, &error, true, tool::Environment())) {
         pid_ = child.pid;
         outputFd_ = child.outputFd;
         if (stop_)

@@ -19,6 +19,12 @@ namespace tool {
 
 // "-protocol_whitelist file -i file:PATH" appended to args.
 void AddInput(std::vector<std::string>& args, const std::string& path);
+// The tool's environment beyond the program's: its memory allocator keeps
+// freed picture buffers for the next picture. An overlay copies every
+// picture it lays something on into a new buffer; by default the allocator
+// gives the memory back to the system at each free and takes it again at
+// the next picture (a page fault per 4 KiB, twice the tool's own work).
+std::vector<std::string> Environment();
 // "file:PATH": an output name the tool takes as it stands.
 std::string Output(const std::string& path);
 // The full argument vector of a run.

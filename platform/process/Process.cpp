@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -93,7 +95,7 @@ namespace {
 // fork and exec, with the parent-death signal set in between. The child
 // makes only async-signal-safe calls; a failed exec reports its errno
 // through a pipe that the exec closes.
-int ForkExec(char* const* args, int outFd, pid_t* pid)
+int ForkExec(char* const* args, char* const* env, int outFd, pid_t* pid)
 {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
@@ -114,7 +116,7 @@ int ForkExec(char* const* args, int outFd, pid_t* pid)
         const int out = outFd >= 0 ? outFd : open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
             _exit(127);
-        execve(args[0], args, environ);
+        execve(args[0], args, env);
         const int e = errno;
         ssize_t ignored = write(report[1], &e, sizeof e);
         (void)ignored;
@@ -138,7 +140,7 @@ int ForkExec(char* const* args, int outFd, pid_t* pid)
 } // namespace
 
 bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, ChildProcess* out, std::string* error,
-                  bool endWithCaller)
+                  bool endWithCaller, const std::vector<std::string>& extraEnv)
 {
     if (argv.empty())
         return false;
@@ -162,9 +164,22 @@ bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, Chil
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view var(*e);
+        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) {
+            const size_t eq = x.find('=');
+            return eq != std::string::npos && var.size() > eq && var.compare(0, eq + 1, x, 0, eq + 1) == 0;
+        });
+        if (!replaced)
+            env.push_back(*e);
+    }
+    for (const auto& x : extraEnv)
+        env.push_back(const_cast<char*>(x.c_str()));
+    env.push_back(nullptr);
     pid_t pid = -1;
-    int rc = endWithCaller ? ForkExec(args.data(), captureOutput ? pipefd[1] : -1, &pid)
-                           : posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
+    int rc = endWithCaller ? ForkExec(args.data(), env.data(), captureOutput ? pipefd[1] : -1, &pid)
+                           : posix_spawn(&pid, args[0], &fa, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&fa);
     if (captureOutput)
         close(pipefd[1]);

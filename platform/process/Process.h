@@ -33,8 +33,11 @@ struct PLAT_API ChildProcess {
     pid_t pid = -1;
     int outputFd = -1; // read end of the output pipe, or -1
 };
+// extraEnv ("NAME=VALUE") is added to this process's environment for the
+// child, in place of any variable of the same name.
 PLAT_API bool SpawnProcess(const std::vector<std::string>& argv, bool captureOutput, ChildProcess* out,
-                           std::string* error = nullptr, bool endWithCaller = false);
+                           std::string* error = nullptr, bool endWithCaller = false,
+                           const std::vector<std::string>& extraEnv = {});
 // Waits for the child; its exit code, 128 + signal number, or -1.
 PLAT_API int WaitProcess(pid_t pid);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -49,6 +50,29 @@ TEST(Process, SpawnReportsMissingProgramAndExitCodes)
         EXPECT_FALSE(error.empty());
     ASSERT_TRUE(plat::SpawnProcess({"/bin/sh", "-c", "exit 3"}, false, &child));
     EXPECT_EQ(plat::WaitProcess(child.pid), 3);
+}
+
+TEST(Process, ExtraEnvironmentReachesTheChildInPlaceOfTheSameName)
+{
+    setenv("TAV_PROCESS_TEST_A", "old", 1);
+    setenv("TAV_PROCESS_TEST_B", "kept", 1);
+    for (const bool endWithCaller : {false, true}) {
+        plat::ChildProcess child;
+        ASSERT_TRUE(plat::SpawnProcess(
+            {"/bin/sh", "-c",
+             "printf '%s|%s|%s' \"$TAV_PROCESS_TEST_A\" \"$TAV_PROCESS_TEST_B\" \"$TAV_PROCESS_TEST_C\""},
+            true, &child, nullptr, endWithCaller, {"TAV_PROCESS_TEST_A=new", "TAV_PROCESS_TEST_C=a=b"}));
+        std::string out;
+        char buf[64];
+        ssize_t n;
+        while ((n = read(child.outputFd, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        close(child.outputFd);
+        EXPECT_EQ(plat::WaitProcess(child.pid), 0);
+        EXPECT_EQ(out, "new|kept|a=b") << endWithCaller;
+    }
+    unsetenv("TAV_PROCESS_TEST_A");
+    unsetenv("TAV_PROCESS_TEST_B");
 }
 
 TEST(Process, EndProcessStopsAChild)

@@ -261,13 +261,11 @@ TEST(PictureArgs, SubtitleWindowsAndPlaces)
     EXPECT_EQ(SubTitle::Graph(540, 660), "[0:v][1:v]overlay=x=540:y=660:eof_action=repeat[t]");
     EXPECT_EQ(SubTitle::Graph(0, 2, true),
               "[0:v][1:v]overlay=x=0:y=2:eof_action=repeat[t];[t]crop=trunc(iw/2)*2:trunc(ih/2)*2[even]");
-    // Stills at a microsecond's time base, each until the next; a quote in
-    // a name stays inside it.
-    EXPECT_EQ(SubTitle::TrackList({{"/t/a.png", 0}, {"/t/it's.png", 1500000}, {"/t/a.png", 4250001}}),
-              "ffconcat version 1.0\n"
-              "file 'file:/t/a.png'\noption framerate 1000000\nduration 1.500000\n"
-              "file 'file:/t/it'\\''s.png'\noption framerate 1000000\nduration 2.750001\n"
-              "file 'file:/t/a.png'\noption framerate 1000000\n");
+    // The track of stills is one input, read without frame threads.
+    const std::vector<std::string> args = SubTitle::Args("/v/in.mp4", "/t/it's.nut", 540, 660, "/v/out.mp4");
+    const std::vector<std::string> track = {"-threads",        "1", "-f", "nut", "-protocol_whitelist", "file", "-i",
+                                            "file:/t/it's.nut"};
+    EXPECT_NE(std::search(args.begin(), args.end(), track.begin(), track.end()), args.end());
     // Texts are one line without control characters, cut to 200 characters.
     EXPECT_EQ(SubTitle::ShownText(std::string("a\r\nb\nc\0d\x1b", 10)), "a b cd");
     EXPECT_EQ(SubTitle::ShownText(std::string(300, 'x')), std::string(200, 'x'));

@@ -5,6 +5,14 @@
 #include <QColor>
 #include <QPainter>
 
+#include <QTemporaryDir>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "StillTrack.h"
 #include "SubtitleTrack.h"
 
 namespace {
@@ -143,4 +151,78 @@ TEST(SubtitleTrack, NothingInsideTheVideoGivesNoSteps)
     EXPECT_TRUE(subtitle_track::Plan({{0, -12, b.size(), 0, 1000}}, kW, kH, 8).steps.empty());
     EXPECT_TRUE(subtitle_track::Plan({{0, 0, QSize(), 0, 1000}}, kW, kH, 8).steps.empty());
     EXPECT_TRUE(subtitle_track::Plan({{0, 0, b.size(), 0, 1000}}, 0, 0, 8).steps.empty());
+}
+
+namespace {
+struct Decoded {
+    long long us = 0;
+    QImage picture;
+};
+
+// The track as a reader of it sees it: each still's time and picture.
+std::vector<Decoded> ReadTrack(const std::string& path)
+{
+    std::vector<Decoded> got;
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, ("file:" + path).c_str(), av_find_input_format("nut"), nullptr) < 0)
+        return got;
+    const AVCodec* png = avcodec_find_decoder(AV_CODEC_ID_PNG);
+    AVCodecContext* dec = avcodec_alloc_context3(png);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (avformat_find_stream_info(in, nullptr) >= 0 && in->nb_streams == 1 &&
+        avcodec_parameters_to_context(dec, in->streams[0]->codecpar) >= 0 && avcodec_open2(dec, png, nullptr) >= 0) {
+        const AVRational tb = in->streams[0]->time_base;
+        while (av_read_frame(in, packet) >= 0) {
+            if (avcodec_send_packet(dec, packet) >= 0 && avcodec_receive_frame(dec, frame) >= 0) {
+                EXPECT_EQ(frame->format, AV_PIX_FMT_RGBA);
+                QImage rgba(frame->data[0], frame->width, frame->height, frame->linesize[0], QImage::Format_RGBA8888);
+                got.push_back({av_rescale_q(packet->pts, tb, AVRational{1, 1000000}),
+                               rgba.convertToFormat(QImage::Format_ARGB32_Premultiplied)});
+            }
+            av_packet_unref(packet);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&dec);
+    avformat_close_input(&in);
+    return got;
+}
+} // namespace
+
+TEST(StillTrack, HoldsEachStillWithItsTimeAndItsSeeThroughPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("track 'x'.nut").toStdString();
+    const QImage stills[] = {Blank(), Block(kW, kH, Qt::red), Block(kW, kH, QColor(0, 128, 255)), Blank()};
+    const long long times[] = {0, 1, 1500000, 4250001};
+    StillTrack track;
+    ASSERT_TRUE(track.Open(path, QSize(kW, kH)));
+    EXPECT_TRUE(track.Encode(Block(kW - 1, kH, Qt::red)).isEmpty()); // not the track's size
+    for (size_t i = 0; i < std::size(stills); ++i)
+        ASSERT_TRUE(track.Add(track.Encode(stills[i]), times[i])) << i;
+    EXPECT_FALSE(track.Add(track.Encode(stills[0]), times[3])); // times only go forward
+    ASSERT_TRUE(track.Close());
+
+    const std::vector<Decoded> got = ReadTrack(path);
+    ASSERT_EQ(got.size(), std::size(stills));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].us, times[i]) << i;
+        EXPECT_TRUE(got[i].picture == stills[i]) << i;
+    }
+}
+
+TEST(StillTrack, ATrackWithoutStillsOrSizeIsNoTrack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StillTrack empty;
+    EXPECT_FALSE(empty.Open(dir.filePath("a.nut").toStdString(), QSize()));
+    StillTrack none;
+    ASSERT_TRUE(none.Open(dir.filePath("b.nut").toStdString(), QSize(4, 4)));
+    EXPECT_FALSE(none.Close());
+    StillTrack nowhere;
+    EXPECT_FALSE(nowhere.Open(dir.filePath("no/such/folder/c.nut").toStdString(), QSize(4, 4)));
 }
