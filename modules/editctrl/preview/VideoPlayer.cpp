@@ -454,17 +454,10 @@ int VideoPlayer::Run()
             Anchor(t);
             resync = false;
         } else {
-            const int now = ClockMs();
-            const int wait = t - now;
+            // A late picture is still shown: every picture is painted.
+            const int wait = t - ClockMs();
             if (wait > 1) {
                 WaitWake(std::min(wait, kPacingWaitMs));
-                continue;
-            }
-            // Two pictures late (the one after next is due as well): this
-            // one would hardly be seen, so it is not converted.
-            if (pictures.size() > 2 && FrameTime(pictures[2]) <= now) {
-                av_frame_free(&pictures.front());
-                pictures.pop_front();
                 continue;
             }
         }
