@@ -38,10 +38,9 @@ int SourceType(const QString& text)
 }
 } // namespace
 
-int (*ThiDlg_Record::MicrophoneCount)() = &plat::MicrophoneCount;
-
 ThiDlg_Record::ThiDlg_Record(ModuleFacade& modules, plat::HWND toolbar)
-    : B_Dlg(nullptr, QStringLiteral("录课")), modules_(modules), toolbar_(toolbar)
+    : B_Dlg(nullptr, QStringLiteral("录课")), microphoneCount(&plat::MicrophoneCount), modules_(modules),
+      toolbar_(toolbar)
 {
     setWindowFlag(Qt::Tool);
     if (pThiDlgSkin)
@@ -132,7 +131,7 @@ void ThiDlg_Record::LoadOptions()
     images_[2]->SetImage(images_[2]->Path(audio_enable ? 0 : 1));
     images_[2]->state = audio_enable ? 0 : 1;
     source_->clear();
-    if (MicrophoneCount && MicrophoneCount() > 0) {
+    if (microphoneCount && microphoneCount() > 0) {
         for (const char16_t* s : kSources)
             source_->addItem(QString::fromUtf16(s));
         source_->setCurrentIndex(audiotype >= 0 && audiotype <= 2 ? audiotype : -1);

@@ -2,6 +2,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <functional>
+
 #include "B_Dlg.h"
 #include "messages/Messages.h"
 
@@ -38,7 +40,7 @@ public:
     QLineEdit* HeightField() const { return height_; }
     bool Metering() const { return meter_.isActive(); }
     // The sound server's microphones; tests stand in for the server here.
-    static int (*MicrophoneCount)();
+    std::function<int()> microphoneCount;
 
     QImage background;
     QString testFile;

@@ -103,6 +103,8 @@ struct Recording {
     {
         view.onRecordPanel = [this](plat::WPARAM wp, plat::LPARAM lp) { return record.OnRecordPanel(wp, lp); };
         record.InitRecording();
+        // One microphone, whatever the test's sound server has.
+        Panel()->microphoneCount = [] { return 1; };
     }
     ~Recording() { record.ReleaseRecording(); }
     ThiDlg_Twinkle* Frame() const { return windows.Frame(); }
@@ -153,7 +155,6 @@ protected:
         // No zoom is under way in the recorder: the frame keeps its area.
         modules.Remove(modules.tavRecord_GetRect);
         RecordSection.WriteRecordRect(100, 100, 420, 340);
-        ThiDlg_Record::MicrophoneCount = [] { return 1; };
         // Countdowns end at once; save dialogs are discarded unless a test says otherwise.
         record_prompt::SetBoxHook([this](const QString& text) {
             boxes.push_back(text);
@@ -422,9 +423,9 @@ TEST_F(RecordControlTest, PanelMetersAndReportsItsChoices)
 // panel says so each time it opens.
 TEST_F(RecordControlTest, WithoutAMicrophoneOnlyTheSpeakerIsOffered)
 {
-    ThiDlg_Record::MicrophoneCount = [] { return 0; };
     RecordSection.WriteRecordOptions(false, 10, 2, 2, true, 70);
     Recording dlg(modules);
+    dlg.Panel()->microphoneCount = [] { return 0; };
     const QString warning = QStringLiteral("未检测到麦克风连接，当前只能使用扬声器录音！");
     for (int open = 1; open <= 2; ++open) {
         dlg.record.RecordCommand();
@@ -441,7 +442,7 @@ TEST_F(RecordControlTest, WithoutAMicrophoneOnlyTheSpeakerIsOffered)
     RecordSection.ReadRecordOptions(o);
     EXPECT_EQ(o.audiotype, 1);
     // With a microphone again, all three sources and the stored choice.
-    ThiDlg_Record::MicrophoneCount = [] { return 1; };
+    dlg.Panel()->microphoneCount = [] { return 1; };
     dlg.record.RecordCommand();
     EXPECT_EQ(dlg.Panel()->SourceBox()->count(), 3);
     EXPECT_EQ(dlg.Panel()->SourceBox()->currentText(), QStringLiteral("扬声器"));
