@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 extern "C" {
@@ -13,6 +14,7 @@ extern "C" {
 #include "CodeBase.h"
 #include "FrameOutput.h"
 #include "JobReporter.h"
+#include "SoundChunks.h"
 #include "SoundQueue.h"
 #include "Writer_Frame.h"
 
@@ -119,12 +121,14 @@ AVPacket* Repacked(const AVPacket* p, const std::vector<uint8_t>& front, const u
 // samples, made to end with the pictures.
 class CopyOutput {
 public:
-    CopyOutput() : packet_(av_packet_alloc()), soundPacket_(av_packet_alloc()) {}
+    CopyOutput() : packet_(av_packet_alloc()) {}
     ~CopyOutput()
     {
+        chunks_.reset();
+        for (auto& o : offers_)
+            av_packet_free(&o.second);
         seam_.reset();
         av_packet_free(&packet_);
-        av_packet_free(&soundPacket_);
     }
 
     bool Open(const std::string& path, const AVCodecParameters* par, bool inBand, const StreamInfo& info, int delay)
@@ -132,7 +136,7 @@ public:
         info_ = info;
         delay_ = delay;
         soundless_ = !HasSound(info);
-        if (!packet_ || !soundPacket_ || writer_.Open(path) < 0 || !Writer::IsMp4Family(writer_.outFmt))
+        if (!packet_ || writer_.Open(path) < 0 || !Writer::IsMp4Family(writer_.outFmt))
             return false;
         writer_.AddStream(&video_, false);
         if (!video_ || avcodec_parameters_copy(video_->codecpar, par) < 0)
@@ -151,6 +155,11 @@ public:
                 return false;
             audio_->time_base = AVRational{1, info.sampleRate};
             const AVCodecContext* a = sound_.ctx;
+            // The sound encoder above only gives the track its parameters:
+            // the pieces have encoders of their own, on threads of their own.
+            chunks_ = std::make_unique<SoundChunks>(
+                a->codec_id, Writer_Frame::kAudioBitRate, static_cast<uint32_t>(FrameOutput::ChannelMask(info)),
+                info.sampleRate, [this](AVPacket* p) { return WriteSoundPacket(p); });
             if (!queue_.Open(a->sample_fmt, a->ch_layout, a->sample_rate, a->frame_size,
                              (a->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ||
                                  (a->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)))
@@ -208,6 +217,34 @@ public:
 
     bool AddSound(const AVFrame* samples) { return soundless_ || (queue_.Add(samples) && WriteSound(LLONG_MAX)); }
 
+    // The output's sample where picture k starts.
+    int64_t SampleAt(long long k) const
+    {
+        return soundless_ ? 0 : av_rescale_q(k, timeBase_, AVRational{1, info_.sampleRate});
+    }
+    // Samples handed to the sound so far.
+    int64_t SoundAdded() const { return soundless_ ? 0 : queue_.Sent() + queue_.Queued(); }
+
+    // Whether the source's sound packets of these parameters decode as the
+    // track's own (the same encoder's parameters: AAC of the same rate,
+    // channels and frame size).
+    bool TakesPackets(const AVCodecParameters* source) const
+    {
+        const AVCodecContext* a = sound_.ctx;
+        return !soundless_ && source && a && source->codec_id == a->codec_id && source->sample_rate == a->sample_rate &&
+               source->ch_layout.nb_channels == a->ch_layout.nb_channels && a->frame_size == SoundChunks::kFrameSize &&
+               a->extradata && source->extradata_size == a->extradata_size &&
+               std::memcmp(source->extradata, a->extradata, static_cast<std::size_t>(a->extradata_size)) == 0;
+    }
+    // The source's packet that decodes to the sound frame k (a copy is kept).
+    void Offer(int64_t k, const AVPacket* p)
+    {
+        if (k < nextFrame_ || offers_.count(k))
+            return;
+        if (AVPacket* copy = av_packet_clone(p))
+            offers_[k] = copy;
+    }
+
     // The sound so far ends with the pictures so far.
     bool AlignSound()
     {
@@ -264,23 +301,29 @@ private:
 
     bool EncodeSound(AVFrame* s)
     {
-        if (s) {
-            s->pts = soundPts_;
-            soundPts_ += s->nb_samples;
+        if (!s)
+            return chunks_->Finish();
+        AVPacket* source = nullptr;
+        auto it = offers_.find(nextFrame_);
+        if (it != offers_.end()) {
+            source = it->second;
+            offers_.erase(it);
         }
-        int r = sound_.Encode(s, soundPacket_);
-        while (r == CODE_FRAME) {
-            soundPacket_->stream_index = audio_->index;
-            av_packet_rescale_ts(soundPacket_, sound_.ctx->time_base, audio_->time_base);
-            {
-                const std::lock_guard<std::mutex> lock(writing_);
-                if (writer_.WritePacket(soundPacket_) < 0)
-                    return false;
-            }
-            av_packet_unref(soundPacket_);
-            r = sound_.Receive(soundPacket_);
+        // Offers for frames gone by are of no use any more.
+        while (!offers_.empty() && offers_.begin()->first < nextFrame_) {
+            av_packet_free(&offers_.begin()->second);
+            offers_.erase(offers_.begin());
         }
-        return s ? r == CODE_MORE : (r == CODE_END && sound_.LastError() >= 0);
+        ++nextFrame_;
+        return chunks_->Add(s, source);
+    }
+
+    bool WriteSoundPacket(AVPacket* p)
+    {
+        p->stream_index = audio_->index;
+        av_packet_rescale_ts(p, AVRational{1, info_.sampleRate}, audio_->time_base);
+        const std::lock_guard<std::mutex> lock(writing_);
+        return writer_.WritePacket(p) >= 0;
     }
 
     Writer writer_;
@@ -296,11 +339,12 @@ private:
     const std::vector<uint8_t>* params_ = nullptr;
     bool inBand_ = false;
     Encoder sound_;
+    std::unique_ptr<SoundChunks> chunks_;
+    int64_t nextFrame_ = 0; // the sound frame handed on next
+    std::map<int64_t, AVPacket*> offers_;
     SoundQueue queue_;
-    int64_t soundPts_ = 0;
-    AVPacket* packet_ = nullptr;      // pictures
-    AVPacket* soundPacket_ = nullptr; // sound, on the sound thread
-    std::mutex writing_;              // the muxer takes both
+    AVPacket* packet_ = nullptr; // pictures
+    std::mutex writing_;         // the muxer takes both
 };
 
 GroupCopy::GroupCopy(JobReporter* reporter, const std::atomic<bool>* stop1, const std::atomic<bool>* stop2)
@@ -316,6 +360,8 @@ GroupCopy::~GroupCopy()
     }
     for (SoundItem& item : items_)
         av_packet_free(&item.packet);
+    for (AVPacket*& kept : soundPackets_)
+        av_packet_free(&kept);
     outputs_.clear();
     av_audio_fifo_free(fifo_);
     av_frame_free(&soundFrame_);
@@ -455,7 +501,7 @@ void GroupCopy::Progress(std::size_t i)
         reporter_->Report(pct);
 }
 
-void GroupCopy::AddSpan(int o, std::size_t i)
+void GroupCopy::AddSpan(int o, std::size_t i, long long outPicture)
 {
     if (!soundThread_.joinable())
         return;
@@ -463,7 +509,8 @@ void GroupCopy::AddSpan(int o, std::size_t i)
     const int64_t at = firstPts_ + static_cast<int64_t>(i) * step_;
     const int64_t from = av_rescale_q(at, tb_, rate);
     const int64_t to = av_rescale_q(at + step_, tb_, rate);
-    Post(SoundItem{true, nullptr, Span{o, from, to}});
+    const int64_t outAt = o >= 0 ? outputs_[static_cast<std::size_t>(o)]->SampleAt(outPicture) : 0;
+    Post(SoundItem{true, nullptr, Span{o, from, to, outAt}});
 }
 
 bool GroupCopy::TakeSpan(const Span& s)
@@ -506,6 +553,13 @@ void GroupCopy::SoundLoop()
         if (ok && item.span) {
             ok = TakeSpan(item.what);
         } else if (ok) {
+            if (item.packet && item.packet->pts != AV_NOPTS_VALUE) {
+                AVPacket* keep = av_packet_clone(item.packet);
+                if (keep) {
+                    av_packet_rescale_ts(keep, soundTimeBase_, AVRational{1, info_.sampleRate});
+                    soundPackets_.push_back(keep);
+                }
+            }
             // A damaged sound packet loses its samples, not the job.
             int r = audio_.Decode(item.packet, samples);
             while (ok && r == CODE_FRAME) {
@@ -527,43 +581,121 @@ void GroupCopy::SoundLoop()
 bool GroupCopy::PumpSound()
 {
     while (fifo_) {
-        const int64_t size = av_audio_fifo_size(fifo_);
-        if (size <= 0)
-            return true;
+        const int64_t end = fifoStart_ + av_audio_fifo_size(fifo_);
         if (spans_.empty()) {
             // Sound of left-out pictures is not kept.
-            const int64_t drop = std::min(size, horizon_ - fifoStart_);
-            if (drop <= 0)
-                return true;
-            av_audio_fifo_drain(fifo_, static_cast<int>(drop));
-            fifoStart_ += drop;
-            continue;
+            readPos_ = std::max(readPos_, std::min(horizon_, end));
+            Trim();
+            return true;
         }
         Span& s = spans_.front();
-        if (fifoStart_ >= s.to) {
+        CopyOutput* out = outputs_[static_cast<std::size_t>(s.output)].get();
+        if (!s.started && s.output == runOutput_ && s.from == runTo_) {
+            // The pictures go on where the last ones ended: so does the sound.
+            s.started = true;
+        } else if (!s.started) {
+            s.started = true;
+            // The span starts where its first picture does (what went out
+            // before may run over or short by a little). Where the source's
+            // packets can go out as they are, the start moves by less than
+            // one sound frame so that they fall on the output's frames.
+            const int64_t pos = out->SoundAdded();
+            int64_t from = s.from + (pos - s.outAt);
+            const int64_t size = SoundChunks::kFrameSize;
+            if (!soundPackets_.empty() && out->TakesPackets(soundPar_)) {
+                const int64_t grid = ((soundPackets_.front()->pts % size) + size) % size;
+                int64_t d = ((pos - from + grid) % size + size) % size;
+                if (d >= size / 2)
+                    d -= size;
+                // Before the source's first sound: silence leads in (after
+                // a cover's silent head, or at the output's start); in a
+                // join, where sound of the source before would be cut off,
+                // the run stays where it is and is encoded.
+                if (from + d < fifoStart_ && join_)
+                    d = 0;
+                from += d;
+            }
+            const int64_t lead = std::clamp<int64_t>(fifoStart_ - from, 0, size);
+            if (lead > 0 && !AddSilence(out, static_cast<int>(lead)))
+                return false;
+            s.from = std::max(from, fifoStart_);
+            runOutput_ = s.output;
+            runFrom_ = s.from;
+            runTo_ = s.from;
+            runAlign_ = pos + lead - s.from;
+            readPos_ = s.from;
+        }
+        if (readPos_ >= s.to) {
             spans_.pop_front();
             continue;
         }
-        if (fifoStart_ < s.from) {
-            const int64_t drop = std::min(size, s.from - fifoStart_);
-            av_audio_fifo_drain(fifo_, static_cast<int>(drop));
-            fifoStart_ += drop;
-            continue;
-        }
-        const int n = static_cast<int>(std::min<int64_t>({size, s.to - fifoStart_, soundFrame_->nb_samples}));
+        readPos_ = std::max(readPos_, s.from);
+        const int n = static_cast<int>(std::min<int64_t>({end - readPos_, s.to - readPos_, soundFrame_->nb_samples}));
+        if (n <= 0)
+            return true;
         AVFrame* chunk = av_frame_alloc();
         bool ok = chunk && av_frame_ref(chunk, soundFrame_) >= 0;
         if (ok) {
             chunk->nb_samples = n;
-            ok = av_audio_fifo_read(fifo_, reinterpret_cast<void**>(chunk->extended_data), n) == n &&
-                 outputs_[static_cast<std::size_t>(s.output)]->AddSound(chunk);
+            ok = av_audio_fifo_peek_at(fifo_, reinterpret_cast<void**>(chunk->extended_data), n,
+                                       static_cast<int>(readPos_ - fifoStart_)) == n;
+            if (ok) {
+                Offer(out, readPos_, n);
+                ok = out->AddSound(chunk);
+            }
         }
         av_frame_free(&chunk);
         if (!ok)
             return false;
-        fifoStart_ += n;
+        readPos_ += n;
+        runTo_ = readPos_;
+        Trim();
     }
     return true;
+}
+
+bool GroupCopy::AddSilence(CopyOutput* out, int n)
+{
+    AVFrame* quiet = av_frame_alloc();
+    bool ok =
+        quiet && av_frame_ref(quiet, soundFrame_) >= 0 && av_frame_make_writable(quiet) >= 0 && n <= quiet->nb_samples;
+    if (ok) {
+        quiet->nb_samples = n;
+        ok = av_samples_set_silence(quiet->extended_data, 0, n, quiet->ch_layout.nb_channels,
+                                    static_cast<AVSampleFormat>(quiet->format)) >= 0 &&
+             out->AddSound(quiet);
+    }
+    av_frame_free(&quiet);
+    return ok;
+}
+
+void GroupCopy::Offer(CopyOutput* out, int64_t at, int64_t n)
+{
+    // Packets whose sound is all given out, within one run, with this chunk.
+    const int64_t size = SoundChunks::kFrameSize;
+    if (!out->TakesPackets(soundPar_))
+        return;
+    for (AVPacket* p : soundPackets_) {
+        const int64_t end = p->pts + size;
+        if (end > at + n)
+            break;
+        const int64_t o = p->pts + runAlign_;
+        if (end > at && p->pts >= runFrom_ && o >= 0 && o % size == 0 && p->duration == size)
+            out->Offer(o / size, p);
+    }
+}
+
+void GroupCopy::Trim()
+{
+    // A span may start up to a sound frame before the last one ended.
+    constexpr int64_t kHistory = 2 * SoundChunks::kFrameSize;
+    const int64_t drop = std::min<int64_t>(av_audio_fifo_size(fifo_), readPos_ - kHistory - fifoStart_);
+    if (drop > 0) {
+        av_audio_fifo_drain(fifo_, static_cast<int>(drop));
+        fifoStart_ += drop;
+    }
+    while (!soundPackets_.empty() && soundPackets_.front()->pts + SoundChunks::kFrameSize < fifoStart_)
+        av_packet_free(&soundPackets_.front()), soundPackets_.pop_front();
 }
 
 bool GroupCopy::Sound(const AVFrame* f)
@@ -645,7 +777,7 @@ bool GroupCopy::Copy(std::vector<AVPacket*>& packets, std::size_t g, int o)
     }
     out->placed += static_cast<long long>(group.count);
     for (std::size_t i = group.first; i < group.first + group.count; ++i) {
-        AddSpan(o, i);
+        AddSpan(o, i, base + static_cast<long long>(i - group.first));
         Progress(i);
     }
     return soundOk_.load();
@@ -653,13 +785,15 @@ bool GroupCopy::Copy(std::vector<AVPacket*>& packets, std::size_t g, int o)
 
 bool GroupCopy::Picture(AVFrame* f, std::size_t i, int o)
 {
+    long long placed = 0;
     if (o >= 0) {
         CopyOutput* out = Output(o);
         if (!out || !out->Encode(f, encoded_, inBand_))
             return false;
+        placed = out->placed - 1;
         Progress(i);
     }
-    AddSpan(o, i);
+    AddSpan(o, i, placed);
     return soundOk_.load();
 }
 
@@ -755,6 +889,7 @@ bool GroupCopy::Pass(const std::vector<int>& route)
     const bool sound = HasSound(info_) && r.audioStream;
     if (sound) {
         soundTimeBase_ = r.audioStream->time_base;
+        soundPar_ = r.audioStream->codecpar;
         if (audio_.Open(r.audioStream->codecpar, r.audioStream->time_base) < 0)
             return false;
     }
@@ -803,6 +938,10 @@ bool GroupCopy::Pass(const std::vector<int>& route)
         Post(SoundItem{});
         soundThread_.join();
     }
+    soundPar_ = nullptr;
+    for (AVPacket*& kept : soundPackets_)
+        av_packet_free(&kept);
+    soundPackets_.clear();
     ok = ok && soundOk_.load();
     // Pictures whose sound never came get silence.
     spans_.clear();

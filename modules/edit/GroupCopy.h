@@ -34,8 +34,11 @@ struct StillRun {
 // constant rate): a group of pictures that goes whole into one output is
 // copied as it is; only a group cut by a range edge is decoded and its kept
 // pictures encoded again, the first of them a key frame. The sound is
-// decoded and encoded again throughout, each picture taking the source's
-// sound of its own time, so sound stays with its pictures to the sample.
+// decoded, each picture taking the source's sound of its own time; where
+// the source's sound has the output encoder's parameters its packets go
+// out as they are, each run of sound shifted by less than half a sound
+// frame so they fall on the output's frames, and only the frames around a
+// seam are encoded (SoundChunks).
 // Parameter sets that differ from the source's go into the stream before
 // every key frame (and the track is marked for them), so each output plays
 // from its first picture.
@@ -71,6 +74,9 @@ private:
         int output = 0;   // -1: a left-out picture
         int64_t from = 0; // source samples
         int64_t to = 0;
+        int64_t outAt = 0;    // the output's sample where its picture starts
+        bool started = false; // its first samples have gone out
+        int64_t align = 0;    // output sample minus source sample
     };
     // Work for the sound thread, in order: a sound packet (null: the end)
     // or a picture's span.
@@ -90,7 +96,10 @@ private:
     bool Picture(AVFrame* frame, std::size_t i, int o);
     void Progress(std::size_t i);
     CopyOutput* Output(int o);
-    void AddSpan(int o, std::size_t i);
+    void AddSpan(int o, std::size_t i, long long outPicture);
+    void Offer(CopyOutput* out, int64_t at, int64_t n);
+    bool AddSilence(CopyOutput* out, int n);
+    void Trim();
     bool Sound(const AVFrame* frame);
     bool PumpSound();
     bool TakeSpan(const Span& span);
@@ -125,6 +134,17 @@ private:
     // that take it.
     AVAudioFifo* fifo_ = nullptr;
     int64_t fifoStart_ = 0; // source sample of the fifo's first
+    int64_t readPos_ = 0;   // the next source sample to go out
+    // The run of sound going out without a break: its output, its source
+    // samples so far, and output sample minus source sample.
+    int runOutput_ = -1;
+    int64_t runFrom_ = 0;
+    int64_t runTo_ = 0;
+    int64_t runAlign_ = 0;
+    // The source's sound packets (timestamps in samples) while their sound
+    // may still go out.
+    std::deque<AVPacket*> soundPackets_;
+    const AVCodecParameters* soundPar_ = nullptr;
     int64_t nextSample_ = 0;
     int64_t horizon_ = 0; // sound before it belongs to pictures already taken
     AVRational soundTimeBase_{1, 1};
@@ -147,9 +167,9 @@ private:
 // the first one's size, rate and profile, into one output by copying every
 // group of pictures as it is; sources whose parameter sets differ from the
 // first one's carry theirs before each key frame. The sound of every source
-// is decoded and goes through one encoder, cut or padded with silence to end
-// with its source's pictures, so each source starts in step and nothing
-// clicks at a join.
+// goes into the one track as in GroupCopy (encoded around each join), cut
+// or padded with silence to end with its source's pictures, so each source
+// starts in step and nothing clicks at a join.
 class GroupJoin {
 public:
     GroupJoin(JobReporter* reporter, const std::atomic<bool>* stop1, const std::atomic<bool>* stop2);

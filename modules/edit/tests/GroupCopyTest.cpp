@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <utility>
 
 #include "Cut.h"
@@ -194,8 +195,24 @@ std::vector<std::string> RunJob(const SeamCase& c, const std::string& src, const
     return outs;
 }
 
+// The hashes of a file's sound packets, as they are stored.
+std::vector<std::string> SoundPackets(const std::string& path)
+{
+    const std::string list = MakeTempDir() + "/a.md5";
+    if (Tool({"-v", "error", "-i", "file:" + path, "-map", "0:a", "-c", "copy", "-f", "framemd5", "file:" + list}) != 0)
+        return {};
+    std::vector<std::string> hashes;
+    std::istringstream lines(ReadFile(list));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            hashes.push_back(line.substr(line.rfind(',') + 1));
+    return hashes;
+}
+
 void CheckSeams(const std::string& src, bool copies)
 {
+    std::vector<std::string> sourceSound = SoundPackets(src);
+    std::sort(sourceSound.begin(), sourceSound.end());
     const std::vector<std::string> source = Decode(src, false).pictures;
     ASSERT_EQ(source.size(), static_cast<std::size_t>(kFrames));
     for (const auto& c : kSeams) {
@@ -203,6 +220,16 @@ void CheckSeams(const std::string& src, bool copies)
         const std::string dir = MakeTempDir();
         const std::vector<std::string> outs = RunJob(c, src, dir);
         ASSERT_EQ(outs.size(), c.outputs.size());
+        // The sound away from the seams goes over as the source's packets.
+        std::size_t packets = 0;
+        std::size_t sourcePackets = 0;
+        for (const std::string& out : outs)
+            for (const std::string& h : SoundPackets(out)) {
+                ++packets;
+                sourcePackets += std::binary_search(sourceSound.begin(), sourceSound.end(), h) ? 1 : 0;
+            }
+        if (copies)
+            EXPECT_GE(sourcePackets, packets * 7 / 10) << packets << " packets";
         for (std::size_t k = 0; k < outs.size(); ++k) {
             SCOPED_TRACE(outs[k]);
             const Decoded d = Decode(outs[k]);
