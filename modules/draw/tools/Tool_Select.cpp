@@ -17,7 +17,8 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
         NodeBase* node = page->nodes[i].get();
         if (!node)
             continue;
-        board.Adopt(*node);
+        // Only a node of this board's selection can be selected: the hit
+        // test reads it without joining every node.
         const int r = node->HitTest(x, y);
         if (IsGrab(r)) {
             // The node leaves the list while it is dragged.
@@ -31,6 +32,7 @@ Repaint Tool_Select::Press(BoardCore& board, int x, int y)
         }
         if (r == kHitClose) {
             board.Select(nullptr);
+            board.Adopt(*node);
             node->MouseStart(x, y);
             page->PushPageOp(kPageDelete, {i}, {i});
             board.ClearRedo();
