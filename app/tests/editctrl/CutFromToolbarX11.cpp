@@ -166,16 +166,9 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
                 h.Click(p);
                 return true;
             };
-            // Presses a button until the file dialog it opens is there: a press
-            // that comes while the previous dialog's modal loop ends is dropped.
+            // Presses a button and waits for the file dialog it opens.
             auto pressFor = [&](const std::string& control, const char* title) {
-                for (int i = 0; i < 4; ++i) {
-                    if (!click(control))
-                        return false;
-                    if (h.WaitFor(title, 5000))
-                        return true;
-                }
-                return false;
+                return click(control) && h.WaitFor(title) != 0;
             };
             // A tool left open would keep its modal loop, and the test, waiting.
             auto fail = [&](const std::string& what) {
@@ -238,21 +231,16 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
             if (!pressFor("head", "媒体文件:bmp/jpg/png") || !Choose(h, "媒体文件:bmp/jpg/png", head) ||
                 !pressFor("tail", "媒体文件:bmp/jpg/png") || !Choose(h, "媒体文件:bmp/jpg/png", tail))
                 return fail("cover: no file dialog for a picture");
-            // Keys that come before the field has the focus are lost: typed
-            // again until the field shows the second.
             for (const char* seconds : {"headSeconds", "tailSeconds"}) {
-                bool typed = false;
-                for (int i = 0; i < 4 && !typed; ++i) {
-                    click(seconds);
-                    h.Key(XK_End);
-                    for (int k = 0; k < 3; ++k)
-                        h.Key(XK_BackSpace);
-                    h.Type("1");
-                    typed = test_support::WaitFor([&] { return seen.TextOf(seconds) == QStringLiteral("1"); },
-                                                  std::chrono::seconds(5));
-                }
-                if (!typed)
-                    return fail(std::string("cover: ") + seconds + " does not take the second");
+                click(seconds);
+                h.Key(XK_End);
+                for (int k = 0; k < 3; ++k)
+                    h.Key(XK_BackSpace);
+                h.Type("1");
+                if (!test_support::WaitFor([&] { return seen.TextOf(seconds) == QStringLiteral("1"); },
+                                           std::chrono::seconds(5)))
+                    return fail(std::string("cover: ") + seconds + " does not take the second, it shows \"" +
+                                seen.TextOf(seconds).toStdString() + "\"");
             }
             h.Shot(shots + "cover_ready.png");
             if (!click("generate") || !h.AcceptBox(240000))

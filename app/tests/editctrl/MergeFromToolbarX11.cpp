@@ -85,11 +85,13 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
     CtavDlg& toolbar = bar.toolbar;
 
     // What the teacher sees while it happens, watched from the program's side.
-    bool panelSeen = false, toolbarHidden = false, progressSeen = false;
+    std::atomic<bool> panelSeen{false};
+    bool toolbarHidden = false, progressSeen = false;
     QString finishedText;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        panelSeen = panelSeen || toolbar.PanelWindow(Panel::Edit)->isVisible();
+        if (toolbar.PanelWindow(Panel::Edit)->isVisible())
+            panelSeen = true;
         toolbarHidden = toolbarHidden || !toolbar.isVisible();
         if (QWidget* merge = TopLevel(QStringLiteral("视频合并")))
             if (auto* bar = merge->findChild<QProgressBar*>(QStringLiteral("progress")); bar && bar->isVisible())
@@ -104,6 +106,8 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
     const std::string failure = RunTeacher(
         [&](Hands& h) -> std::string {
             h.Click(bar.editAt);
+            if (!test_support::WaitFor([&] { return panelSeen.load(); }))
+                return "no editing panel";
             // The editing panel's merge entry.
             plat::PostMessage(bar.window, WM_TOOL_PANEL, 1, 4);
             const Window merge = h.WaitFor("视频合并");

@@ -140,16 +140,10 @@ TEST(SubtitleX11, TeacherTimesExportsImportsAndBurnsSubtitles)
         {
             std::ofstream(edited, std::ios::binary) << "500-3000:Hello A\r\n3500-6000:World B\r\n";
         }
-        // 导入字幕 asks first whether to clear the list. A press that comes
-        // while the last box's modal loop ends is dropped: pressed again
-        // until the question is there.
+        // 导入字幕 asks first whether to clear the list.
         auto import = [&] {
-            for (int i = 0; i < 4; ++i) {
-                h.Click(at(11));
-                if (h.AcceptBox(15000))
-                    return true;
-            }
-            return false;
+            h.Click(at(11));
+            return h.AcceptBox(15000);
         };
         if (!import())
             return "no clearing question";

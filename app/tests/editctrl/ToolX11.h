@@ -2,12 +2,15 @@
 // The program's side of the tests that drive the editing tools under the
 // shared X display, while a second client (Hands) does what the teacher does.
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -71,17 +74,51 @@ inline QString FreshFolder(const QString& name)
 
 // Runs the teacher's steps with a second client on a thread of their own
 // while this thread handles the program's events. What went wrong (the
-// steps' answer); empty when all was done within ms.
+// steps' answer, and the first wait of the hands that failed); empty when
+// all was done within ms. Steps that still have not ended a minute after
+// that end the test program with what the hands were waiting for: their
+// thread uses what this frame holds, so it can be neither left nor joined.
 inline std::string RunTeacher(const std::function<std::string(Hands&)>& steps, int ms)
 {
+    ProgramMarks marks;
+    Hands h(&marks);
+    if (!h.Ok())
+        return "no second client";
     std::atomic<bool> done{false};
+    bool late = false;
+    // Steps that end, or run out of time, while this thread is in a modal
+    // loop they opened would leave it there: from then on, a timer (which
+    // runs inside those loops) turns down every modal dialog still open.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!done.load() && !late)
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "the teacher's steps are over; the modal window \"%s\" is closed\n",
+                         qPrintable(modal->windowTitle()));
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    closer.start(100);
     std::string failure;
     std::thread teacher([&] {
-        Hands h;
-        failure = h.Ok() ? steps(h) : "no second client";
+        failure = steps(h);
         done = true;
     });
     const bool finished = WaitUntil([&] { return done.load(); }, ms);
+    late = true;
+    if (!finished && !WaitUntil([&] { return done.load(); }, 60000)) {
+        std::fprintf(stderr, "the teacher's steps did not end; the hands were waiting for: %s\n",
+                     h.Doing().empty() ? "nothing (a step of the test itself)" : h.Doing().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     teacher.join();
+    const std::string hands = h.Failure();
+    if (!hands.empty())
+        return failure.empty() ? "the hands " + hands : failure + " (the hands " + hands + ")";
     return finished || !failure.empty() ? failure : "the teacher's steps did not end in time";
 }

@@ -1,31 +1,102 @@
 #pragma once
 // A second client of the display for the tests of the editing tools under
-// X11: it presses keys and buttons as a person would, with XTest.
+// X11: it presses keys and buttons as a person would, with XTest. Before a
+// press it waits until the window that takes it is viewable and holds the
+// input focus; after it, until the program has handled it (ProgramMarks).
+// Every wait is bounded: the first that fails is kept as the hands' failure
+// and later waits give up at once, so the steps end soon and the test fails
+// saying what it waited for.
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QThread>
+#include <QWindow>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <map>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/Wait.h"
 
+// The program's side of the hands' acknowledgement, made and used on the
+// program's thread. The hands send a numbered client message to a window of
+// its own after their input: the server delivers it behind that input, so
+// when the program reads it, the input ahead of it is queued for delivery in
+// the same pass. The number counts as handled from a posted call, which runs
+// after that pass (or inside a modal loop the input opened). Nothing here
+// runs on the hands' thread, and the program's thread never waits for them.
+class ProgramMarks : public QAbstractNativeEventFilter {
+public:
+    static constexpr unsigned kMagic = 0x7461764d;
+
+    ProgramMarks()
+    {
+        window_.create();
+        id_ = static_cast<unsigned long>(window_.winId());
+        if (qApp)
+            qApp->installNativeEventFilter(this);
+    }
+    ~ProgramMarks() override
+    {
+        if (qApp)
+            qApp->removeNativeEventFilter(this);
+    }
+    ProgramMarks(const ProgramMarks&) = delete;
+    ProgramMarks& operator=(const ProgramMarks&) = delete;
+
+    unsigned long Window() const { return id_; }
+    unsigned Handled() const { return handled_.load(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+        if (m->window != id_ || m->format != 32 || m->data.data32[0] != kMagic)
+            return false;
+        const unsigned n = m->data.data32[1];
+        QMetaObject::invokeMethod(
+            &window_, [this, n] { handled_.store(n); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QWindow window_;
+    unsigned long id_ = 0;
+    std::atomic<unsigned> handled_{0};
+};
+
 class Hands {
 public:
-    Hands() : d_(fake_input::OpenClient()) {}
+    // marks: the program's side; null for a program of another process, and
+    // then a press counts as handled once the server has carried it out.
+    explicit Hands(ProgramMarks* marks = nullptr) : d_(fake_input::OpenClient()), marks_(marks)
+    {
+        if (d_)
+            markAtom_ = XInternAtom(d_, "_TAV_TEST_MARK", False);
+    }
     ~Hands()
     {
         if (!d_)
@@ -36,7 +107,24 @@ public:
         }
         XCloseDisplay(d_);
     }
+    Hands(const Hands&) = delete;
+    Hands& operator=(const Hands&) = delete;
     bool Ok() const { return d_ != nullptr; }
+
+    // The first wait of the hands that failed, saying what it waited for;
+    // empty while all went well.
+    std::string Failure() const
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return failure_;
+    }
+    // What the hands wait for now (empty between waits), for the report of
+    // steps that do not end.
+    std::string Doing() const
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return doing_;
+    }
 
     // A viewable top-level window titled title (UTF-8), or 0.
     Window Find(const std::string& title)
@@ -68,41 +156,31 @@ public:
             XFree(kids);
         return found;
     }
-    // The window titled title once it shows, or 0 when it does not in time.
+    // The window titled title once it shows, or 0 when it does not in time
+    // (which the steps judge: it is not a failure of the hands).
     Window WaitFor(const std::string& title, int ms = 20000)
     {
         Window w = 0;
-        test_support::WaitFor([&] { return (w = Find(title)) != 0; }, ms);
+        Wait(
+            "the window \"" + title + "\"", [&] { return (w = Find(title)) != 0; }, ms, false);
         return w;
     }
     bool WaitGone(const std::string& title, int ms = 20000)
     {
-        return test_support::WaitFor([&] { return !Find(title); }, ms);
+        return Wait(
+            "the window \"" + title + "\" to go", [&] { return !Find(title); }, ms, false);
     }
     // Waits until the program has handled what this client did so far: the
-    // X server has carried out its requests (and so has sent the program the
-    // input they make), then the program's thread reads its own connection
-    // up to a round trip and handles what it read (QGuiApplication::sync).
-    // From the program's thread the sync runs at once; from another it is
-    // queued to the program's thread, which must be serving its events.
-    void Handled(int ms = 10000)
+    // server has carried out this client's requests, and the program has read
+    // the mark sent behind them and delivered what came before it. False,
+    // and the hands' failure, when that does not happen within ms.
+    bool Handled(const std::string& what = "the last input", int ms = 20000)
     {
-        XSync(d_, False);
-        if (!qApp)
-            return;
-        if (QThread::currentThread() == qApp->thread()) {
-            QGuiApplication::sync();
-            return;
-        }
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(
-            qApp,
-            [done] {
-                QGuiApplication::sync();
-                done->store(true);
-            },
-            Qt::QueuedConnection);
-        test_support::WaitFor([&] { return done->load(); }, ms);
+        const unsigned n = SendMark();
+        if (!n)
+            return true;
+        return Wait(
+            "the program to handle " + what, [&] { return marks_->Handled() >= n; }, ms, true);
     }
     // The window's top-left corner on the screen.
     QPoint Origin(Window w)
@@ -117,14 +195,19 @@ public:
         XWindowAttributes a;
         return XGetWindowAttributes(d_, w, &a) ? QSize(a.width, a.height) : QSize();
     }
+    // Presses the left button at p once the window there can take it.
     void Click(QPoint p)
     {
+        const std::string what = "a click at " + Where(p);
+        TakeFor(p, what);
         fake_input::Click(d_, p.x(), p.y());
-        Handled();
+        Handled(what);
     }
     // Presses the left button at from, moves to to in steps, releases.
     void Drag(QPoint from, QPoint to, int steps = 10)
     {
+        const std::string what = "a drag from " + Where(from) + " to " + Where(to);
+        TakeFor(from, what);
         XTestFakeMotionEvent(d_, -1, from.x(), from.y(), 0);
         XTestFakeButtonEvent(d_, 1, True, 20);
         XSync(d_, False);
@@ -134,23 +217,23 @@ public:
             XSync(d_, False);
         }
         XTestFakeButtonEvent(d_, 1, False, 20);
-        Handled();
+        Handled(what);
     }
     void RightClick(QPoint p)
     {
+        const std::string what = "a right click at " + Where(p);
+        TakeFor(p, what);
         XTestFakeMotionEvent(d_, -1, p.x(), p.y(), 0);
         XTestFakeButtonEvent(d_, 3, True, 0);
         XTestFakeButtonEvent(d_, 3, False, 20);
-        Handled();
+        Handled(what);
     }
     // Gives w the keyboard: true once the server says w has it and the
-    // program has handled the change.
+    // program has handled the change. Keys go to w from then on.
     bool Focus(Window w)
     {
-        XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
-        const bool has = test_support::WaitFor([&] { return Focused() == w; }, 5000);
-        Handled();
-        return has;
+        keys_ = w;
+        return Ready(w, "keys");
     }
     // The window that has the keyboard.
     Window Focused()
@@ -162,14 +245,19 @@ public:
     }
     void Key(KeySym sym, bool shift = false)
     {
+        const char* name = XKeysymToString(sym);
+        const std::string what = std::string("the key ") + (name ? name : "?");
+        Ready(keys_, what);
         fake_input::PressKey(d_, sym, shift ? std::vector<KeySym>{XK_Shift_L} : std::vector<KeySym>{});
-        Handled();
+        Handled(what);
     }
     // Types printable ASCII text.
     void Type(const std::string& text)
     {
+        const std::string what = "the typed text \"" + text + "\"";
+        Ready(keys_, what);
         fake_input::TypeText(d_, text, 0);
-        Handled();
+        Handled(what);
     }
     // Types any text: characters without a key of their own (Chinese) are
     // put on keys that have no symbol, as input tools do. Each character keeps
@@ -185,9 +273,11 @@ public:
             const KeyCode key = KeyFor(c);
             if (!key)
                 continue;
+            const std::string what = "the typed character U+" + Hex(c);
+            Ready(keys_, what);
             XTestFakeKeyEvent(d_, key, True, 0);
             XTestFakeKeyEvent(d_, key, False, 0);
-            Handled();
+            Handled(what);
         }
     }
     // Answers the box titled "提示" with its default button.
@@ -198,6 +288,7 @@ public:
             return false;
         Focus(box);
         Key(XK_Return);
+        keys_ = 0;
         return WaitGone("提示");
     }
     // Types a path into the file dialog titled title.
@@ -209,17 +300,159 @@ public:
         Focus(files);
         Type(path);
         Key(XK_Return);
-        return WaitGone(title);
+        keys_ = 0;
+        if (WaitGone(title))
+            return true;
+        // For a person to look at: what the dialog shows when it stays.
+        Shot(files, QStringLiteral("file-dialog-stays.png"));
+        return false;
     }
     void Shot(const QString& path) { Import("root", path); }
     // A picture of one top-level window.
     void Shot(Window w, const QString& path) { Import(std::to_string(w), path); }
 
 private:
+    static std::string Where(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
+    static std::string Hex(unsigned long v)
+    {
+        char text[24];
+        std::snprintf(text, sizeof text, "%lx", v);
+        return text;
+    }
+
+    // Asks done() until it holds or ms have passed; on the program's own
+    // thread its events are served meanwhile. A wait that fails and counts
+    // becomes the hands' failure; once there is one, waits give up at once.
+    template <class F>
+    bool Wait(const std::string& what, F&& done, int ms, bool counts, const std::function<std::string()>& seen = {})
+    {
+        if (!Failure().empty())
+            return done();
+        {
+            std::lock_guard<std::mutex> l(m_);
+            doing_ = what;
+        }
+        const bool ok = qApp && QThread::currentThread() == qApp->thread() ? test_support::WaitUntil(done, ms)
+                                                                           : test_support::WaitFor(done, ms);
+        std::lock_guard<std::mutex> l(m_);
+        doing_.clear();
+        if (!ok && counts && failure_.empty()) {
+            failure_ = "waited " + std::to_string(ms / 1000) + " s for " + what + (seen ? "; " + seen() : "");
+            std::fprintf(stderr, "hands: %s\n", failure_.c_str());
+        }
+        return ok;
+    }
+
+    // Sends the program a numbered mark behind this client's requests; its
+    // number, or 0 without a program to send it to.
+    unsigned SendMark()
+    {
+        XSync(d_, False);
+        if (!marks_)
+            return 0;
+        const unsigned n = ++sent_;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = marks_->Window();
+        e.xclient.message_type = markAtom_;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = ProgramMarks::kMagic;
+        e.xclient.data.l[1] = static_cast<long>(n);
+        XSendEvent(d_, marks_->Window(), False, NoEventMask, &e);
+        XSync(d_, False);
+        return n;
+    }
+
+    // The top-level window at the point of the screen, or 0.
+    Window TopAt(QPoint p)
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d_, DefaultRootWindow(d_), DefaultRootWindow(d_), p.x(), p.y(), &x, &y, &child);
+        return child;
+    }
+    // Whether the window takes the keyboard when clicked, as a window
+    // manager decides: not a menu or pop-up (override-redirect), and not
+    // one whose hints refuse input.
+    bool TakesFocus(Window w)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, w, &a) || a.override_redirect)
+            return false;
+        XWMHints* hints = XGetWMHints(d_, w);
+        const bool refuses = hints && (hints->flags & InputHint) && !hints->input;
+        if (hints)
+            XFree(hints);
+        return !refuses;
+    }
+    // Whether the window f is w or inside it.
+    bool Inside(Window f, Window w)
+    {
+        for (Window at = f; at != None && at != PointerRoot;) {
+            if (at == w)
+                return true;
+            Window root = 0, parent = 0, *kids = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(d_, at, &root, &parent, &kids, &n))
+                return false;
+            if (kids)
+                XFree(kids);
+            if (at == root)
+                return false;
+            at = parent;
+        }
+        return false;
+    }
+    bool OverrideRedirect(Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d_, w, &a) && a.override_redirect;
+    }
+
+    // Before a press at p: the window there holds the keyboard when it is
+    // one that takes it (as a window manager gives it on a click), and keys
+    // go to it afterwards.
+    void TakeFor(QPoint p, const std::string& what)
+    {
+        const Window top = TopAt(p);
+        if (top && TakesFocus(top)) {
+            keys_ = top;
+            Ready(top, what);
+        }
+    }
+    // Waits until w is viewable and holds the input focus (or a pop-up of
+    // the program holds it, which has the keyboard grabbed), giving w the
+    // focus while it does not hold it: as long as the program keeps the
+    // focus on a modal box, the wait goes on. The focus counts only once the
+    // program has handled the change and still leaves it there.
+    bool Ready(Window w, const std::string& what)
+    {
+        if (!w)
+            return true;
+        return Wait(
+            "the window 0x" + Hex(w) + " to be viewable and hold the input focus before " + what,
+            [&] {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable)
+                    return false;
+                const Window f = Focused();
+                if (f != None && f != PointerRoot && f != w && OverrideRedirect(f))
+                    return true;
+                if (!Inside(f, w))
+                    XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
+                const unsigned n = SendMark();
+                if (n && !test_support::WaitFor([&] { return marks_->Handled() >= n; }, 1000))
+                    return false;
+                return Inside(Focused(), w);
+            },
+            10000, true, [&] { return "the input focus is on 0x" + Hex(Focused()); });
+    }
+
     // Runs import on this thread with a plain fork: QProcess starts its child
     // with a clone that ThreadSanitizer does not see, and the child's steps
     // before exec then garble this thread's ordering (its join no longer
-    // orders what it did before).
+    // orders what it did before). An import that takes over 30 s is ended:
+    // a picture for a person to look at is never worth a hang.
     static void Import(const std::string& window, const QString& path)
     {
         const std::string file = path.toStdString();
@@ -228,8 +461,14 @@ private:
             execlp("import", "import", "-window", window.c_str(), file.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        if (pid < 0)
+            return;
         int status = 0;
-        while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (!test_support::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000)) {
+            std::fprintf(stderr, "hands: import of %s did not end in 30 s and is killed\n", file.c_str());
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }
     }
 
@@ -259,11 +498,18 @@ private:
         XChangeKeyboardMapping(d_, spare, 2, sym, 1);
         // The program learns of the new mapping from an event of its own:
         // it has handled that event before the key comes.
-        Handled();
+        Handled("the new mapping of a spare key");
         borrowed_[c] = spare;
         return spare;
     }
 
     Display* d_;
+    ProgramMarks* marks_;
+    Atom markAtom_ = None;
+    unsigned sent_ = 0;
+    Window keys_ = 0; // the window that should have the keyboard, or 0
     std::map<uint, KeyCode> borrowed_;
+    mutable std::mutex m_;
+    std::string failure_;
+    std::string doing_;
 };
