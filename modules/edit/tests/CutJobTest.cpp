@@ -67,16 +67,18 @@ double Seconds(const std::string& path, const char* stream)
     return eq == std::string::npos ? -1 : std::atof(p.c_str() + eq + 1);
 }
 
-// Picture n of a video as an image (n < 0: counted from the end).
+// Picture n of a video as an image (n < 0: counted from the end), from
+// one decoding of the whole video.
 QImage FrameAt(const std::string& path, long n)
 {
     if (n < 0)
         n += Frames(path);
-    const std::string png = MakeTempDir() + "/frame.png";
-    if (Tool({"-loglevel", "error", "-i", "file:" + path, "-vf", "select=eq(n\\," + std::to_string(n) + ")",
-              "-fps_mode", "passthrough", "-frames:v", "1", "file:" + png}) != 0)
+    const Pictures all = DecodedPictures(path);
+    const char* bytes = all.At(n);
+    if (!bytes)
         return {};
-    return QImage(QString::fromStdString(png));
+    return QImage(reinterpret_cast<const uchar*>(bytes), all.width, all.height, all.width * 3, QImage::Format_RGB888)
+        .copy();
 }
 
 bool Near(QColor a, QColor b)

@@ -21,10 +21,26 @@ int Tool(const std::vector<std::string>& args, std::string* output = nullptr);
 // Clips with a test picture and a tone, made by the tests' one clip maker.
 using ClipSpec = clips::Spec;
 using clips::MakeClip;
+// What the tools say of a file is asked once per file as it stands (path,
+// size and modification time) and kept for the next question.
 // RMS of the file's sound as 16-bit mono samples; -1 when it has none.
 double SoundRms(const std::string& path);
-// Values of one stream's fields as ffprobe prints them ("codec_name=aac,...").
+// Values of one stream's fields as ffprobe prints them ("codec_name=aac|...").
 std::string Probe(const std::string& path, const std::string& selector, const std::string& entries);
+// Every decoded picture of the first video stream, in decoding order, as
+// 8-bit RGB; empty when it cannot be decoded.
+struct Pictures {
+    int width = 0;
+    int height = 0;
+    std::string rgb; // width * height * 3 bytes per picture
+    long Count() const { return width > 0 && height > 0 ? static_cast<long>(rgb.size() / (3ul * width * height)) : 0; }
+    // Picture n's bytes, or null when there is none.
+    const char* At(long n) const
+    {
+        return n >= 0 && n < Count() ? rgb.data() + static_cast<size_t>(n) * 3 * width * height : nullptr;
+    }
+};
+Pictures DecodedPictures(const std::string& path);
 
 // A window that records the engine's reports.
 class ProgressWindow : public plat::MsgTarget {
