@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TopLevels.h"
 #include "tests/support/Wait.h"
 
 namespace impress_run {
@@ -163,23 +164,15 @@ public:
     // text, or 0.
     Window TopLevelTitled(const std::string& prefix)
     {
-        Window found = 0, r, parent, *kids = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(d_, DefaultRootWindow(d_), &r, &parent, &kids, &n))
-            return 0;
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
+        Window found = 0;
+        for (const test_support::TopLevel& t : test_support::ViewableTopLevels(d_)) {
             char* name = nullptr;
-            if (!XGetWindowAttributes(d_, kids[i], &a) || a.map_state != IsViewable)
-                continue;
-            if (XFetchName(d_, kids[i], &name) && name) {
+            if (XFetchName(d_, t.id, &name) && name) {
                 if (std::string(name).rfind(prefix, 0) == 0)
-                    found = kids[i];
+                    found = t.id;
                 XFree(name);
             }
         }
-        if (kids)
-            XFree(kids);
         return found;
     }
     Window Editor() { return TopLevelTitled(std::string(kFile) + " - "); }
@@ -299,22 +292,63 @@ public:
         return 0;
     }
 
-    // Runs a command that turns the show from one slide to another and waits
-    // for the new slide. Impress now and then lets a key go unanswered right
-    // after a slide change (one Page Down in about twenty runs): when the old
-    // slide is still there after 5 s the command runs once more, noted on
-    // stderr and counted in repeats.
-    template <class Act> bool Turn(Act act, unsigned long from, unsigned long to, int* repeats)
+    // Processor time (clock ticks) used so far by soffice's processes.
+    long long Ticks() const
     {
+        const pid_t group = pid_ > 0 ? pid_ : group_;
+        long long ticks = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+            std::ifstream in(e.path() / "stat");
+            std::string stat;
+            if (!std::getline(in, stat))
+                continue;
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            char state = 0;
+            long ppid = 0, pgrp = 0;
+            unsigned long long utime = 0, stime = 0;
+            // Fields 3..15 after the name: state ppid pgrp session tty tpgid
+            // flags minflt cminflt majflt cmajflt utime stime.
+            if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state,
+                            &ppid, &pgrp, &utime, &stime) == 5 &&
+                pgrp == group)
+                ticks += static_cast<long long>(utime + stime);
+        }
+        return ticks;
+    }
+
+    // Whether soffice is idle: its processor time stands still for 300 ms.
+    // Impress drops a key that comes while it still works on the last slide
+    // change, though the slide is painted already.
+    bool Idle()
+    {
+        const long long before = Ticks();
+        return !test_support::WaitFor([&] { return Ticks() != before; }, 300);
+    }
+
+    // Runs a command that turns the show from one slide to another, once,
+    // and waits for the new slide. The command comes only when the show is
+    // viewable, holds the input focus, shows the old slide and soffice is
+    // idle; why says what was missing.
+    template <class Act> bool Turn(Act act, unsigned long from, unsigned long to, std::string* why)
+    {
+        Window show = 0;
+        if (!test_support::WaitFor([&] { return (show = Show()) != 0 && Focused(show) && ScreenShows(from) && Idle(); },
+                                   20000)) {
+            *why = !Show()              ? "no show for the command"
+                   : !Focused(Show())   ? "the show does not hold the input focus"
+                   : !ScreenShows(from) ? "the show does not show the old slide: " + Seen()
+                                        : "soffice does not come to rest";
+            return false;
+        }
         act();
-        if (test_support::WaitFor([&] { return ScreenShows(to); }, 5000))
+        if (test_support::WaitFor([&] { return ScreenShows(to); }, 20000))
             return true;
-        if (!ScreenShows(from))
-            return test_support::WaitFor([&] { return ScreenShows(to); }, 10000);
-        std::fprintf(stderr, "impress: the show did not act on the command, which runs again\n");
-        ++*repeats;
-        act();
-        return test_support::WaitFor([&] { return ScreenShows(to); }, 10000);
+        *why =
+            ScreenShows(from) ? "the show did not act on the command" : "the show did not reach the slide: " + Seen();
+        return false;
     }
 
     void Press(KeySym key)

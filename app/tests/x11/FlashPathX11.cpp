@@ -30,36 +30,12 @@ namespace fs = std::filesystem;
 constexpr int kW = 1920, kH = 1080;
 using test_support::WaitFor;
 
-class FlashPath : public ::testing::Test {
+class FlashPath : public program_x11::ProgramOnDisplay {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        d = fake_input::OpenClient();
-        ASSERT_NE(d, nullptr);
-        if (DisplayWidth(d, DefaultScreen(d)) != kW || DisplayHeight(d, DefaultScreen(d)) != kH)
-            GTEST_SKIP() << "needs a 1920x1080 screen";
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDisplay::SetUp());
         ASSERT_TRUE(fs::exists(dir + "/bin/ruffle/ruffle.js")) << "Ruffle is not installed (scripts/setup.sh)";
-    }
-    void TearDown() override
-    {
-        if (child > 0)
-            program_x11::EndProgram(child);
-        if (d) {
-            XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-            XSync(d, False);
-            XCloseDisplay(d);
-        }
-    }
-    QPoint ButtonCentre(int id) const
-    {
-        const RECT win = toolbar::CalcDockRects(kW, kH).expanded;
-        for (const toolbar::ButtonPlace& b : toolbar::LayoutButtons(toolbar::Expanded, false, win.Width()))
-            if (b.id == id)
-                return QPoint(win.left + (b.rect.left + b.rect.right) / 2, win.top + (b.rect.top + b.rect.bottom) / 2);
-        ADD_FAILURE() << "no button " << id;
-        return QPoint();
     }
     // The uppermost viewable top-level window of that size.
     std::optional<QPoint> WindowOf(int w, int h)
@@ -106,8 +82,6 @@ protected:
     }
 
     const std::string dir = TAV_E2E_DIR;
-    Display* d = nullptr;
-    pid_t child = 0;
 };
 
 TEST_F(FlashPath, InsertASwfThatPlaysAndClicksPauseAndResumeIt)

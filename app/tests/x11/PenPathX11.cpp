@@ -35,16 +35,11 @@ constexpr int kW = 1920, kH = 1080;
 
 using test_support::WaitFor;
 
-class PenPath : public ::testing::Test {
+class PenPath : public program_x11::ProgramOnDisplay {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display";
-        d = fake_input::OpenClient();
-        ASSERT_NE(d, nullptr);
-        XWindowAttributes ra;
-        XGetWindowAttributes(d, DefaultRootWindow(d), &ra);
-        ASSERT_TRUE(ra.width == kW && ra.height == kH) << "needs a 1920x1080 screen";
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDisplay::SetUp());
         ASSERT_TRUE(fs::exists(kDir + "/tav") && fs::exists(kDir + "/bin/libInkLinkRf.so"));
         fs::remove(kDir + "/set.ini");
         fs::remove_all(kDir + "/Temp");
@@ -57,13 +52,11 @@ protected:
     }
     void TearDown() override
     {
-        if (child > 0)
-            program_x11::EndProgram(child);
+        EndProgram();
         unsetenv("TAV_PEN_REPLAY");
         fs::remove(replay);
         fs::remove(kDir + "/set.ini");
-        if (d)
-            XCloseDisplay(d);
+        ProgramOnDisplay::TearDown();
     }
     void Append(const std::string& text) { std::ofstream(replay, std::ios::app) << text; }
     static std::string Report(int code, int x, int y)
@@ -85,15 +78,6 @@ protected:
     {
         fake_input::Click(d, p.x(), p.y());
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    QPoint ButtonCentre(int id) const
-    {
-        const RECT win = toolbar::CalcDockRects(kW, kH).expanded;
-        for (const toolbar::ButtonPlace& b : toolbar::LayoutButtons(toolbar::Expanded, false, win.Width()))
-            if (b.id == id)
-                return QPoint(win.left + (b.rect.left + b.rect.right) / 2, win.top + (b.rect.top + b.rect.bottom) / 2);
-        ADD_FAILURE() << "no button " << id;
-        return QPoint();
     }
     // Where the pen panel opens beside the expanded toolbar.
     QPoint PenPanelOrigin() const
@@ -137,8 +121,6 @@ protected:
     }
     void Shot(const char* name) { program_x11::Shot((shots / name).string()); }
 
-    Display* d = nullptr;
-    pid_t child = 0;
     fs::path shots;
     fs::path replay;
 };

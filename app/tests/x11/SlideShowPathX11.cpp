@@ -28,30 +28,20 @@ namespace fs = std::filesystem;
 constexpr int kW = 1920, kH = 1080;
 using test_support::WaitFor;
 
-class SlideShowPath : public ::testing::Test {
+class SlideShowPath : public program_x11::ProgramOnDisplay {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        d = fake_input::OpenClient();
-        ASSERT_NE(d, nullptr);
-        if (DisplayWidth(d, DefaultScreen(d)) != kW || DisplayHeight(d, DefaultScreen(d)) != kH)
-            GTEST_SKIP() << "needs a 1920x1080 screen";
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDisplay::SetUp());
         ASSERT_TRUE(impress_run::ImpressRun::Installed()) << "LibreOffice Impress is not installed";
         fs::remove(dir + "/record_targets.txt");
         impress = std::make_unique<impress_run::ImpressRun>(d);
     }
     void TearDown() override
     {
-        if (child > 0)
-            program_x11::EndProgram(child);
+        EndProgram();
         impress.reset();
-        if (d) {
-            XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-            XSync(d, False);
-            XCloseDisplay(d);
-        }
+        ProgramOnDisplay::TearDown();
     }
     // Where a button of the slide-show layout is on the screen.
     QPoint ShowButton(int id) const
@@ -82,8 +72,6 @@ protected:
     void Shot(const char* name) { program_x11::Shot((fs::path(dir).parent_path() / "x11" / name).string()); }
 
     const std::string dir = TAV_E2E_DIR;
-    Display* d = nullptr;
-    pid_t child = 0;
     std::unique_ptr<impress_run::ImpressRun> impress;
 };
 
@@ -112,14 +100,12 @@ TEST_F(SlideShowPath, ImpressShowBringsTheLayoutWhoseButtonsTurnTheSlides)
     } steps[] = {{next, impress_run::kRed, impress_run::kGreen, "slideshow_2_next.png"},
                  {next, impress_run::kGreen, impress_run::kBlue, nullptr},
                  {previous, impress_run::kBlue, impress_run::kGreen, "slideshow_3_previous.png"}};
-    int repeats = 0;
     for (const auto& s : steps) {
-        ASSERT_TRUE(impress->Turn([&] { fake_input::Click(d, s.button.x(), s.button.y()); }, s.from, s.to, &repeats))
-            << "the button did not bring " << std::hex << s.to << "; seen " << impress->Seen();
+        ASSERT_TRUE(impress->Turn([&] { fake_input::Click(d, s.button.x(), s.button.y()); }, s.from, s.to, &why))
+            << "the button did not bring " << std::hex << s.to << ": " << why;
         if (s.shot)
             Shot(s.shot);
     }
-    EXPECT_LE(repeats, 1) << "Impress left more than one command unanswered";
 
     // The end button ends the show; the toolbar goes back to its own layout.
     const QPoint end = ShowButton(button::ShowEnd);

@@ -75,16 +75,11 @@ Pointer QueryPointer(Display* d)
     return p;
 }
 
-class TabletPath : public ::testing::Test {
+class TabletPath : public program_x11::ProgramOnDisplay {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display";
-        d = fake_input::OpenClient();
-        ASSERT_NE(d, nullptr);
-        XWindowAttributes ra;
-        XGetWindowAttributes(d, DefaultRootWindow(d), &ra);
-        ASSERT_TRUE(ra.width == kW && ra.height == kH) << "needs a 1920x1080 screen";
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDisplay::SetUp());
         ASSERT_TRUE(fs::exists(kDir + "/tav") && fs::exists(kDir + "/PadHost"));
         ASSERT_TRUE(runtime.isValid());
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -101,22 +96,17 @@ protected:
     {
         if (fd >= 0)
             close(fd);
-        if (child > 0)
-            program_x11::EndProgram(child);
+        EndProgram();
         padHost.EndStarted();
         unsetenv("TAV_PAD_STANDIN");
         fs::remove(kDir + "/set.ini");
-        if (d) {
-            XCloseDisplay(d);
-        }
+        ProgramOnDisplay::TearDown();
     }
     bool Write(const std::vector<unsigned char>& bytes)
     {
         return write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
-    Display* d = nullptr;
-    pid_t child = 0;
     int fd = -1;
     QTemporaryDir runtime;
     std::string fifo;

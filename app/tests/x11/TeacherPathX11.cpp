@@ -56,19 +56,11 @@ std::string LastLine(const std::string& path)
     return last;
 }
 
-class TeacherPath : public ::testing::Test {
+class TeacherPath : public program_x11::ProgramOnDisplay {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        d = fake_input::OpenClient();
-        ASSERT_NE(d, nullptr);
-        root = DefaultRootWindow(d);
-        XWindowAttributes ra;
-        XGetWindowAttributes(d, root, &ra);
-        if (ra.width != kW || ra.height != kH)
-            GTEST_SKIP() << "needs a 1920x1080 screen";
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDisplay::SetUp());
         ASSERT_TRUE(fs::exists(kDir + "/tav"));
         fs::remove(kDir + "/record_targets.txt");
         fs::remove_all(kDir + "/Temp");
@@ -76,16 +68,10 @@ protected:
     }
     void TearDown() override
     {
-        if (child > 0)
-            program_x11::EndProgram(child);
-        if (d) {
-            if (desktop)
-                XDestroyWindow(d, desktop);
-            XTestFakeButtonEvent(d, 1, False, 0);
-            XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-            XSync(d, False);
-            XCloseDisplay(d);
-        }
+        EndProgram();
+        if (d && desktop)
+            XDestroyWindow(d, desktop);
+        ProgramOnDisplay::TearDown();
     }
     // A plain window of a known colour standing for what is on the desktop.
     void MakeDesktopContent()
@@ -150,16 +136,6 @@ protected:
     }
     // A stroke along the row y, in steps of 20 pixels.
     void Drag(int y, int x0 = 320, int x1 = 880) { DragPath(QPoint(x0, y), QPoint(x1, y), (x1 - x0) / 20); }
-    QPoint ButtonCentre(int id) const
-    {
-        const toolbar::DockRects rects = toolbar::CalcDockRects(kW, kH);
-        const RECT win = rects.expanded;
-        for (const toolbar::ButtonPlace& b : toolbar::LayoutButtons(toolbar::Expanded, false, win.Width()))
-            if (b.id == id)
-                return QPoint(win.left + (b.rect.left + b.rect.right) / 2, win.top + (b.rect.top + b.rect.bottom) / 2);
-        ADD_FAILURE() << "no button " << id;
-        return QPoint();
-    }
     QPoint PenPanelOrigin() const { return PanelOrigin(216, 245); }
     // Where a panel of that size opens beside the expanded toolbar.
     QPoint PanelOrigin(int w, int h) const
@@ -258,10 +234,7 @@ protected:
     void Shot(const char* name) { program_x11::Shot((shots / name).string()); }
     std::string Targets() { return LastLine(kDir + "/record_targets.txt"); }
 
-    Display* d = nullptr;
-    Window root = 0;
     Window desktop = 0;
-    pid_t child = 0;
     fs::path shots;
 };
 

@@ -50,17 +50,11 @@ int FilesIn(const fs::path& dir)
     return n;
 }
 
-class UpdateKeys : public ::testing::Test {
+class UpdateKeys : public program_x11::ProgramOnDisplay {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display";
-        d = fake_input::OpenClient();
-        ASSERT_NE(d, nullptr);
-        root = DefaultRootWindow(d);
-        XWindowAttributes ra;
-        XGetWindowAttributes(d, root, &ra);
-        ASSERT_TRUE(ra.width == kW && ra.height == kH) << "needs a 1920x1080 screen";
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDisplay::SetUp());
         ASSERT_TRUE(fs::exists(kDir + "/tav"));
         // The program's socket in a folder of this test only.
         ASSERT_TRUE(runtime.isValid());
@@ -71,14 +65,9 @@ protected:
     }
     void TearDown() override
     {
-        if (child > 0)
-            program_x11::EndProgram(child);
+        EndProgram();
         fs::remove(kDir + "/set.ini");
-        if (d) {
-            XTestFakeButtonEvent(d, 1, False, 0);
-            XSync(d, False);
-            XCloseDisplay(d);
-        }
+        ProgramOnDisplay::TearDown();
     }
     void Ini(const char* section, const char* key, const std::string& value)
     {
@@ -94,9 +83,6 @@ protected:
         return p.waitForFinished(10000) && p.exitCode() == 0;
     }
 
-    Display* d = nullptr;
-    Window root = 0;
-    pid_t child = 0;
     QTemporaryDir runtime;
     fs::path shots;
 };

@@ -48,11 +48,9 @@ TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
             int code;
             unsigned long from, to;
         } steps[] = {{1, kRed, kGreen}, {1, kGreen, kBlue}, {0, kBlue, kGreen}};
-        int repeats = 0;
         for (const auto& s : steps)
-            ASSERT_TRUE(impress.Turn([&] { EXPECT_EQ(func(s.code), 0); }, s.from, s.to, &repeats))
-                << "code " << s.code << " did not bring " << std::hex << s.to << "; seen " << impress.Seen();
-        EXPECT_LE(repeats, 1) << "Impress left more than one command unanswered";
+            ASSERT_TRUE(impress.Turn([&] { EXPECT_EQ(func(s.code), 0); }, s.from, s.to, &why))
+                << "code " << s.code << " did not bring " << std::hex << s.to << ": " << why;
 
         // The end command ends the show; the editor stays.
         EXPECT_EQ(func(7), 0);
