@@ -48,15 +48,6 @@ std::string FFmpegToolPath()
     return path;
 }
 
-std::string GetFFmpegExeA()
-{
-    return QuotePathA(FFmpegToolPath());
-}
-QString GetFFmpegExe()
-{
-    return QString::fromStdString(GetFFmpegExeA());
-}
-
 // A Temp folder removed while the program runs is made again on the next
 // name, so a later recording or save does not fail.
 std::string GetTempDirA()
@@ -90,15 +81,6 @@ std::string NewGuidStringA()
 QString NewGuidString()
 {
     return QString::fromStdString(NewGuidStringA());
-}
-
-QString QuotePath(QString text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-std::string QuotePathA(std::string text)
-{
-    return "\"" + text + "\"";
 }
 
 std::string NumberedName(const std::string& path, int n)

@@ -10,10 +10,7 @@
 // The narrow twins (ending in A) give UTF-8 text.
 QString GetExeDir();
 std::string GetExeDirA();
-// The tool path in double quotes, as a command line would hold it.
-QString GetFFmpegExe();
-std::string GetFFmpegExeA();
-// The tool path itself, for an argument vector.
+// The tool path, for an argument vector.
 std::string FFmpegToolPath();
 // GetExeDir + "Temp/"; the folder is created (mode 0700) whenever it is missing.
 QString GetTempDir();
@@ -21,8 +18,6 @@ std::string GetTempDirA();
 // A new random GUID as 35 upper-case characters: XXXXXXXX-XXXXXXXX-XXXXXXXX-XXXXXXXX.
 QString NewGuidString();
 std::string NewGuidStringA();
-QString QuotePath(QString text);
-std::string QuotePathA(std::string text);
 
 // Outputs never replace an earlier file. NumberedName gives "STEM (n).EXT"
 // for n >= 2 and the path itself for n < 2; FreeSetNumber the first number

@@ -61,14 +61,6 @@ bool SilentOutput::Streaming() const
     return impl_->streaming.load();
 }
 
-int SilentOutput::BlockMs(unsigned bufferFrames, unsigned sampleRate, unsigned blockAlign)
-{
-    if (sampleRate == 0 || blockAlign == 0)
-        return 0;
-    const long long hundredNs = static_cast<long long>(static_cast<double>(bufferFrames) * 10000000.0 / sampleRate);
-    return static_cast<int>(hundredNs / 10000 / blockAlign);
-}
-
 bool SilentOutput::Start()
 {
     if (impl_->loop)

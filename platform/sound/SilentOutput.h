@@ -17,8 +17,6 @@ public:
     // Ends the stream; returns within waitMs.
     void Stop(int waitMs);
     bool Streaming() const;
-    // Milliseconds between refills of a buffer of bufferFrames frames.
-    static int BlockMs(unsigned bufferFrames, unsigned sampleRate, unsigned blockAlign);
 
 private:
     struct Impl;

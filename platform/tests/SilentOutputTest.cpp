@@ -6,16 +6,6 @@
 
 #include "sound/SilentOutput.h"
 
-TEST(SilentOutput, BlockLengthFromBufferAndFrameSize)
-{
-    struct Case {
-        unsigned frames, rate, align;
-        int ms;
-    } cases[] = {{48000, 48000, 8, 125}, {44100, 44100, 4, 250}, {0, 48000, 8, 0}, {48000, 0, 8, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(plat::SilentOutput::BlockMs(c.frames, c.rate, c.align), c.ms);
-}
-
 TEST(SilentOutput, StopsWithinASecond)
 {
     plat::SilentOutput out;

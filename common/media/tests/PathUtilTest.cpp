@@ -25,8 +25,6 @@ TEST(PathUtil, ProgramFolderIsTheExecutablesWithTrailingSlash)
 TEST(PathUtil, ToolPath)
 {
     EXPECT_EQ(FFmpegToolPath(), GetExeDirA() + "bin/FFmpeg");
-    EXPECT_EQ(GetFFmpegExeA(), "\"" + GetExeDirA() + "bin/FFmpeg\"");
-    EXPECT_EQ(GetFFmpegExe().toStdString(), GetFFmpegExeA());
 }
 
 TEST(PathUtil, TempFolderIsMadeWheneverMissing)
@@ -57,13 +55,6 @@ TEST(PathUtil, GuidText)
     }
     EXPECT_EQ(seen.size(), 1000u);
     EXPECT_EQ(NewGuidString().size(), 35);
-}
-
-TEST(PathUtil, QuotingAddsQuotesOnly)
-{
-    EXPECT_EQ(QuotePathA(""), "\"\"");
-    EXPECT_EQ(QuotePathA("a \"b\""), "\"a \"b\"\"");
-    EXPECT_EQ(QuotePath(QStringLiteral("名")), QStringLiteral("\"名\""));
 }
 
 TEST(PathUtil, FirstCallsFromManyThreadsAgree)
