@@ -64,7 +64,7 @@ Camera::Camera(CameraList& list)
     Layout(false);
     // The recorder finds the window's picture through its X11 window.
     plat::x11::SetNativeWindow(Hwnd(), static_cast<std::uint32_t>(winId()));
-    SendCameraEvent(10, reinterpret_cast<LPARAM>(Hwnd()));
+    SendCameraEvent(tav_camera::kCameraCreated, reinterpret_cast<LPARAM>(Hwnd()));
 }
 
 Camera::~Camera()
@@ -110,7 +110,7 @@ void Camera::CloseWindow()
 {
     if (closed_)
         return;
-    SendCameraEvent(12, reinterpret_cast<LPARAM>(Hwnd()));
+    SendCameraEvent(tav_camera::kCameraClosed, reinterpret_cast<LPARAM>(Hwnd()));
     if (device_ >= 0)
         list_.SetInUse(device_, false);
     device_ = -1;
@@ -228,7 +228,7 @@ void Camera::mousePressEvent(QMouseEvent* e)
     pressPoint_ = e->globalPosition().toPoint();
     // Clicking brings the window forward: the recorder stacks it on top.
     raise();
-    SendCameraEvent(11, reinterpret_cast<LPARAM>(Hwnd()));
+    SendCameraEvent(tav_camera::kCameraActivated, reinterpret_cast<LPARAM>(Hwnd()));
 }
 
 void Camera::mouseMoveEvent(QMouseEvent* e)
@@ -266,7 +266,7 @@ void Camera::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        SendCameraEvent(11, reinterpret_cast<LPARAM>(Hwnd()));
+        SendCameraEvent(tav_camera::kCameraActivated, reinterpret_cast<LPARAM>(Hwnd()));
 }
 
 void Camera::keyPressEvent(QKeyEvent* e)

@@ -23,7 +23,7 @@ void SetCameraMainWindow(HWND hwnd)
     gMainWindow = hwnd;
 }
 
-void SendCameraEvent(int code, LPARAM lp)
+void SendCameraEvent(tav_camera::Event code, LPARAM lp)
 {
     if (gMainWindow && plat::IsWindow(gMainWindow))
         plat::SendMessage(gMainWindow, WM_CAMERA_EVENT, static_cast<WPARAM>(code), lp);

@@ -117,7 +117,7 @@ void Gpy::ActivateMainWindow()
 
 void Gpy::SelectAll()
 {
-    SendCameraEvent(3, reinterpret_cast<LPARAM>(&pictureRect_));
+    SendCameraEvent(tav_camera::kPictureArea, reinterpret_cast<LPARAM>(&pictureRect_));
     ActivateMainWindow();
 }
 
@@ -151,7 +151,7 @@ void Gpy::Open()
     plat::x11::SetNativeWindow(Hwnd(), static_cast<std::uint32_t>(winId()));
     if (!shownToRecorder_) {
         shownToRecorder_ = true;
-        SendCameraEvent(10, reinterpret_cast<LPARAM>(Hwnd()));
+        SendCameraEvent(tav_camera::kCameraCreated, reinterpret_cast<LPARAM>(Hwnd()));
     }
     const int remembered = deviceBox_->currentIndex();
     list_.Refresh(ListCameraInputs());
@@ -182,9 +182,9 @@ void Gpy::Shut()
     hide();
     if (shownToRecorder_) {
         shownToRecorder_ = false;
-        SendCameraEvent(12, reinterpret_cast<LPARAM>(Hwnd()));
+        SendCameraEvent(tav_camera::kCameraClosed, reinterpret_cast<LPARAM>(Hwnd()));
     }
-    SendCameraEvent(1);
+    SendCameraEvent(tav_camera::kGpyClosed);
 }
 
 void Gpy::CloseDlg()
@@ -260,7 +260,7 @@ void Gpy::OnResolutionChosen(int)
         return;
     }
     LayoutView();
-    SendCameraEvent(3, reinterpret_cast<LPARAM>(&pictureRect_));
+    SendCameraEvent(tav_camera::kPictureArea, reinterpret_cast<LPARAM>(&pictureRect_));
     ActivateMainWindow();
 }
 
@@ -268,13 +268,13 @@ void Gpy::OnRotate(bool counterClockwise)
 {
     view_->Rotate(counterClockwise);
     LayoutView();
-    SendCameraEvent(3, reinterpret_cast<LPARAM>(&pictureRect_));
+    SendCameraEvent(tav_camera::kPictureArea, reinterpret_cast<LPARAM>(&pictureRect_));
     ActivateMainWindow();
 }
 
 void Gpy::OnPick()
 {
-    SendCameraEvent(2);
+    SendCameraEvent(tav_camera::kPickArea);
 }
 
 QString Gpy::NewPicturePath() const
@@ -304,13 +304,13 @@ void Gpy::OnExport()
     ActivateMainWindow();
     const QString path = NewPicturePath();
     RECT frame{};
-    SendCameraEvent(4, reinterpret_cast<LPARAM>(&frame));
+    SendCameraEvent(tav_camera::kAreaQuery, reinterpret_cast<LPARAM>(&frame));
     const RECT r = camera_geometry::MapToPicture(frame, pictureRect_, view_->ShownWidth(), view_->ShownHeight());
     if (!view_->ExportCrop(r, path))
         return;
     hide();
     QString done = path;
-    SendCameraEvent(5, reinterpret_cast<LPARAM>(&done));
+    SendCameraEvent(tav_camera::kExported, reinterpret_cast<LPARAM>(&done));
     CloseDlg();
 }
 
@@ -327,7 +327,7 @@ void Gpy::OnRecord()
     SetControlsEnabled(false);
     buttons_[12]->setEnabled(false);
     buttons_[13]->setEnabled(false);
-    const int event = cycle_.Press();
+    const tav_camera::Event event = cycle_.Press();
     buttons_[12]->setText(cycle_.Caption());
     SendCameraEvent(event);
     buttons_[13]->setEnabled(cycle_.StopEnabled());
@@ -336,13 +336,12 @@ void Gpy::OnRecord()
 
 void Gpy::OnStopRecord()
 {
-    const int event = cycle_.Stop();
-    if (!event)
+    if (!cycle_.Stop())
         return;
     buttons_[13]->setEnabled(false);
     SetControlsEnabled(true);
     buttons_[12]->setText(cycle_.Caption());
-    SendCameraEvent(event);
+    SendCameraEvent(tav_camera::kRecordStop);
 }
 
 void Gpy::OnInputLost(int device)

@@ -1,18 +1,18 @@
 #include "RecordCycle.h"
 
-int RecordCycle::Press()
+tav_camera::Event RecordCycle::Press()
 {
     recording_ = true;
-    int event;
+    tav_camera::Event event;
     if (caption_ == QStringLiteral("开始录制")) {
         caption_ = QStringLiteral("暂停录制");
-        event = 6;
+        event = tav_camera::kRecordStart;
     } else if (caption_ == QStringLiteral("暂停录制")) {
         caption_ = QStringLiteral("继续录制");
-        event = 7;
+        event = tav_camera::kRecordPause;
     } else {
         caption_ = QStringLiteral("暂停录制");
-        event = 8;
+        event = tav_camera::kRecordResume;
     }
     stopEnabled_ = caption_ == QStringLiteral("暂停录制");
     return event;
@@ -25,5 +25,5 @@ int RecordCycle::Stop()
     stopEnabled_ = false;
     caption_ = QStringLiteral("开始录制");
     recording_ = false;
-    return 9;
+    return tav_camera::kRecordStop;
 }

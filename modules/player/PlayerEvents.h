@@ -2,8 +2,7 @@
 #include "WinTypes.h"
 
 // Where both player windows report (WM_PLAYER_EVENT, sent, lParam the
-// player window): 1 a file started, 2 activated or deactivated, 3 closed by
-// its close button.
+// player window; the codes are tav_player::Event).
 class PlayerEvents {
 public:
     void SetMain(HWND main) { main_ = main; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "SlideShowNumbers.h"
 #include "x11/Input.h"
 
 namespace {
@@ -38,33 +39,33 @@ std::vector<KeyStep> CommandKeys(int kind, int code)
     if (kind != 1 && kind != 2)
         return {};
     switch (code) {
-    case 0:
+    case tav_show::kPrevious:
         return {K({XK_Prior})};
-    case 1:
+    case tav_show::kNext:
         return {K({XK_Next})};
-    case 2:
+    case tav_show::kPen:
         if (impress)
             return {K(kCtrlA), Wait(100), K({XK_Control_L, XK_p})};
         return {K({XK_Control_L, XK_p})};
-    case 3:
+    case tav_show::kHighlighter:
         if (impress)
             return {K(kCtrlA), K(kMenu), Wait(30), K({XK_o}), K({XK_h})};
         return {K(kMenu), Wait(30), K({XK_o}), K({XK_h})};
-    case 4:
+    case tav_show::kEraser:
         if (impress)
             return {K(kCtrlA), K({XK_Control_L, XK_e})};
         return {K({XK_Control_L, XK_e})};
-    case 5:
+    case tav_show::kEraseInk:
         if (impress)
             return {K({XK_e})};
         return {K(kMenu), Wait(30), K({XK_o}), K({XK_e})};
-    case 6:
+    case tav_show::kArrow:
         if (impress)
             return {K(kCtrlA)};
         return {K(kMenu), Wait(30), K({XK_o}), K({XK_a})};
-    case 7:
+    case tav_show::kEnd:
         return {K(kCtrlA), K({XK_Escape})};
-    case 9:
+    case tav_show::kColorMenu:
         if (impress)
             return {K(kCtrlA), K(kMenu), Wait(30), K({XK_o}), K({XK_c})};
         return {K(kMenu), Wait(30), K({XK_o}), K({XK_c})};

@@ -13,8 +13,8 @@ struct KeyStep {
     int waitMs = 0;
 };
 
-// The keys of a command code (0..9) for a show kind (1 or 2); empty for
-// code 8 and for anything else.
+// The keys of a tavPPT_Func code (tav_show::Func) for a show kind (1 or 2);
+// empty for tav_show::kToFront and for anything else.
 std::vector<KeyStep> CommandKeys(int kind, int code);
 // The keys that open the ink colour menu of a WPS show.
 std::vector<KeyStep> ColourMenuKeys();

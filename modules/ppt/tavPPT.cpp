@@ -5,6 +5,7 @@
 #include "CallerTokens.h"
 #include "PPTCheck.h"
 #include "ShowControl.h"
+#include "SlideShowNumbers.h"
 #include "tavPPTApi.h"
 #include "x11/ForeignWindow.h"
 #include "x11/NativeWindow.h"
@@ -14,8 +15,6 @@
 namespace {
 bool gInitialised = false;
 bool gRecordFlag = false;
-constexpr int kLastCommand = 9;
-constexpr int kShowToFront = 8;
 
 PPTCheck& Watcher()
 {
@@ -69,11 +68,11 @@ void tavPPT_Release()
 
 int tavPPT_Func(int code)
 {
-    if (code < 0 || code > kLastCommand)
+    if (code < tav_show::kFirstFunc || code > tav_show::kLastFunc)
         return code;
     const FoundShow show = Watcher().Current();
     Control().BringForward(show);
-    if (code == kShowToFront)
+    if (code == tav_show::kToFront)
         return 0;
     Pause(100);
     if (show.kind != 0)

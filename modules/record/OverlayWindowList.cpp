@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "RecordTargets.h"
+
 void OverlayWindowList::Insert(HWND window)
 {
     std::move_backward(entries_.begin(), entries_.end() - 1, entries_.end());
@@ -20,10 +22,10 @@ void OverlayWindowList::Apply(HWND window, int op)
 {
     std::lock_guard<std::mutex> lk(mutex_);
     switch (op) {
-    case 0:
+    case tav_record::kInsertFront:
         Insert(window);
         break;
-    case 1: {
+    case tav_record::kMoveFront: {
         const int i = Find(window);
         if (i < 0)
             break;
@@ -32,7 +34,7 @@ void OverlayWindowList::Apply(HWND window, int op)
         Insert(window);
         break;
     }
-    case 2: {
+    case tav_record::kRemove: {
         const int i = Find(window);
         if (i < 0)
             break;

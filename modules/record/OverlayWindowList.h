@@ -11,7 +11,8 @@ public:
     static constexpr int kSize = 10;
     using Entries = std::array<HWND, kSize>;
 
-    // 0 insert at the front, 1 move to the front, 2 remove; others nothing.
+    // A tav_record::ListOp: insert at the front, move to the front, remove;
+    // other ops do nothing.
     void Apply(HWND window, int op);
     // Cleared, then the first count handles (at most ten).
     void Assign(const HWND* windows, int count);

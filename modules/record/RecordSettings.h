@@ -20,7 +20,7 @@ public:
     std::atomic<bool> initialised{false};
     std::atomic<HWND> mainWindow{nullptr};
     std::atomic<HWND> captureWindow{nullptr};
-    std::atomic<int> captureMode{0};
+    std::atomic<int> captureMode{0}; // tav_record::kDesktop, kBoard or kSlideShow
     std::atomic<HWND> extraWindow{nullptr};
     std::atomic<bool> extraOverlayOn{false};
     OverlayWindowList cameraWindows;

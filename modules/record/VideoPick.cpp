@@ -13,6 +13,7 @@ extern "C" {
 #include "RecordGeometry.h"
 #include "RecordLog.h"
 #include "RecordSettings.h"
+#include "RecordTargets.h"
 #include "x11/NativeWindow.h"
 #include "x11/ScreenDamage.h"
 #include "x11/ScreenGrab.h"
@@ -399,12 +400,12 @@ const std::uint8_t* VideoPick::Grab(ScreenGrab& g, const RECT& r, std::vector<st
     auto add = [&](const OverlayWindowList::Entries& e) { overlays.insert(overlays.end(), e.begin(), e.end()); };
     const int mode = st.captureMode.load();
     const bool extraOn = st.extraOverlayOn.load();
-    if (mode == 1) {
+    if (mode == tav_record::kBoard) {
         add(st.playerWindows.Snapshot());
         if (extraOn)
             overlays.push_back(extra);
         add(st.cameraWindows.Snapshot());
-    } else if (mode == 2) {
+    } else if (mode == tav_record::kSlideShow) {
         if (extraOn)
             overlays.push_back(extra);
         add(st.presetWindows.Snapshot());

@@ -9,6 +9,7 @@
 #include "RecordLog.h"
 #include "RecordGeometry.h"
 #include "RecordSettings.h"
+#include "RecordTargets.h"
 #include "VideoRecord.h"
 #include "tavRecordApi.h"
 #include "x11/ScreenGrab.h"
@@ -82,21 +83,22 @@ void tavRecord_SetHwnd(HWND window, int type, int op)
 {
     if (!Open())
         return;
+    using namespace tav_record;
     switch (type) {
-    case 0:
-    case 1:
-    case 2:
+    case kDesktop:
+    case kBoard:
+    case kSlideShow:
         S().captureWindow.store(window);
         S().captureMode.store(type);
         break;
-    case 3:
+    case kExtra:
         S().extraWindow.store(window);
-        S().extraOverlayOn.store(op == 0);
+        S().extraOverlayOn.store(op == kExtraShown);
         break;
-    case 4:
+    case kCameras:
         S().cameraWindows.Apply(window, op);
         break;
-    case 5:
+    case kPlayers:
         S().playerWindows.Apply(window, op);
         break;
     default:
