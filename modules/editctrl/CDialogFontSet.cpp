@@ -39,17 +39,17 @@ int FaceEntry(QComboBox* faces, const QString& face)
 
 std::array<CDialogFontSet::ColourRow, 11>& CDialogFontSet::ColourTable()
 {
-    static std::array<ColourRow, 11> table = {{{0, 5066, 0xFFFFFF},
-                                               {1, 5056, 0x000000},
-                                               {2, 5057, 0x0000FF},
-                                               {4, 5058, 0x00FF00},
-                                               {8, 5060, 0xFF0000},
-                                               {16, 5059, 0x33405C},
-                                               {32, 5061, 0x808080},
-                                               {64, 5062, 0x00FFFF},
-                                               {128, 5063, 0xFF00FF},
-                                               {256, 5064, 0xFFFF00},
-                                               {512, 5065, 0x0081FF}}};
+    static std::array<ColourRow, 11> table = {{{0, kPalette, 0xFFFFFF},
+                                               {1, kSwatchBlack, 0x000000},
+                                               {2, kSwatchRed, 0x0000FF},
+                                               {4, kSwatchGreen, 0x00FF00},
+                                               {8, kSwatchBlue, 0xFF0000},
+                                               {16, kSwatchBrown, 0x33405C},
+                                               {32, kSwatchGray, 0x808080},
+                                               {64, kSwatchYellow, 0x00FFFF},
+                                               {128, kSwatchCyan, 0xFF00FF},
+                                               {256, kSwatchPurple, 0xFFFF00},
+                                               {512, kSwatchOrange, 0x0081FF}}};
     return table;
 }
 
@@ -108,12 +108,12 @@ void CDialogFontSet::CreateControls()
 {
     Edit_Dlg::CreateControls();
     faces_ = new QComboBox(this);
-    faces_->setObjectName(QStringLiteral("c5051"));
+    faces_->setObjectName(QStringLiteral("c%1").arg(kFaceList));
     faces_->setGeometry(15, 30, 140, 20);
     faces_->addItems(LocalFontNames());
     faces_->setCurrentIndex(faces_->count() > 0 ? 0 : -1);
     sizes_ = new QComboBox(this);
-    sizes_->setObjectName(QStringLiteral("c5067"));
+    sizes_->setObjectName(QStringLiteral("c%1").arg(kSizeList));
     sizes_->setGeometry(160, 30, 45, 20);
     for (int s = 4; s <= 80; s += 4)
         sizes_->addItem(QString::number(s));
@@ -121,8 +121,8 @@ void CDialogFontSet::CreateControls()
 
     const char* images[] = {"Bold.bmp", "Italics.bmp", "Underline.bmp", "Midline.bmp"};
     for (int i = 0; i < 4; ++i) {
-        style_[i] = new ImgButton(this, 5052 + i);
-        style_[i]->setObjectName(QStringLiteral("c%1").arg(5052 + i));
+        style_[i] = new ImgButton(this, kBold + i);
+        style_[i]->setObjectName(QStringLiteral("c%1").arg(kBold + i));
         style_[i]->SetImages(EditSkinPath(images[i]), {}, {});
         connect(style_[i], &QAbstractButton::clicked, this, [this, i] { OnStyle(i); });
     }
@@ -140,17 +140,17 @@ void CDialogFontSet::CreateControls()
         connect(swatches_[i], &QAbstractButton::clicked, this, [this, id] { OnSwatch(id); });
     }
     palette_ = new PaletteButton(this);
-    palette_->setObjectName(QStringLiteral("c5066"));
+    palette_->setObjectName(QStringLiteral("c%1").arg(kPalette));
     palette_->SetImage(EditSkinPath("Color.bmp"));
     palette_->setGeometry(15, 180, 190, 40);
     connect(palette_, &QAbstractButton::clicked, this, [this] { OnPalette(); });
     save_ = new QPushButton(QStringLiteral("保存"), this);
-    save_->setObjectName(QStringLiteral("c5069"));
+    save_->setObjectName(QStringLiteral("c%1").arg(kSave));
     save_->setGeometry(15, 230, 70, 20);
     save_->setAutoDefault(false);
     connect(save_, &QPushButton::clicked, this, [this] { OnSave(); });
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
-    cancel_->setObjectName(QStringLiteral("c5068"));
+    cancel_->setObjectName(QStringLiteral("c%1").arg(kCancel));
     cancel_->setGeometry(135, 230, 70, 20);
     cancel_->setAutoDefault(false);
     connect(cancel_, &QPushButton::clicked, this, [this] { done(2); });

@@ -37,7 +37,8 @@ public:
     QComboBox* FaceList() const { return faces_; }
     QComboBox* SizeList() const { return sizes_; }
     ImgButton* StyleButton(int i) const { return style_[i]; }
-    // The swatches in member order (ids 5056, 5057, 5058, 5060, 5059, ...).
+    // The swatches in member order (kSwatchBlack, kSwatchRed, kSwatchGreen,
+    // kSwatchBlue, kSwatchBrown, ...).
     ColorButton* Swatch(int i) const { return swatches_[i]; }
     PaletteButton* Palette() const { return palette_; }
     QPushButton* SaveButton() const { return save_; }
@@ -57,6 +58,29 @@ public:
     static int ChoiceOf(COLORREF colour);
 
     static constexpr int kTemplateId = 5025;
+
+    // The controls of the dialog template, by id.
+    enum Control : int {
+        kFaceList = 5051,
+        kBold = 5052,
+        kItalic = 5053,
+        kUnderline = 5054,
+        kStrikeOut = 5055,
+        kSwatchBlack = 5056,
+        kSwatchRed = 5057,
+        kSwatchGreen = 5058,
+        kSwatchBrown = 5059,
+        kSwatchBlue = 5060,
+        kSwatchGray = 5061,
+        kSwatchYellow = 5062,
+        kSwatchCyan = 5063,
+        kSwatchPurple = 5064,
+        kSwatchOrange = 5065,
+        kPalette = 5066,
+        kSizeList = 5067,
+        kCancel = 5068,
+        kSave = 5069,
+    };
 
 private:
     void ShowStyles();

@@ -74,19 +74,19 @@ QRect VideoCover::FromUnits(int x, int y, int w, int h)
 QPushButton* VideoCover::Button(int id) const
 {
     switch (id) {
-    case 5070:
+    case kGenerate:
         return generate_;
-    case 5073:
+    case kHead:
         return head_;
-    case 5074:
+    case kTail:
         return tail_;
-    case 5075:
+    case kSwap:
         return swap_;
-    case 5081:
+    case kAdd:
         return add_;
-    case 5082:
+    case kRemove:
         return remove_;
-    case 5083:
+    case kClear:
         return clear_;
     default:
         return nullptr;

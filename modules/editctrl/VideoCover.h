@@ -67,6 +67,20 @@ public:
     int Processing() const { return processing_; }
 
     static constexpr int kTemplateId = 5003;
+
+    // The controls of the dialog template, by id.
+    enum Control : int {
+        kGenerate = 5070,
+        kHead = 5073,
+        kTail = 5074,
+        kSwap = 5075,
+        kHeadSeconds = 5076,
+        kTailSeconds = 5077,
+        kList = 5080,
+        kAdd = 5081,
+        kRemove = 5082,
+        kClear = 5083,
+    };
     static constexpr int kMaxVideos = 6;
 
 private:

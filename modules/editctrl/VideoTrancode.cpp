@@ -21,10 +21,15 @@ namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kLimit = QStringLiteral("添加数量已经到达上限");
 
+using C = VideoTrancode;
 // Controls that the conversion locks and unlocks.
-constexpr int kLocked[] = {5034, 5035, 5036, 5038, 5037, 5039, 5040, 5026, 5043, 5044, 5045, 5046, 5041, 5042, 5023};
+constexpr int kLocked[] = {C::kAdd,         C::kRemove,     C::kClear,       C::kPreview,    C::kTranscode,
+                           C::kStandardMp4, C::kCustom,     C::kFormatCombo, C::kSourceSize, C::kCustomSize,
+                           C::kWidthEdit,   C::kHeightEdit, C::kSourceRate,  C::kCustomRate, C::kRateCombo};
 // Shown only with custom settings.
-constexpr int kCustomOnly[] = {5048, 5026, 5049, 5043, 5044, 5045, 5047, 5046, 5050, 5041, 5042, 5023};
+constexpr int kCustomOnly[] = {C::kFormatLabel, C::kFormatCombo, C::kSizeLabel,  C::kSourceSize,
+                               C::kCustomSize,  C::kWidthEdit,   C::kTimesLabel, C::kHeightEdit,
+                               C::kRateLabel,   C::kSourceRate,  C::kCustomRate, C::kRateCombo};
 
 VideoInfo Probe(ModuleFacade& modules, const QString& path)
 {
@@ -78,7 +83,7 @@ void VideoTrancode::CreateControls()
         return w;
     };
     list_ = new QTableWidget(0, 4, this);
-    keep(5033, list_);
+    keep(kList, list_);
     list_->setGeometry(10, 30, 334, 160);
     list_->setHorizontalHeaderLabels(
         {QStringLiteral("序号"), QStringLiteral("视频源"), QStringLiteral("分辨率"), QStringLiteral("进度")});
@@ -103,17 +108,17 @@ void VideoTrancode::CreateControls()
         int y;
     };
     for (const ButtonSpec& b :
-         {ButtonSpec{5034, "添加", 30}, ButtonSpec{5035, "删除", 62}, ButtonSpec{5036, "清空", 94},
-          ButtonSpec{5038, "预览", 126}, ButtonSpec{5037, "转码", 158}}) {
+         {ButtonSpec{kAdd, "添加", 30}, ButtonSpec{kRemove, "删除", 62}, ButtonSpec{kClear, "清空", 94},
+          ButtonSpec{kPreview, "预览", 126}, ButtonSpec{kTranscode, "转码", 158}}) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         keep(b.id, button)->setGeometry(354, b.y, 66, 26);
         button->setAutoDefault(false);
     }
-    Button(5038)->setEnabled(false); // no function
-    connect(Button(5034), &QPushButton::clicked, this, [this] { OnAdd(); });
-    connect(Button(5035), &QPushButton::clicked, this, [this] { OnRemove(); });
-    connect(Button(5036), &QPushButton::clicked, this, [this] { OnClear(); });
-    connect(Button(5037), &QPushButton::clicked, this, [this] { OnTranscode(); });
+    Button(kPreview)->setEnabled(false); // no function
+    connect(Button(kAdd), &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(Button(kRemove), &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(Button(kClear), &QPushButton::clicked, this, [this] { OnClear(); });
+    connect(Button(kTranscode), &QPushButton::clicked, this, [this] { OnTranscode(); });
 
     auto radio = [&](int id, const char* text, QRect r, QButtonGroup*& group) {
         auto* b = new QRadioButton(QString::fromUtf8(text), this);
@@ -129,39 +134,39 @@ void VideoTrancode::CreateControls()
         auto* l = new QLabel(QString::fromUtf8(text), this);
         keep(id, l)->setGeometry(r);
     };
-    radio(5039, "标准MP4格式转码", QRect(12, 198, 150, 22), modeGroup_);
-    radio(5040, "自定义", QRect(170, 198, 90, 22), modeGroup_);
-    connect(Radio(5039), &QRadioButton::clicked, this, [this] { SetCustom(false); });
-    connect(Radio(5040), &QRadioButton::clicked, this, [this] { SetCustom(true); });
+    radio(kStandardMp4, "标准MP4格式转码", QRect(12, 198, 150, 22), modeGroup_);
+    radio(kCustom, "自定义", QRect(170, 198, 90, 22), modeGroup_);
+    connect(Radio(kStandardMp4), &QRadioButton::clicked, this, [this] { SetCustom(false); });
+    connect(Radio(kCustom), &QRadioButton::clicked, this, [this] { SetCustom(true); });
 
-    label(5048, "格式", QRect(20, 226, 50, 22));
+    label(kFormatLabel, "格式", QRect(20, 226, 50, 22));
     formatCombo_ = new QComboBox(this);
-    keep(5026, formatCombo_)->setGeometry(74, 226, 80, 22);
+    keep(kFormatCombo, formatCombo_)->setGeometry(74, 226, 80, 22);
     formatCombo_->addItem(QStringLiteral("mp4"));
     formatCombo_->setCurrentIndex(0);
 
-    label(5049, "分辨率", QRect(20, 254, 50, 22));
-    radio(5043, "原视频分辨率", QRect(74, 254, 110, 22), sizeGroup_);
-    radio(5044, "自定义", QRect(186, 254, 70, 22), sizeGroup_);
+    label(kSizeLabel, "分辨率", QRect(20, 254, 50, 22));
+    radio(kSourceSize, "原视频分辨率", QRect(74, 254, 110, 22), sizeGroup_);
+    radio(kCustomSize, "自定义", QRect(186, 254, 70, 22), sizeGroup_);
     const QSize screenSize = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
     widthEdit_ = new QLineEdit(QString::number(screenSize.width()), this);
-    keep(5045, widthEdit_)->setGeometry(258, 254, 60, 22);
-    label(5047, "X", QRect(322, 254, 12, 22));
+    keep(kWidthEdit, widthEdit_)->setGeometry(258, 254, 60, 22);
+    label(kTimesLabel, "X", QRect(322, 254, 12, 22));
     heightEdit_ = new QLineEdit(QString::number(screenSize.height()), this);
-    keep(5046, heightEdit_)->setGeometry(336, 254, 60, 22);
+    keep(kHeightEdit, heightEdit_)->setGeometry(336, 254, 60, 22);
 
-    label(5050, "帧率", QRect(20, 282, 50, 22));
-    radio(5041, "原视频帧率", QRect(74, 282, 110, 22), rateGroup_);
-    radio(5042, "自定义", QRect(186, 282, 70, 22), rateGroup_);
+    label(kRateLabel, "帧率", QRect(20, 282, 50, 22));
+    radio(kSourceRate, "原视频帧率", QRect(74, 282, 110, 22), rateGroup_);
+    radio(kCustomRate, "自定义", QRect(186, 282, 70, 22), rateGroup_);
     rateCombo_ = new QComboBox(this);
-    keep(5023, rateCombo_)->setGeometry(258, 282, 70, 22);
+    keep(kRateCombo, rateCombo_)->setGeometry(258, 282, 70, 22);
     for (int r = 10; r <= 30; ++r)
         rateCombo_->addItem(QString::number(r));
     rateCombo_->setCurrentIndex(0);
-    connect(rateCombo_, &QComboBox::activated, this, [this] { Radio(5042)->setChecked(true); });
+    connect(rateCombo_, &QComboBox::activated, this, [this] { Radio(kCustomRate)->setChecked(true); });
 
     SetCustom(false);
-    Button(5037)->setEnabled(false);
+    Button(kTranscode)->setEnabled(false);
     if (presetPath_.isEmpty())
         return;
     OpenFile(presetPath_);
@@ -171,20 +176,20 @@ void VideoTrancode::CreateControls()
     if (presetWidth_ || presetHeight_) {
         widthEdit_->setText(QString::number(presetWidth_));
         heightEdit_->setText(QString::number(presetHeight_));
-        for (int id : {5043, 5044, 5045, 5046})
+        for (int id : {kSourceSize, kCustomSize, kWidthEdit, kHeightEdit})
             controls_[ids_.indexOf(id)]->setEnabled(false);
-        Radio(5044)->setChecked(true);
+        Radio(kCustomSize)->setChecked(true);
     }
     if (presetFps_ != 0) {
         const QString text = QString::number(presetFps_, 'f', 3);
         if (rateCombo_->findText(text) < 0)
             rateCombo_->addItem(text);
         rateCombo_->setCurrentIndex(rateCombo_->findText(text));
-        for (int id : {5041, 5042, 5023})
+        for (int id : {kSourceRate, kCustomRate, kRateCombo})
             controls_[ids_.indexOf(id)]->setEnabled(false);
-        Radio(5042)->setChecked(true);
+        Radio(kCustomRate)->setChecked(true);
     }
-    for (int id : {5039, 5040, 5034, 5035, 5036, 5038})
+    for (int id : {kStandardMp4, kCustom, kAdd, kRemove, kClear, kPreview})
         controls_[ids_.indexOf(id)]->setEnabled(false);
 }
 
@@ -198,11 +203,11 @@ void VideoTrancode::Centre()
 
 void VideoTrancode::SetCustom(bool on)
 {
-    Radio(on ? 5040 : 5039)->setChecked(true);
+    Radio(on ? kCustom : kStandardMp4)->setChecked(true);
     for (int id : kCustomOnly)
         controls_[ids_.indexOf(id)]->setVisible(on);
-    Radio(on ? 5043 : 5044)->setChecked(true);
-    Radio(on ? 5041 : 5042)->setChecked(true);
+    Radio(on ? kSourceSize : kCustomSize)->setChecked(true);
+    Radio(on ? kSourceRate : kCustomRate)->setChecked(true);
 }
 
 void VideoTrancode::EnableAll(bool on)
@@ -210,7 +215,7 @@ void VideoTrancode::EnableAll(bool on)
     for (QWidget* w : controls_)
         w->setEnabled(on);
     if (on)
-        Button(5038)->setEnabled(false);
+        Button(kPreview)->setEnabled(false);
 }
 
 QString VideoTrancode::OutputName(const QString& source)
@@ -234,7 +239,7 @@ void VideoTrancode::OnAdd()
 void VideoTrancode::OpenFile(QString path)
 {
     if (AddSource(path))
-        Button(5037)->setEnabled(true);
+        Button(kTranscode)->setEnabled(true);
 }
 
 bool VideoTrancode::AddSource(const QString& path)
@@ -293,14 +298,14 @@ void VideoTrancode::OnRemove()
     list_->removeRow(rows.first().row());
     list_->clearSelection();
     if (list_->rowCount() == 0)
-        Button(5037)->setEnabled(false);
+        Button(kTranscode)->setEnabled(false);
 }
 
 void VideoTrancode::OnClear()
 {
     list_->clearSelection();
     list_->setRowCount(0);
-    Button(5037)->setEnabled(false);
+    Button(kTranscode)->setEnabled(false);
 }
 
 void VideoTrancode::OnTranscode()
@@ -309,8 +314,8 @@ void VideoTrancode::OnTranscode()
         edit_prompt::Box(this, QStringLiteral("请添加视频源"), kTip);
         return;
     }
-    if (Radio(5040)->isChecked()) {
-        if (Radio(5044)->isChecked()) {
+    if (Radio(kCustom)->isChecked()) {
+        if (Radio(kCustomSize)->isChecked()) {
             bool okW = false;
             bool okH = false;
             const int w = widthEdit_->text().trimmed().toInt(&okW);
@@ -324,7 +329,7 @@ void VideoTrancode::OnTranscode()
         } else {
             target_.width = target_.height = 0;
         }
-        if (Radio(5042)->isChecked()) {
+        if (Radio(kCustomRate)->isChecked()) {
             bool ok = false;
             const double fps = rateCombo_->currentText().toDouble(&ok);
             target_.fps = ok && fps > 0 ? fps : 0;
@@ -388,13 +393,13 @@ void VideoTrancode::Finished()
     Edit_Dlg::Finished();
     if (mode_ == 0) {
         // Only what the tool still allows comes back.
-        for (int id : {5039, 5040, 5034, 5035, 5036, 5026})
+        for (int id : {kStandardMp4, kCustom, kAdd, kRemove, kClear, kFormatCombo})
             controls_[ids_.indexOf(id)]->setEnabled(false);
         if (presetWidth_ || presetHeight_)
-            for (int id : {5043, 5044, 5045, 5046})
+            for (int id : {kSourceSize, kCustomSize, kWidthEdit, kHeightEdit})
                 controls_[ids_.indexOf(id)]->setEnabled(false);
         if (presetFps_ != 0)
-            for (int id : {5041, 5042, 5023})
+            for (int id : {kSourceRate, kCustomRate, kRateCombo})
                 controls_[ids_.indexOf(id)]->setEnabled(false);
     }
     edit_prompt::Box(

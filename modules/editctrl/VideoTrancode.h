@@ -55,6 +55,30 @@ public:
     QComboBox* FormatCombo() const { return formatCombo_; }
 
     static constexpr int kTemplateId = 5018;
+
+    // The controls of the dialog template, by id; every one is above 5000.
+    enum Control : int {
+        kRateCombo = 5023,
+        kFormatCombo = 5026,
+        kList = 5033,
+        kAdd = 5034,
+        kRemove = 5035,
+        kClear = 5036,
+        kTranscode = 5037,
+        kPreview = 5038,
+        kStandardMp4 = 5039,
+        kCustom = 5040,
+        kSourceRate = 5041,
+        kCustomRate = 5042,
+        kSourceSize = 5043,
+        kCustomSize = 5044,
+        kWidthEdit = 5045,
+        kHeightEdit = 5046,
+        kTimesLabel = 5047,
+        kFormatLabel = 5048,
+        kSizeLabel = 5049,
+        kRateLabel = 5050,
+    };
     static constexpr int kMaxRows = 9;
 
 private:

@@ -83,7 +83,7 @@ void VideoWaterMark::CreateControls()
         controls_ << w;
     };
     list_ = new QTableWidget(0, 3, this);
-    keep(5032, list_, Dlu(7, 17, 192, 119));
+    keep(kList, list_, Dlu(7, 17, 192, 119));
     list_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("视频源"), QStringLiteral("进度")});
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     list_->setColumnWidth(0, 40);
@@ -104,24 +104,24 @@ void VideoWaterMark::CreateControls()
         QRect r;
     };
     for (const ButtonSpec& b :
-         {ButtonSpec{5004, "添加", Dlu(12, 139, 30, 14)}, ButtonSpec{5006, "删除", Dlu(49, 139, 30, 14)},
-          ButtonSpec{5008, "清空", Dlu(86, 139, 30, 14)}, ButtonSpec{5002, "预览", Dlu(123, 139, 30, 14)},
-          ButtonSpec{5010, "生成", Dlu(160, 139, 30, 14)}, ButtonSpec{5024, "字体", Dlu(339, 63, 27, 12)},
-          ButtonSpec{5031, "选择", Dlu(339, 124, 27, 12)}}) {
+         {ButtonSpec{kAdd, "添加", Dlu(12, 139, 30, 14)}, ButtonSpec{kRemove, "删除", Dlu(49, 139, 30, 14)},
+          ButtonSpec{kClear, "清空", Dlu(86, 139, 30, 14)}, ButtonSpec{kPreview, "预览", Dlu(123, 139, 30, 14)},
+          ButtonSpec{kGenerate, "生成", Dlu(160, 139, 30, 14)}, ButtonSpec{kFont, "字体", Dlu(339, 63, 27, 12)},
+          ButtonSpec{kChoosePicture, "选择", Dlu(339, 124, 27, 12)}}) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setAutoDefault(false);
         keep(b.id, button, b.r);
     }
-    connect(Button(5004), &QPushButton::clicked, this, [this] { OnAdd(); });
-    connect(Button(5006), &QPushButton::clicked, this, [this] { OnRemove(); });
-    connect(Button(5008), &QPushButton::clicked, this, [this] { OnClear(); });
-    connect(Button(5002), &QPushButton::clicked, this, [this] { OnPreview(); });
-    connect(Button(5010), &QPushButton::clicked, this, [this] { OnGenerate(); });
-    connect(Button(5024), &QPushButton::clicked, this, [this] { OnFont(); });
-    connect(Button(5031), &QPushButton::clicked, this, [this] { OnChoosePicture(); });
+    connect(Button(kAdd), &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(Button(kRemove), &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(Button(kClear), &QPushButton::clicked, this, [this] { OnClear(); });
+    connect(Button(kPreview), &QPushButton::clicked, this, [this] { OnPreview(); });
+    connect(Button(kGenerate), &QPushButton::clicked, this, [this] { OnGenerate(); });
+    connect(Button(kFont), &QPushButton::clicked, this, [this] { OnFont(); });
+    connect(Button(kChoosePicture), &QPushButton::clicked, this, [this] { OnChoosePicture(); });
 
     sizeLabel_ = new QLabel(this);
-    sizeLabel_->setObjectName(QStringLiteral("c5042"));
+    sizeLabel_->setObjectName(QStringLiteral("c%1").arg(kSizeLabel));
     sizeLabel_->setGeometry(Dlu(208, 16, 110, 8));
     for (const auto& [title, y] : {std::pair{"文字水印", 29}, std::pair{"图片水印", 90}}) {
         auto* g = new QGroupBox(QString::fromUtf8(title), this);
@@ -136,7 +136,8 @@ void VideoWaterMark::CreateControls()
                                 QStringLiteral("右下角"), QStringLiteral("自定义")};
     textPlace_ = new QComboBox(this);
     picturePlace_ = new QComboBox(this);
-    for (auto [combo, id, y] : {std::tuple{textPlace_, 5013, 45}, std::tuple{picturePlace_, 5027, 106}}) {
+    for (auto [combo, id, y] :
+         {std::tuple{textPlace_, kTextPlace, 45}, std::tuple{picturePlace_, kPicturePlace, 106}}) {
         combo->addItems(places);
         combo->setCurrentIndex(4);
         keep(id, combo, Dlu(227, y, 39, 12));
@@ -149,8 +150,9 @@ void VideoWaterMark::CreateControls()
     const struct {
         int id;
         QRect r;
-    } boxes[] = {{5015, Dlu(289, 45, 27, 12)},  {5017, Dlu(338, 45, 27, 12)},  {5021, Dlu(244, 63, 90, 12)},
-                 {5028, Dlu(289, 106, 27, 12)}, {5029, Dlu(338, 106, 27, 12)}, {5030, Dlu(244, 124, 90, 12)}};
+    } boxes[] = {{kTextX, Dlu(289, 45, 27, 12)},     {kTextY, Dlu(338, 45, 27, 12)},
+                 {kText, Dlu(244, 63, 90, 12)},      {kPictureX, Dlu(289, 106, 27, 12)},
+                 {kPictureY, Dlu(338, 106, 27, 12)}, {kPicturePath, Dlu(244, 124, 90, 12)}};
     for (const auto& b : boxes)
         keep(b.id, new QLineEdit(this), b.r);
 
@@ -158,28 +160,28 @@ void VideoWaterMark::CreateControls()
     IniWaterMark ini;
     filling_ = true;
     const QString x1 = ini.GetX1(), y1 = ini.GetY1(), x2 = ini.GetX2(), y2 = ini.GetY2();
-    Box(5015)->setText(x1.isEmpty() ? QStringLiteral("20") : x1);
-    Box(5017)->setText(y1.isEmpty() ? QStringLiteral("15") : y1);
-    Box(5021)->setText(ini.GetContent1());
-    Box(5028)->setText(x2.isEmpty() ? QStringLiteral("20") : x2);
-    Box(5029)->setText(y2.isEmpty() ? QStringLiteral("15") : y2);
-    Box(5030)->setText(ini.GetContent2());
+    Box(kTextX)->setText(x1.isEmpty() ? QStringLiteral("20") : x1);
+    Box(kTextY)->setText(y1.isEmpty() ? QStringLiteral("15") : y1);
+    Box(kText)->setText(ini.GetContent1());
+    Box(kPictureX)->setText(x2.isEmpty() ? QStringLiteral("20") : x2);
+    Box(kPictureY)->setText(y2.isEmpty() ? QStringLiteral("15") : y2);
+    Box(kPicturePath)->setText(ini.GetContent2());
     filling_ = false;
-    for (int id : {5015, 5017, 5028, 5029})
+    for (int id : {kTextX, kTextY, kPictureX, kPictureY})
         connect(Box(id), &QLineEdit::textChanged, this, [this, id] { StoreBox(id); });
-    connect(Box(5021), &QLineEdit::textChanged, this, [this] {
-        StoreBox(5021);
+    connect(Box(kText), &QLineEdit::textChanged, this, [this] {
+        StoreBox(kText);
         PlaceMark(true);
     });
-    connect(Box(5030), &QLineEdit::textChanged, this, [this] {
-        StoreBox(5030);
+    connect(Box(kPicturePath), &QLineEdit::textChanged, this, [this] {
+        StoreBox(kPicturePath);
         PlaceMark(false);
     });
     connect(textPlace_, &QComboBox::currentIndexChanged, this, [this] { PlaceMark(true); });
     connect(picturePlace_, &QComboBox::currentIndexChanged, this, [this] { PlaceMark(false); });
     ShowSize();
-    Button(5002)->setEnabled(false);
-    Button(5010)->setEnabled(false);
+    Button(kPreview)->setEnabled(false);
+    Button(kGenerate)->setEnabled(false);
 }
 
 void VideoWaterMark::StoreBox(int id)
@@ -189,22 +191,22 @@ void VideoWaterMark::StoreBox(int id)
     IniWaterMark ini;
     const QString v = Box(id)->text();
     switch (id) {
-    case 5015:
+    case kTextX:
         ini.SetX1(v);
         break;
-    case 5017:
+    case kTextY:
         ini.SetY1(v);
         break;
-    case 5021:
+    case kText:
         ini.SetContent1(v);
         break;
-    case 5028:
+    case kPictureX:
         ini.SetX2(v);
         break;
-    case 5029:
+    case kPictureY:
         ini.SetY2(v);
         break;
-    case 5030:
+    case kPicturePath:
         ini.SetContent2(v);
         break;
     default:
@@ -219,7 +221,7 @@ void VideoWaterMark::ShowSize()
 
 QSize VideoWaterMark::TextSize() const
 {
-    const QString text = Box(5021)->text();
+    const QString text = Box(kText)->text();
     return text.isEmpty() ? QSize() : TextPicture(text, font_, colour_).size();
 }
 
@@ -251,7 +253,7 @@ void VideoWaterMark::PlaceMark(bool text)
     if (text) {
         size = TextSize();
     } else {
-        const QString path = Box(5030)->text();
+        const QString path = Box(kPicturePath)->text();
         if (!path.isEmpty() && QFileInfo(path).isFile())
             size = QImageReader(path).size();
     }
@@ -261,8 +263,8 @@ void VideoWaterMark::PlaceMark(bool text)
     int y = 0;
     if (!CornerPosition((text ? textPlace_ : picturePlace_)->currentIndex(), videoWidth_, videoHeight_, w, h, &x, &y))
         return;
-    Box(text ? 5015 : 5028)->setText(QString::number(x));
-    Box(text ? 5017 : 5029)->setText(QString::number(y));
+    Box(text ? kTextX : kPictureX)->setText(QString::number(x));
+    Box(text ? kTextY : kPictureY)->setText(QString::number(y));
 }
 
 void VideoWaterMark::OnAdd()
@@ -308,8 +310,8 @@ void VideoWaterMark::OpenFile(QString path)
     list_->item(n, 1)->setToolTip(path);
     list_->item(n, 0)->setData(Qt::UserRole, (static_cast<int>(info.width) << 16) + static_cast<int>(info.height));
     SelectRow(n);
-    Button(5002)->setEnabled(true);
-    Button(5010)->setEnabled(true);
+    Button(kPreview)->setEnabled(true);
+    Button(kGenerate)->setEnabled(true);
 }
 
 void VideoWaterMark::SelectRow(int row)
@@ -338,8 +340,8 @@ void VideoWaterMark::OnRemove()
     for (int i = 0; i < list_->rowCount(); ++i)
         list_->item(i, 0)->setText(QString::number(i + 1));
     if (list_->rowCount() == 0) {
-        Button(5002)->setEnabled(false);
-        Button(5010)->setEnabled(false);
+        Button(kPreview)->setEnabled(false);
+        Button(kGenerate)->setEnabled(false);
     }
 }
 
@@ -347,8 +349,8 @@ void VideoWaterMark::OnClear()
 {
     selectedRow_ = -1;
     list_->setRowCount(0);
-    Button(5002)->setEnabled(false);
-    Button(5010)->setEnabled(false);
+    Button(kPreview)->setEnabled(false);
+    Button(kGenerate)->setEnabled(false);
 }
 
 bool VideoWaterMark::IsCoordinate(const QString& text)
@@ -359,8 +361,8 @@ bool VideoWaterMark::IsCoordinate(const QString& text)
 
 QString VideoWaterMark::Validate() const
 {
-    const QString text = Box(5021)->text();
-    const QString picture = Box(5030)->text();
+    const QString text = Box(kText)->text();
+    const QString picture = Box(kPicturePath)->text();
     if (list_->rowCount() == 0)
         return QStringLiteral("请添加视频源");
     if (text.isEmpty() && picture.isEmpty())
@@ -368,15 +370,15 @@ QString VideoWaterMark::Validate() const
     if (!picture.isEmpty() && !QFileInfo(picture).isFile())
         return QStringLiteral("图像文件路径错误，请检查后重新设置！");
     if (!text.isEmpty()) {
-        if (Box(5015)->text().isEmpty() || Box(5017)->text().isEmpty())
+        if (Box(kTextX)->text().isEmpty() || Box(kTextY)->text().isEmpty())
             return QStringLiteral("请设置文字水印坐标");
-        if (!IsCoordinate(Box(5015)->text()) || !IsCoordinate(Box(5017)->text()))
+        if (!IsCoordinate(Box(kTextX)->text()) || !IsCoordinate(Box(kTextY)->text()))
             return QStringLiteral("文字水印坐标值不合法");
     }
     if (!picture.isEmpty()) {
-        if (Box(5028)->text().isEmpty() || Box(5029)->text().isEmpty())
+        if (Box(kPictureX)->text().isEmpty() || Box(kPictureY)->text().isEmpty())
             return QStringLiteral("请设置图片水印坐标");
-        if (!IsCoordinate(Box(5028)->text()) || !IsCoordinate(Box(5029)->text()))
+        if (!IsCoordinate(Box(kPictureX)->text()) || !IsCoordinate(Box(kPictureY)->text()))
             return QStringLiteral("图片水印坐标值不合法");
     }
     // A picture the tool cannot read would fail every row.
@@ -388,8 +390,8 @@ QString VideoWaterMark::Validate() const
 bool VideoWaterMark::BuildMarks(std::vector<WaterMarkItem>& marks)
 {
     marks.clear();
-    const QString text = Box(5021)->text();
-    const QString picture = Box(5030)->text();
+    const QString text = Box(kText)->text();
+    const QString picture = Box(kPicturePath)->text();
     if (!text.isEmpty()) {
         if (!FindFontFace(&font_)) {
             edit_prompt::Box(this, QStringLiteral("字体检查出错，请更换字体"), QString());
@@ -399,15 +401,15 @@ bool VideoWaterMark::BuildMarks(std::vector<WaterMarkItem>& marks)
         m.text = Ansi(text);
         m.font = font_;
         m.colour = colour_;
-        m.x = Box(5015)->text().toInt();
-        m.y = Box(5017)->text().toInt();
+        m.x = Box(kTextX)->text().toInt();
+        m.y = Box(kTextY)->text().toInt();
         marks.push_back(m);
     }
     if (!picture.isEmpty()) {
         WaterMarkItem m;
         m.image = Ansi(picture);
-        m.x = Box(5028)->text().toInt();
-        m.y = Box(5029)->text().toInt();
+        m.x = Box(kPictureX)->text().toInt();
+        m.y = Box(kPictureY)->text().toInt();
         marks.push_back(m);
     }
     return true;
@@ -431,8 +433,8 @@ void VideoWaterMark::EnableAll(bool on)
         if (w != list_)
             w->setEnabled(on);
     if (on && list_->rowCount() == 0) {
-        Button(5002)->setEnabled(false);
-        Button(5010)->setEnabled(false);
+        Button(kPreview)->setEnabled(false);
+        Button(kGenerate)->setEnabled(false);
     }
 }
 
@@ -441,8 +443,8 @@ void VideoWaterMark::Start()
     if (currentRow_ < 0 || currentRow_ >= list_->rowCount())
         return;
     const QString source = list_->item(currentRow_, 1)->text();
-    const QString text = Box(5021)->text();
-    const QString picture = Box(5030)->text();
+    const QString text = Box(kText)->text();
+    const QString picture = Box(kPicturePath)->text();
     std::vector<WaterMarkItem> marks;
     bool keptText = false;
     bool keptPicture = false;
@@ -518,7 +520,7 @@ void VideoWaterMark::OnChoosePicture()
                                                  QStringLiteral("*.bmp *.jpg *.png"));
     if (path.isEmpty())
         return;
-    Box(5030)->setText(path);
+    Box(kPicturePath)->setText(path);
     PlaceMark(false);
 }
 
@@ -556,11 +558,11 @@ void VideoWaterMark::KeepMarks(std::vector<WaterMarkItem> marks)
         // A kept place is the teacher's own, no longer a corner.
         (m.text.empty() ? picturePlace_ : textPlace_)->setCurrentIndex(4);
         if (!m.text.empty()) {
-            Box(5015)->setText(QString::number(m.x));
-            Box(5017)->setText(QString::number(m.y));
+            Box(kTextX)->setText(QString::number(m.x));
+            Box(kTextY)->setText(QString::number(m.y));
         } else {
-            Box(5028)->setText(QString::number(m.x));
-            Box(5029)->setText(QString::number(m.y));
+            Box(kPictureX)->setText(QString::number(m.x));
+            Box(kPictureY)->setText(QString::number(m.y));
         }
         kept_.push_back(m);
     }

@@ -66,6 +66,27 @@ public:
     QSize TextSize() const;
 
     static constexpr int kTemplateId = 5011;
+
+    // The controls of the dialog template, by id.
+    enum Control : int {
+        kPreview = 5002,
+        kAdd = 5004,
+        kRemove = 5006,
+        kClear = 5008,
+        kGenerate = 5010,
+        kTextPlace = 5013,
+        kTextX = 5015,
+        kTextY = 5017,
+        kText = 5021,
+        kFont = 5024,
+        kPicturePlace = 5027,
+        kPictureX = 5028,
+        kPictureY = 5029,
+        kPicturePath = 5030,
+        kChoosePicture = 5031,
+        kList = 5032,
+        kSizeLabel = 5042,
+    };
     static constexpr int kMaxRows = 9;
 
 private:

@@ -448,8 +448,8 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
     // The kept positions went to the boxes, which no longer name a corner.
     EXPECT_EQ(dlg.TextPlace()->currentText(), QStringLiteral("自定义"));
     EXPECT_EQ(dlg.PicturePlace()->currentText(), QStringLiteral("自定义"));
-    EXPECT_EQ(dlg.Box(5015)->text(), QString::number(t.x));
-    EXPECT_EQ(dlg.Box(5029)->text(), QString::number(p.y));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kTextX)->text(), QString::number(t.x));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kPictureY)->text(), QString::number(p.y));
 
     ASSERT_FALSE(previewSeen.isNull());
     previewSeen.save(dir + "preview_seen.png");

@@ -353,7 +353,7 @@ TEST_F(CoverDlgTest, TemplateInPixels)
     EXPECT_EQ(dlg.size(), QSize(817, 330));
     EXPECT_EQ(VideoCover::FromUnits(4, 15, 219, 127), QRect(7, 28, 383, 238));
     EXPECT_EQ(dlg.List()->geometry(), VideoCover::FromUnits(4, 15, 219, 127));
-    EXPECT_EQ(dlg.Button(5081)->geometry(), VideoCover::FromUnits(42, 152, 39, 16));
+    EXPECT_EQ(dlg.Button(VideoCover::kAdd)->geometry(), VideoCover::FromUnits(42, 152, 39, 16));
     EXPECT_EQ(dlg.HeadPlace(), VideoCover::FromUnits(231, 90, 89, 58));
     EXPECT_EQ(dlg.font().pointSize(), 9);
     EXPECT_FALSE(dlg.MaxButton()->isVisible());
@@ -361,9 +361,9 @@ TEST_F(CoverDlgTest, TemplateInPixels)
     EXPECT_EQ(dlg.TailSeconds()->text(), QStringLiteral("5"));
     EXPECT_TRUE(dlg.OwnRadio()->isChecked());
     EXPECT_FALSE(dlg.PptRadio()->isChecked());
-    for (int id : {5070, 5082, 5083})
+    for (int id : {VideoCover::kGenerate, VideoCover::kRemove, VideoCover::kClear})
         EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
-    for (int id : {5081, 5073, 5074, 5075})
+    for (int id : {VideoCover::kAdd, VideoCover::kHead, VideoCover::kTail, VideoCover::kSwap})
         EXPECT_TRUE(dlg.Button(id)->isEnabled()) << id;
     const QImage shot = dlg.grab().toImage();
     EXPECT_EQ(shot.pixelColor(dlg.HeadPlace().center()), QColor(0xFA, 0xFA, 0xFA));
@@ -380,24 +380,24 @@ TEST_F(CoverDlgTest, RowsUpToSixDistinctVideos)
     EXPECT_EQ(prompts.Count(QStringLiteral("此文件已添加")), 1);
     for (int i = 1; i < 6; ++i) {
         prompts.files << videos[i];
-        dlg.Button(5081)->click();
+        dlg.Button(VideoCover::kAdd)->click();
     }
     EXPECT_EQ(Column(1), videos.mid(0, 6));
     const int asks = prompts.fileAsks;
-    dlg.Button(5081)->click();
+    dlg.Button(VideoCover::kAdd)->click();
     Drop(&dlg, {videos[6]});
     EXPECT_EQ(prompts.fileAsks, asks);
     EXPECT_EQ(prompts.Count(QStringLiteral("添加数量已经到达上限")), 2);
     EXPECT_EQ(dlg.List()->rowCount(), 6);
 
     dlg.List()->selectRow(1);
-    dlg.Button(5082)->click();
+    dlg.Button(VideoCover::kRemove)->click();
     EXPECT_EQ(Column(0), (QStringList{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(Column(1), (QStringList{videos[0], videos[2], videos[3], videos[4], videos[5]}));
     EXPECT_EQ(dlg.List()->currentRow(), 1);
-    dlg.Button(5083)->click();
+    dlg.Button(VideoCover::kClear)->click();
     EXPECT_EQ(dlg.List()->rowCount(), 0);
-    for (int id : {5070, 5082, 5083})
+    for (int id : {VideoCover::kGenerate, VideoCover::kRemove, VideoCover::kClear})
         EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
 }
 
@@ -410,15 +410,15 @@ TEST_F(CoverDlgTest, PicturesThatLoadSwapAndDurations)
     f.write("not a picture");
     f.close();
     prompts.files << red << text << QString();
-    dlg.Button(5073)->click();
-    dlg.Button(5073)->click();
-    dlg.Button(5073)->click(); // cancelled
+    dlg.Button(VideoCover::kHead)->click();
+    dlg.Button(VideoCover::kHead)->click();
+    dlg.Button(VideoCover::kHead)->click(); // cancelled
     EXPECT_EQ(dlg.HeadPath(), red);
     EXPECT_EQ(prompts.Count(QStringLiteral("提示|")), 1);
     EXPECT_TRUE(dlg.TailImage().isNull());
     EXPECT_TRUE(Near(dlg.grab().toImage().pixelColor(dlg.HeadPlace().center()), Qt::red));
     // One picture swapped: the other side is empty, and shows so.
-    dlg.Button(5075)->click();
+    dlg.Button(VideoCover::kSwap)->click();
     EXPECT_TRUE(dlg.HeadPath().isEmpty());
     EXPECT_TRUE(dlg.HeadImage().isNull());
     EXPECT_EQ(dlg.TailPath(), red);
@@ -441,18 +441,19 @@ TEST_F(CoverDlgTest, BatchInListOrderWithAFailingRow)
         dlg.OpenFile(v);
     ASSERT_EQ(dlg.List()->rowCount(), 3);
     // No picture: nothing starts.
-    dlg.Button(5070)->click();
+    dlg.Button(VideoCover::kGenerate)->click();
     EXPECT_EQ(prompts.Count(QStringLiteral("请设置头尾封面!")), 1);
     EXPECT_FALSE(dlg.IsBusy());
-    EXPECT_TRUE(dlg.Button(5070)->isEnabled());
+    EXPECT_TRUE(dlg.Button(VideoCover::kGenerate)->isEnabled());
 
     ASSERT_TRUE(dlg.SetHeadPicture(Picture("head.jpg", Qt::blue, "JPEG")));
     dlg.HeadSeconds()->setText(QStringLiteral("1"));
     dlg.TailSeconds()->setText(QStringLiteral("x"));
     QFile::remove(b);
-    dlg.Button(5070)->click();
+    dlg.Button(VideoCover::kGenerate)->click();
     EXPECT_TRUE(dlg.IsBusy());
-    for (int id : {5070, 5073, 5074, 5075, 5081, 5082, 5083})
+    for (int id : {VideoCover::kGenerate, VideoCover::kHead, VideoCover::kTail, VideoCover::kSwap, VideoCover::kAdd,
+                   VideoCover::kRemove, VideoCover::kClear})
         EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
     EXPECT_FALSE(dlg.HeadSeconds()->isEnabled());
     QStringList seen;
@@ -470,7 +471,8 @@ TEST_F(CoverDlgTest, BatchInListOrderWithAFailingRow)
     EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|编辑已完成\n%1\n%2")
                                         .arg(Edit_Dlg::MakeOutputName(a, QStringLiteral("_封面")),
                                              Edit_Dlg::MakeOutputName(c, QStringLiteral("_封面"))));
-    for (int id : {5070, 5073, 5074, 5075, 5081, 5082, 5083})
+    for (int id : {VideoCover::kGenerate, VideoCover::kHead, VideoCover::kTail, VideoCover::kSwap, VideoCover::kAdd,
+                   VideoCover::kRemove, VideoCover::kClear})
         EXPECT_TRUE(dlg.Button(id)->isEnabled()) << id;
     for (const QString& v : {a, c}) {
         const QString out = Edit_Dlg::MakeOutputName(v, QStringLiteral("_封面"));
@@ -506,7 +508,7 @@ TEST_F(CoverDlgTest, SlidesFromAPresentationThroughAStubConverter)
     SlideExport::SetTools(dir + "/missing", QString());
     import(deck, two);
     EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|没有安装office"));
-    EXPECT_FALSE(dlg.Button(5073)->isEnabled());
+    EXPECT_FALSE(dlg.Button(VideoCover::kHead)->isEnabled());
     SlideExport::SetTools(stub, QString());
     import(dir + "/gone.pptx", two);
     EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|PPT不存在"));
@@ -535,7 +537,7 @@ TEST_F(CoverDlgTest, SlidesFromAPresentationThroughAStubConverter)
     dlg.PptRadio()->click();
     EXPECT_TRUE(Near(Middle(dlg.HeadPath()), Qt::green));
     dlg.OwnRadio()->click();
-    EXPECT_TRUE(dlg.Button(5073)->isEnabled());
+    EXPECT_TRUE(dlg.Button(VideoCover::kHead)->isEnabled());
     SlideExport::SetTools(QString(), QString());
     qunsetenv("STUB_PDF");
 }

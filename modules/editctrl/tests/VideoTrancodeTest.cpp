@@ -73,12 +73,12 @@ TEST_F(VideoTrancodeTest, AddsCheckedSourcesAndRemovesWithoutRenumbering)
     VideoTrancode dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("转码"));
-    EXPECT_FALSE(dlg.Button(5037)->isEnabled());
-    EXPECT_FALSE(dlg.Button(5038)->isEnabled());
-    EXPECT_TRUE(dlg.Radio(5039)->isChecked());
+    EXPECT_FALSE(dlg.Button(VideoTrancode::kTranscode)->isEnabled());
+    EXPECT_FALSE(dlg.Button(VideoTrancode::kPreview)->isEnabled());
+    EXPECT_TRUE(dlg.Radio(VideoTrancode::kStandardMp4)->isChecked());
     EXPECT_FALSE(dlg.WidthEdit()->isVisible());
     dlg.OpenFile(Clips().mp4);
-    EXPECT_TRUE(dlg.Button(5037)->isEnabled());
+    EXPECT_TRUE(dlg.Button(VideoTrancode::kTranscode)->isEnabled());
     dlg.OpenFile(Clips().mp4);
     EXPECT_EQ(prompts.Count(QStringLiteral("此文件已添加")), 1);
     dlg.OpenFile(Clips().dir + "/notes.txt");
@@ -87,10 +87,10 @@ TEST_F(VideoTrancodeTest, AddsCheckedSourcesAndRemovesWithoutRenumbering)
     dlg.OpenFile(Clips().other);
     EXPECT_EQ(Column(dlg, 2), (QStringList{"160X120", "160X120", "176X144"}));
     // Nothing selected, then the second row.
-    dlg.Button(5035)->click();
+    dlg.Button(VideoTrancode::kRemove)->click();
     EXPECT_EQ(prompts.Count(QStringLiteral("请选中需要删除的视频")), 1);
     dlg.List()->selectRow(1);
-    dlg.Button(5035)->click();
+    dlg.Button(VideoTrancode::kRemove)->click();
     EXPECT_EQ(Column(dlg, 0), (QStringList{"1", "3"}));
     // Up to nine rows.
     for (int i = 0; i < 7; ++i) {
@@ -100,12 +100,12 @@ TEST_F(VideoTrancodeTest, AddsCheckedSourcesAndRemovesWithoutRenumbering)
     }
     EXPECT_EQ(dlg.List()->rowCount(), 9);
     const int asks = prompts.fileAsks;
-    dlg.Button(5034)->click();
+    dlg.Button(VideoTrancode::kAdd)->click();
     EXPECT_EQ(prompts.fileAsks, asks);
     EXPECT_EQ(prompts.Count(QStringLiteral("添加数量已经到达上限")), 1);
-    dlg.Button(5036)->click();
+    dlg.Button(VideoTrancode::kClear)->click();
     EXPECT_EQ(dlg.List()->rowCount(), 0);
-    EXPECT_FALSE(dlg.Button(5037)->isEnabled());
+    EXPECT_FALSE(dlg.Button(VideoTrancode::kTranscode)->isEnabled());
     dlg.Close();
 }
 
@@ -113,22 +113,22 @@ TEST_F(VideoTrancodeTest, CustomSettingsAreCheckedBeforeAnythingStarts)
 {
     VideoTrancode dlg;
     dlg.show();
-    dlg.Button(5037)->setEnabled(true);
-    dlg.Button(5037)->click();
+    dlg.Button(VideoTrancode::kTranscode)->setEnabled(true);
+    dlg.Button(VideoTrancode::kTranscode)->click();
     EXPECT_EQ(prompts.Count(QStringLiteral("请添加视频源")), 1);
     dlg.OpenFile(Clips().mp4);
-    dlg.Radio(5040)->click();
+    dlg.Radio(VideoTrancode::kCustom)->click();
     EXPECT_TRUE(dlg.WidthEdit()->isVisible());
-    EXPECT_TRUE(dlg.Radio(5043)->isChecked());
-    EXPECT_TRUE(dlg.Radio(5041)->isChecked());
+    EXPECT_TRUE(dlg.Radio(VideoTrancode::kSourceSize)->isChecked());
+    EXPECT_TRUE(dlg.Radio(VideoTrancode::kSourceRate)->isChecked());
     // Choosing a rate chooses the custom rate.
     emit dlg.RateCombo()->activated(3);
-    EXPECT_TRUE(dlg.Radio(5042)->isChecked());
-    dlg.Radio(5044)->click();
+    EXPECT_TRUE(dlg.Radio(VideoTrancode::kCustomRate)->isChecked());
+    dlg.Radio(VideoTrancode::kCustomSize)->click();
     for (const auto& [w, h] : {std::pair{"100", "720"}, {"640", "3841"}, {"abc", "480"}}) {
         dlg.WidthEdit()->setText(QString::fromLatin1(w));
         dlg.HeightEdit()->setText(QString::fromLatin1(h));
-        dlg.Button(5037)->click();
+        dlg.Button(VideoTrancode::kTranscode)->click();
         EXPECT_FALSE(dlg.IsBusy());
     }
     EXPECT_EQ(prompts.Count(QStringLiteral("分辨率坐标值超出范围[120,3840]")), 3);
@@ -149,20 +149,20 @@ TEST_F(VideoTrancodeTest, ConvertsEveryRowAndMarksFailures)
     dlg.OpenFile(gone);
     dlg.OpenFile(Clips().other);
     fs::remove(gone.toStdString());
-    dlg.Radio(5040)->click();
-    dlg.Radio(5044)->click();
+    dlg.Radio(VideoTrancode::kCustom)->click();
+    dlg.Radio(VideoTrancode::kCustomSize)->click();
     dlg.WidthEdit()->setText(QStringLiteral("320"));
     dlg.HeightEdit()->setText(QStringLiteral("240"));
     dlg.RateCombo()->setCurrentText(QStringLiteral("12"));
     emit dlg.RateCombo()->activated(2);
-    dlg.Button(5037)->click();
+    dlg.Button(VideoTrancode::kTranscode)->click();
     EXPECT_TRUE(dlg.IsBusy());
-    EXPECT_FALSE(dlg.Button(5034)->isEnabled());
+    EXPECT_FALSE(dlg.Button(VideoTrancode::kAdd)->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dlg.IsBusy(); }, 180000));
     EXPECT_EQ(Column(dlg, 3), (QStringList{"已完成", "失败", "已完成"}));
     const QString written = Clips().dir + "/b_转码 (2).mp4\n" + Clips().dir + "/c_转码.mp4";
     EXPECT_EQ(prompts.boxes.last(), QStringLiteral("提示|编辑已完成，有视频转码失败\n") + written);
-    EXPECT_TRUE(dlg.Button(5034)->isEnabled());
+    EXPECT_TRUE(dlg.Button(VideoTrancode::kAdd)->isEnabled());
     EXPECT_EQ(edittest::ReadFile(earlier), "an earlier output");
     const std::string out = (Clips().dir + "/b_转码 (2).mp4").toStdString();
     EXPECT_EQ(edittest::Probe(out, "v:0", "codec_name,width,height,r_frame_rate"),
@@ -193,8 +193,8 @@ TEST_F(VideoTrancodeTest, MergeOfferConvertsToTheFirstVideosFormat)
         locked = t->List()->rowCount() == 1 && t->WidthEdit()->text() == QStringLiteral("160") &&
                  t->HeightEdit()->text() == QStringLiteral("120") && !t->WidthEdit()->isEnabled() &&
                  t->RateCombo()->currentText() == QStringLiteral("10.000") && !t->RateCombo()->isEnabled() &&
-                 !t->Button(5034)->isEnabled() && t->Button(5037)->isEnabled();
-        t->Button(5037)->click();
+                 !t->Button(VideoTrancode::kAdd)->isEnabled() && t->Button(VideoTrancode::kTranscode)->isEnabled();
+        t->Button(VideoTrancode::kTranscode)->click();
     });
     prompts.files << Clips().other;
     merge.AddButton()->click();

@@ -154,7 +154,7 @@ TEST_F(WaterMarkTest, FontDialogMapsTheCallersFontAndWritesOnSaveOnly)
         EXPECT_EQ(dlg.SizeList()->currentIndex(), c.sizeIndex) << c.height;
         EXPECT_EQ(dlg.StyleButton(0)->highlighted, c.bold);
         EXPECT_EQ(dlg.FaceList()->currentText(), QStringLiteral("文泉驿微米黑"));
-        // Blue is the fourth swatch (id 5060).
+        // Blue is the fourth swatch (CDialogFontSet::kSwatchBlue).
         EXPECT_EQ(dlg.ColourChoice(), 8);
         EXPECT_TRUE(dlg.Swatch(3)->IsSelected());
         EXPECT_EQ(dlg.Swatch(3)->objectName(), QStringLiteral("c5060"));
@@ -178,7 +178,7 @@ TEST_F(WaterMarkTest, FontDialogMapsTheCallersFontAndWritesOnSaveOnly)
         // Italic and underline on, then cancelled: nothing written.
         dlg.StyleButton(1)->click();
         dlg.StyleButton(2)->click();
-        dlg.OnSwatch(5057);
+        dlg.OnSwatch(CDialogFontSet::kSwatchRed);
         EXPECT_EQ(dlg.Swatch(9)->Color(), 0x0081FFu);
         dlg.CancelButton()->click();
         EXPECT_EQ(dlg.result(), 2);
@@ -251,11 +251,11 @@ TEST_F(WaterMarkTest, ToolChecksSourcesAndSettings)
     // Centred as the other tools open, not at the screen's corner.
     const QPoint centre = dlg.screen()->geometry().center() - dlg.geometry().center();
     EXPECT_LE(centre.manhattanLength(), 2) << centre.x() << "," << centre.y();
-    EXPECT_EQ(dlg.Box(5015)->text(), QStringLiteral("20"));
-    EXPECT_EQ(dlg.Box(5017)->text(), QStringLiteral("15"));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kTextX)->text(), QStringLiteral("20"));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kTextY)->text(), QStringLiteral("15"));
     const QSize screen = dlg.VideoSize();
     EXPECT_EQ(dlg.SizeLabel()->text(), QStringLiteral("视频像素：%1 X %2").arg(screen.width()).arg(screen.height()));
-    EXPECT_FALSE(dlg.Button(5010)->isEnabled());
+    EXPECT_FALSE(dlg.Button(VideoWaterMark::kGenerate)->isEnabled());
 
     dlg.OpenFile(Clips().dir + "/clip.mov");
     EXPECT_EQ(prompts.Count(QStringLiteral("媒体文件不是mp4")), 1);
@@ -281,13 +281,13 @@ TEST_F(WaterMarkTest, ToolChecksSourcesAndSettings)
         {"课", "-3", "15", "PIC", "20", "15", ""},
     };
     for (const Case& c : cases) {
-        dlg.Box(5021)->setText(QString::fromUtf8(c.text));
-        dlg.Box(5015)->setText(QString::fromLatin1(c.tx));
-        dlg.Box(5017)->setText(QString::fromLatin1(c.ty));
-        dlg.Box(5030)->setText(QString::fromLatin1(c.picture) == "PIC" ? Clips().picture
-                                                                       : QString::fromLatin1(c.picture));
-        dlg.Box(5028)->setText(QString::fromLatin1(c.px));
-        dlg.Box(5029)->setText(QString::fromLatin1(c.py));
+        dlg.Box(VideoWaterMark::kText)->setText(QString::fromUtf8(c.text));
+        dlg.Box(VideoWaterMark::kTextX)->setText(QString::fromLatin1(c.tx));
+        dlg.Box(VideoWaterMark::kTextY)->setText(QString::fromLatin1(c.ty));
+        dlg.Box(VideoWaterMark::kPicturePath)
+            ->setText(QString::fromLatin1(c.picture) == "PIC" ? Clips().picture : QString::fromLatin1(c.picture));
+        dlg.Box(VideoWaterMark::kPictureX)->setText(QString::fromLatin1(c.px));
+        dlg.Box(VideoWaterMark::kPictureY)->setText(QString::fromLatin1(c.py));
         const QString box = dlg.Validate();
         if (*c.box)
             EXPECT_TRUE(box.contains(QString::fromUtf8(c.box))) << box.toStdString();
@@ -301,10 +301,10 @@ TEST_F(WaterMarkTest, ToolChecksSourcesAndSettings)
     // A corner follows the text's size on the selected video.
     dlg.TextPlace()->setCurrentIndex(3);
     const QSize t = dlg.TextSize();
-    EXPECT_EQ(dlg.Box(5015)->text(), QString::number(160 - t.width() - 20));
-    EXPECT_EQ(dlg.Box(5017)->text(), QString::number(120 - t.height() - 15));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kTextX)->text(), QString::number(160 - t.width() - 20));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kTextY)->text(), QString::number(120 - t.height() - 15));
     dlg.PicturePlace()->setCurrentIndex(0);
-    EXPECT_EQ(dlg.Box(5028)->text(), QStringLiteral("20"));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kPictureX)->text(), QStringLiteral("20"));
 
     // Deleting renumbers; with nothing selected it asks for a row.
     dlg.SelectRow(0);
@@ -315,7 +315,7 @@ TEST_F(WaterMarkTest, ToolChecksSourcesAndSettings)
     dlg.OnRemove();
     EXPECT_EQ(prompts.Count(QStringLiteral("请选中需要删除的视频")), 1);
     dlg.OnClear();
-    EXPECT_FALSE(dlg.Button(5010)->isEnabled());
+    EXPECT_FALSE(dlg.Button(VideoWaterMark::kGenerate)->isEnabled());
 }
 
 TEST_F(WaterMarkTest, GeneratesEveryRowWithKeptMarksWhileTheyMatch)
@@ -328,8 +328,8 @@ TEST_F(WaterMarkTest, GeneratesEveryRowWithKeptMarksWhileTheyMatch)
     dlg.OpenFile(Clips().b);
     dlg.Font() = Font(-16, QStringLiteral("仿宋"));
     dlg.Colour() = RGB(255, 0, 0);
-    dlg.Box(5021)->setText(QStringLiteral("水印 ' : \\ %"));
-    dlg.Box(5030)->setText(Clips().picture);
+    dlg.Box(VideoWaterMark::kText)->setText(QStringLiteral("水印 ' : \\ %"));
+    dlg.Box(VideoWaterMark::kPicturePath)->setText(Clips().picture);
     dlg.TextPlace()->setCurrentIndex(3);
     dlg.PicturePlace()->setCurrentIndex(0);
 
@@ -345,10 +345,10 @@ TEST_F(WaterMarkTest, GeneratesEveryRowWithKeptMarksWhileTheyMatch)
     picture.x = 50, picture.y = 40, picture.width = 60, picture.height = 40;
     std::vector<WaterMarkItem> kept{preview.Marks()[0], picture};
     dlg.KeepMarks(kept);
-    EXPECT_EQ(dlg.Box(5028)->text(), QStringLiteral("50"));
-    EXPECT_EQ(dlg.Box(5029)->text(), QStringLiteral("40"));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kPictureX)->text(), QStringLiteral("50"));
+    EXPECT_EQ(dlg.Box(VideoWaterMark::kPictureY)->text(), QStringLiteral("40"));
 
-    dlg.Button(5010)->click();
+    dlg.Button(VideoWaterMark::kGenerate)->click();
     EXPECT_TRUE(dlg.IsBusy());
     ASSERT_TRUE(WaitUntil([&] { return !dlg.IsBusy(); }, 120000));
     EXPECT_EQ(dlg.List()->item(0, 2)->text(), QStringLiteral("已完成"));
