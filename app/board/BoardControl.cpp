@@ -6,6 +6,7 @@
 #include "BoardNumbers.h"
 #include "FileDialogs.h"
 #include "ModuleFacade.h"
+#include "RecordTargets.h"
 #include "PathUtil.h"
 #include "RecordControl.h"
 #include "ScreenSettle.h"
@@ -52,17 +53,17 @@ bool BoardControl::BoardShown() const
 void BoardControl::TargetBoard()
 {
     record_.SetFrameHideWhenFullScreen(false);
-    modules_.tavRecord_SetHwnd(boardWindow_, 1, 0);
+    modules_.tavRecord_SetHwnd(boardWindow_, tav_record::kBoard, 0);
 }
 
 void BoardControl::ReturnTarget()
 {
     if (!shape_.SlideShowLayout && show_.kind == SlideShowKind::NoShow) {
         record_.SetFrameHideWhenFullScreen(true);
-        modules_.tavRecord_SetHwnd(nullptr, 0, 0);
+        modules_.tavRecord_SetHwnd(nullptr, tav_record::kDesktop, 0);
     } else {
         record_.SetFrameHideWhenFullScreen(false);
-        modules_.tavRecord_SetHwnd(show_.window, 2, 0);
+        modules_.tavRecord_SetHwnd(show_.window, tav_record::kSlideShow, 0);
     }
 }
 

@@ -11,8 +11,10 @@
 #include "LogWriter.h"
 #include "ModuleFacade.h"
 #include "PathUtil.h"
+#include "RecordPanelCodes.h"
 #include "RecordPrompt.h"
 #include "RecordStates.h"
+#include "RecordTargets.h"
 #include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Save.h"
 #include "ThiDlg_Screenshot.h"
@@ -133,7 +135,7 @@ int RecordControl::StartRecord()
     ModuleFacade& m = modules_;
     const RecordView::Options o = windows_.PanelOptions();
     m.tavRecord_SetName(recordFile_.toStdString().c_str());
-    m.tavRecord_SetHwnd(view_.Hwnd(), 3, o.main ? 0 : 1);
+    m.tavRecord_SetHwnd(view_.Hwnd(), tav_record::kExtra, o.main ? tav_record::kExtraShown : tav_record::kExtraLeftOut);
     m.tavRecord_SetFps(o.fps);
     m.tavRecord_SetZoomFrames(o.fps * o.zoom);
     m.tavRecord_SetAudioEnable(o.audioEnable);
@@ -372,27 +374,27 @@ plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
     }
     const RECT a = windows_.FrameArea();
     switch (wp) {
-    case 0:
-        if (lp == 0) {
+    case record_panel::Button:
+        if (lp == record_panel::Start) {
             RecordButton(false);
-        } else if (lp == 1) {
+        } else if (lp == record_panel::Closed) {
             ShowToolbarUnlessTray();
             windows_.HideFrame();
             RecordSection.WriteRecordRect(a.left, a.top, a.right, a.bottom);
-        } else if (lp == 2) {
+        } else if (lp == record_panel::FullScreen) {
             RecordFullScreen();
-        } else if (lp == 3) {
+        } else if (lp == record_panel::PickArea) {
             PickRecordArea();
         }
         break;
-    case 1:
+    case record_panel::Width:
         if (a.right - a.left != lp)
             windows_.SetFrameArea(RECT{a.left, a.top, a.left + static_cast<int>(lp), a.bottom});
         break;
-    case 2:
+    case record_panel::Height:
         SetRecordHeight(static_cast<int>(lp));
         break;
-    case 3:
+    case record_panel::Source:
         if (lp)
             SetAudioSource(*reinterpret_cast<const QString*>(lp));
         break;

@@ -17,7 +17,9 @@
 #include "FileDialogs.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
+#include "RecordPanelCodes.h"
 #include "RecordPrompt.h"
+#include "RecordTargets.h"
 #include "Skin.h"
 #include "SysMessages.h"
 #include "ThiDlg_Record_Set.h"
@@ -106,15 +108,15 @@ ThiDlg_Record::ThiDlg_Record(ModuleFacade& modules, plat::HWND toolbar)
     });
 }
 
-void ThiDlg_Record::Send(plat::WPARAM wp, plat::LPARAM lp)
+void ThiDlg_Record::Send(record_panel::Code code, plat::LPARAM lp)
 {
-    plat::SendMessage(toolbar_, WM_RECORD_PANEL, wp, lp);
+    plat::SendMessage(toolbar_, WM_RECORD_PANEL, code, lp);
 }
 
 void ThiDlg_Record::SendSource()
 {
     QString text = source_->currentText();
-    Send(3, reinterpret_cast<plat::LPARAM>(&text));
+    Send(record_panel::Source, reinterpret_cast<plat::LPARAM>(&text));
 }
 
 void ThiDlg_Record::LoadOptions()
@@ -155,7 +157,7 @@ void ThiDlg_Record::LoadOptions()
     if (w > 0 && h > 0 && r.right <= screen.width() && r.bottom <= screen.height())
         SetSizeFields(w, h);
     else
-        Send(0, 2);
+        Send(record_panel::Button, record_panel::FullScreen);
 }
 
 void ThiDlg_Record::ShowPanel(bool showIt)
@@ -194,7 +196,7 @@ void ThiDlg_Record::SetSizeFields(int w, int h)
 
 void ThiDlg_Record::CloseDlg()
 {
-    Send(0, 1);
+    Send(record_panel::Button, record_panel::Closed);
     WriteOptions();
     meter_.stop();
     modules_.tavRecord_Audio_SetState(4);
@@ -205,11 +207,11 @@ void ThiDlg_Record::OnButton(int id)
 {
     switch (id) {
     case 1:
-        Send(0, 2);
+        Send(record_panel::Button, record_panel::FullScreen);
         break;
     case 2:
         hide();
-        Send(0, 3);
+        Send(record_panel::Button, record_panel::PickArea);
         show();
         break;
     case 3:
@@ -219,7 +221,7 @@ void ThiDlg_Record::OnButton(int id)
         OpenOptions();
         break;
     case 5:
-        Send(0, 0);
+        Send(record_panel::Button, record_panel::Start);
         break;
     case 6:
         TestRecord();
@@ -250,7 +252,8 @@ void ThiDlg_Record::OpenOptions()
     main = dlg.main;
     fps = dlg.fps;
     zoom = dlg.zoom;
-    modules_.tavRecord_SetHwnd(toolbar_, 3, main ? 0 : 1);
+    modules_.tavRecord_SetHwnd(toolbar_, tav_record::kExtra,
+                               main ? tav_record::kExtraShown : tav_record::kExtraLeftOut);
     modules_.tavRecord_SetFps(fps);
     modules_.tavRecord_SetZoomFrames(fps * zoom);
 }
@@ -337,7 +340,7 @@ void ThiDlg_Record::OnSizeChange(bool isWidth)
         const QSignalBlocker block(field);
         field->setText(QString::number(limit));
     }
-    Send(isWidth ? 1 : 2, value);
+    Send(isWidth ? record_panel::Width : record_panel::Height, value);
 }
 
 void ThiDlg_Record::paintEvent(QPaintEvent* e)

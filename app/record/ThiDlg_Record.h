@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "B_Dlg.h"
+#include "RecordPanelCodes.h"
 #include "messages/Messages.h"
 
 class ImgButton;
@@ -58,7 +59,7 @@ protected:
 
 private:
     ModuleFacade& modules_;
-    void Send(plat::WPARAM wp, plat::LPARAM lp);
+    void Send(record_panel::Code code, plat::LPARAM lp);
     void SendSource();
     void ToggleSound();
     void OpenOptions();

@@ -4,6 +4,7 @@
 
 #include "BoardNumbers.h"
 #include "ModuleFacade.h"
+#include "RecordTargets.h"
 #include "ToolbarView.h"
 
 ToolbarControl::ToolbarControl(ToolbarView& v, ModuleFacade& m)
@@ -37,7 +38,7 @@ void ToolbarControl::BindModules()
 
 void ToolbarControl::FollowScreenArea()
 {
-    modules.tavRecord_SetHwnd(nullptr, 0, 0);
+    modules.tavRecord_SetHwnd(nullptr, tav_record::kDesktop, 0);
 }
 
 void ToolbarControl::OpenPens()
