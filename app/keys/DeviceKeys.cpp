@@ -7,13 +7,18 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "BoardNumbers.h"
 #include "ConfigSection.h"
 #include "LogWriter.h"
 #include "ModuleFacade.h"
+#include "PanelCodes.h"
 #include "RecordPrompt.h"
+#include "SlideShowNumbers.h"
 #include "BoardControl.h"
 #include "PanelDispatch.h"
 #include "RecordControl.h"
@@ -25,18 +30,6 @@
 using namespace device_keys;
 
 namespace {
-// Slide-show functions of tavPPT_Func.
-enum ShowFunc {
-    kShowPrev = 0,
-    kShowNext = 1,
-    kShowPen = 2,
-    kShowHighlighter = 3,
-    kShowEraser = 4,
-    kShowClear = 5,
-    kShowArrow = 6
-};
-constexpr int kClearPage = 4;
-constexpr int kNextPage = 3;
 constexpr COLORREF kYellow = 0x00FFFF;
 } // namespace
 
@@ -152,115 +145,67 @@ void DeviceKeys::Command(int id)
     commands_.OnCommand(id);
 }
 
+// Each action of a key entry, and of a custom key, is one row: a toolbar
+// button, a panel's item or one of the key handlers.
 void DeviceKeys::Run(const KeyEntry& e, int code)
 {
-    PanelDispatch& p = panels_;
-    switch (e.action) {
-    case KeyAction::Nothing:
-        break;
-    case KeyAction::Box:
-        record_prompt::Box(view_.Owner(), QStringLiteral("%1 没有响应").arg(code), QStringLiteral("提示"));
-        break;
-    case KeyAction::Undo:
-        Command(button::Undo);
-        break;
-    case KeyAction::Record:
-        Command(button::Record);
-        break;
-    case KeyAction::Stop:
-        record_.StopRecord();
-        break;
-    case KeyAction::WebOrStop:
-        Command(button::WebOrStop);
-        break;
-    case KeyAction::Whiteboard:
-        Command(button::WhiteBoard);
-        break;
-    case KeyAction::Text:
-        Command(button::Text);
-        break;
-    case KeyAction::Insert:
-        Command(button::Insert);
-        break;
-    case KeyAction::Material:
-        Command(button::Material);
-        break;
-    case KeyAction::Line:
-        p.SelectShape(0);
-        break;
-    case KeyAction::DashLine:
-        p.SelectShape(1);
-        break;
-    case KeyAction::Ellipse:
-        p.SelectShape(2);
-        break;
-    case KeyAction::Rect:
-        p.SelectShape(3);
-        break;
-    case KeyAction::Polygon:
-        p.SelectShape(4);
-        break;
-    case KeyAction::Arrow:
-        p.SelectShape(5);
-        break;
-    case KeyAction::Cylinder:
-        p.SelectShape(6);
-        break;
-    case KeyAction::Cube:
-        p.SelectShape(7);
-        break;
-    case KeyAction::Ruler:
-        p.SelectTeachTool(0);
-        break;
-    case KeyAction::SetSquare45:
-        p.SelectTeachTool(3);
-        break;
-    case KeyAction::Pan:
-        p.SelectPan();
-        break;
-    case KeyAction::DocCamera:
-        p.OpenDocCamera();
-        break;
-    case KeyAction::RegionShot:
-        record_.RegionShot();
-        break;
-    case KeyAction::WidthUp:
-        StepWidth(1);
-        break;
-    case KeyAction::WidthDown:
-        StepWidth(-1);
-        break;
-    case KeyAction::PenPanel:
-        KeyPenPanel();
-        break;
-    case KeyAction::PenColor:
-        KeyPenColor(Color(e.color), Width(e.arg));
-        break;
-    case KeyAction::Highlighter:
-        KeyHighlighter(Width(e.arg));
-        break;
-    case KeyAction::Eraser:
-        KeyEraser();
-        break;
-    case KeyAction::Clear:
-        KeyClear();
-        break;
-    case KeyAction::PrevPage:
-        KeyPrevPage();
-        break;
-    case KeyAction::NextPage:
-        KeyNextPage();
-        break;
-    case KeyAction::Desk:
-        KeyDesk();
-        break;
-    case KeyAction::Toolbar:
-        KeyToolbar();
-        break;
-    case KeyAction::Custom:
-        KeyCustom(e.arg);
-        break;
-    }
+    using Effect = std::function<void(DeviceKeys&, const KeyEntry&, int code)>;
+    const auto press = [](button::Id id) -> Effect {
+        return [id](DeviceKeys& k, const KeyEntry&, int) { k.Command(id); };
+    };
+    const auto shape = [](panel_item::Shape item) -> Effect {
+        return [item](DeviceKeys& k, const KeyEntry&, int) { k.panels_.SelectShape(item); };
+    };
+    const auto teachTool = [](panel_item::TeachTool item) -> Effect {
+        return [item](DeviceKeys& k, const KeyEntry&, int) { k.panels_.SelectTeachTool(item); };
+    };
+    const auto call = [](void (DeviceKeys::*key)()) -> Effect {
+        return [key](DeviceKeys& k, const KeyEntry&, int) { (k.*key)(); };
+    };
+    using A = KeyAction;
+    static const std::map<KeyAction, Effect> kEffects = {
+        {A::Nothing, [](DeviceKeys&, const KeyEntry&, int) {}},
+        {A::Box,
+         [](DeviceKeys& k, const KeyEntry&, int code) {
+             record_prompt::Box(k.view_.Owner(), QStringLiteral("%1 没有响应").arg(code), QStringLiteral("提示"));
+         }},
+        {A::Undo, press(button::Undo)},
+        {A::Record, press(button::Record)},
+        {A::Stop, [](DeviceKeys& k, const KeyEntry&, int) { k.record_.StopRecord(); }},
+        {A::WebOrStop, press(button::WebOrStop)},
+        {A::Whiteboard, press(button::WhiteBoard)},
+        {A::Text, press(button::Text)},
+        {A::Insert, press(button::Insert)},
+        {A::Material, press(button::Material)},
+        {A::Line, shape(panel_item::Line)},
+        {A::DashLine, shape(panel_item::DashLine)},
+        {A::Ellipse, shape(panel_item::Ellipse)},
+        {A::Rect, shape(panel_item::Rect)},
+        {A::Polygon, shape(panel_item::Polygon)},
+        {A::Arrow, shape(panel_item::Arrow)},
+        {A::Cylinder, shape(panel_item::Cylinder)},
+        {A::Cube, shape(panel_item::Cube)},
+        {A::Ruler, teachTool(panel_item::Ruler)},
+        {A::SetSquare45, teachTool(panel_item::SetSquare45)},
+        {A::Pan, [](DeviceKeys& k, const KeyEntry&, int) { k.panels_.SelectPan(); }},
+        {A::DocCamera, [](DeviceKeys& k, const KeyEntry&, int) { k.panels_.OpenDocCamera(); }},
+        {A::RegionShot, [](DeviceKeys& k, const KeyEntry&, int) { k.record_.RegionShot(); }},
+        {A::WidthUp, [](DeviceKeys& k, const KeyEntry&, int) { k.StepWidth(1); }},
+        {A::WidthDown, [](DeviceKeys& k, const KeyEntry&, int) { k.StepWidth(-1); }},
+        {A::PenPanel, call(&DeviceKeys::KeyPenPanel)},
+        {A::PenColor, [](DeviceKeys& k, const KeyEntry& e, int) { k.KeyPenColor(k.Color(e.color), k.Width(e.arg)); }},
+        {A::Highlighter, [](DeviceKeys& k, const KeyEntry& e, int) { k.KeyHighlighter(k.Width(e.arg)); }},
+        {A::Eraser, call(&DeviceKeys::KeyEraser)},
+        {A::Clear, call(&DeviceKeys::KeyClear)},
+        {A::PrevPage, call(&DeviceKeys::KeyPrevPage)},
+        {A::NextPage, call(&DeviceKeys::KeyNextPage)},
+        {A::Desk, call(&DeviceKeys::KeyDesk)},
+        {A::Toolbar, call(&DeviceKeys::KeyToolbar)},
+        {A::Custom, [](DeviceKeys& k, const KeyEntry& e, int) { k.KeyCustom(e.arg); }},
+    };
+    const auto it = kEffects.find(e.action);
+    if (it != kEffects.end())
+        it->second(*this, e, code);
 }
 
 // The width never goes below 1: the board takes no pen of width 0 or less.
@@ -274,7 +219,7 @@ void DeviceKeys::KeyPenPanel()
     Command(shape_.SlideShowLayout ? button::ShowPen : button::Pen);
 }
 
-void DeviceKeys::PenInColor(int item, COLORREF color, int width)
+void DeviceKeys::PenInColor(panel_item::Pen item, COLORREF color, int width)
 {
     panels_.SelectPen(item);
     panels_.SetPenColor(color);
@@ -285,28 +230,28 @@ void DeviceKeys::KeyPenColor(COLORREF color, int width)
 {
     if (shape_.SlideShowLayout) {
         view_.ClosePanels();
-        modules_.tavPPT_Func(kShowPen);
+        modules_.tavPPT_Func(tav_show::kPen);
         modules_.tavPPT_SetColor(color);
         return;
     }
-    PenInColor(0, color, width);
+    PenInColor(panel_item::Pencil, color, width);
 }
 
 void DeviceKeys::KeyHighlighter(int width)
 {
     if (shape_.SlideShowLayout) {
         view_.ClosePanels();
-        modules_.tavPPT_Func(kShowHighlighter);
+        modules_.tavPPT_Func(tav_show::kHighlighter);
         return;
     }
-    PenInColor(1, kYellow, width);
+    PenInColor(panel_item::Highlighter, kYellow, width);
 }
 
 void DeviceKeys::KeyEraser()
 {
     if (shape_.SlideShowLayout) {
         view_.ClosePanels();
-        modules_.tavPPT_Func(kShowEraser);
+        modules_.tavPPT_Func(tav_show::kEraser);
         return;
     }
     panels_.SelectPointEraser();
@@ -316,15 +261,15 @@ void DeviceKeys::KeyClear()
 {
     view_.ClosePanels();
     if (shape_.SlideShowLayout)
-        modules_.tavPPT_Func(kShowClear);
+        modules_.tavPPT_Func(tav_show::kEraseInk);
     else
-        modules_.tavDraw_BoardFunc(kClearPage);
+        modules_.tavDraw_BoardFunc(tav_board::kClearPage);
 }
 
 void DeviceKeys::KeyPrevPage()
 {
     if (shape_.SlideShowLayout)
-        modules_.tavPPT_Func(kShowPrev);
+        modules_.tavPPT_Func(tav_show::kPrevious);
     else
         Command(button::PreviousPage);
 }
@@ -332,19 +277,19 @@ void DeviceKeys::KeyPrevPage()
 void DeviceKeys::KeyNextPage()
 {
     if (shape_.SlideShowLayout) {
-        modules_.tavPPT_Func(kShowNext);
+        modules_.tavPPT_Func(tav_show::kNext);
         return;
     }
     modules_.tavDraw_ClickTavDlg();
     if (modules_.tavDraw_GetShow())
-        modules_.tavDraw_BoardFunc(kNextPage);
+        modules_.tavDraw_BoardFunc(tav_board::kNextPage);
 }
 
 void DeviceKeys::KeyDesk()
 {
     if (shape_.SlideShowLayout) {
         view_.ClosePanels();
-        modules_.tavPPT_Func(kShowArrow);
+        modules_.tavPPT_Func(tav_show::kArrow);
         return;
     }
     modules_.tavDraw_ClickTavDlg();
@@ -381,76 +326,44 @@ void DeviceKeys::KeyCustom(int n)
 
 void DeviceKeys::RunCustom(CustomAction a)
 {
-    PanelDispatch& p = panels_;
-    switch (a) {
-    case CustomAction::YellowPencil:
-        KeyPenColor(kYellow, Width(kWidthP1));
-        break;
-    case CustomAction::YellowHighlighter:
-        KeyHighlighter(Width(kWidthP2));
-        break;
-    case CustomAction::DashPen:
-        p.SelectPen(2);
-        break;
-    case CustomAction::Brush:
-        p.SelectPen(3);
-        break;
-    case CustomAction::Line:
-        p.SelectShape(0);
-        break;
-    case CustomAction::DashLine:
-        p.SelectShape(1);
-        break;
-    case CustomAction::Polygon:
-        p.SelectShape(4);
-        break;
-    case CustomAction::Ellipse:
-        p.SelectShape(2);
-        break;
-    case CustomAction::Arrow:
-        p.SelectShape(5);
-        break;
-    case CustomAction::Cube:
-        p.SelectShape(7);
-        break;
-    case CustomAction::Cylinder:
-        p.SelectShape(6);
-        break;
-    case CustomAction::Ruler:
-        p.SelectTeachTool(0);
-        break;
-    case CustomAction::Protractor:
-        p.SelectTeachTool(1);
-        break;
-    case CustomAction::Compasses:
-        p.SelectTeachTool(4);
-        break;
-    case CustomAction::SetSquare30:
-        p.SelectTeachTool(2);
-        break;
-    case CustomAction::SetSquare45:
-        p.SelectTeachTool(3);
-        break;
-    case CustomAction::Insert:
-        Command(button::Insert);
-        break;
-    case CustomAction::Text:
-        Command(button::Text);
-        break;
-    case CustomAction::Move:
-        p.SelectMove();
-        break;
-    case CustomAction::Pan:
-        p.SelectPan();
-        break;
-    case CustomAction::RegionShot:
-        record_.RegionShot();
-        break;
-    case CustomAction::FullScreenShot:
-        record_.FullScreenShot();
-        break;
-    case CustomAction::Desk:
-        KeyDesk();
-        break;
-    }
+    using Effect = std::function<void(DeviceKeys&)>;
+    const auto pen = [](panel_item::Pen item) -> Effect {
+        return [item](DeviceKeys& k) { k.panels_.SelectPen(item); };
+    };
+    const auto shape = [](panel_item::Shape item) -> Effect {
+        return [item](DeviceKeys& k) { k.panels_.SelectShape(item); };
+    };
+    const auto teachTool = [](panel_item::TeachTool item) -> Effect {
+        return [item](DeviceKeys& k) { k.panels_.SelectTeachTool(item); };
+    };
+    const auto press = [](button::Id id) -> Effect { return [id](DeviceKeys& k) { k.Command(id); }; };
+    using C = CustomAction;
+    static const std::map<CustomAction, Effect> kEffects = {
+        {C::YellowPencil, [](DeviceKeys& k) { k.KeyPenColor(kYellow, k.Width(kWidthP1)); }},
+        {C::YellowHighlighter, [](DeviceKeys& k) { k.KeyHighlighter(k.Width(kWidthP2)); }},
+        {C::DashPen, pen(panel_item::DashPen)},
+        {C::Brush, pen(panel_item::Brush)},
+        {C::Line, shape(panel_item::Line)},
+        {C::DashLine, shape(panel_item::DashLine)},
+        {C::Polygon, shape(panel_item::Polygon)},
+        {C::Ellipse, shape(panel_item::Ellipse)},
+        {C::Arrow, shape(panel_item::Arrow)},
+        {C::Cube, shape(panel_item::Cube)},
+        {C::Cylinder, shape(panel_item::Cylinder)},
+        {C::Ruler, teachTool(panel_item::Ruler)},
+        {C::Protractor, teachTool(panel_item::Protractor)},
+        {C::Compasses, teachTool(panel_item::Compasses)},
+        {C::SetSquare30, teachTool(panel_item::SetSquare30)},
+        {C::SetSquare45, teachTool(panel_item::SetSquare45)},
+        {C::Insert, press(button::Insert)},
+        {C::Text, press(button::Text)},
+        {C::Move, [](DeviceKeys& k) { k.panels_.SelectMove(); }},
+        {C::Pan, [](DeviceKeys& k) { k.panels_.SelectPan(); }},
+        {C::RegionShot, [](DeviceKeys& k) { k.record_.RegionShot(); }},
+        {C::FullScreenShot, [](DeviceKeys& k) { k.record_.FullScreenShot(); }},
+        {C::Desk, [](DeviceKeys& k) { k.KeyDesk(); }},
+    };
+    const auto it = kEffects.find(a);
+    if (it != kEffects.end())
+        it->second(*this);
 }

@@ -3,6 +3,7 @@
 
 #include "KeyLabels.h"
 #include "KeyMaps.h"
+#include "PanelCodes.h"
 #include "WinTypes.h"
 
 class BoardControl;
@@ -49,7 +50,7 @@ private:
     int Width(int w) const;
     COLORREF Color(COLORREF c) const;
     void Command(int id);
-    void PenInColor(int item, COLORREF color, int width);
+    void PenInColor(panel_item::Pen item, COLORREF color, int width);
 
     ToolbarView& view_;
     ModuleFacade& modules_;

@@ -78,7 +78,7 @@ int ColorWidthPanel::ShowWidth(int width)
     return width;
 }
 
-void ColorWidthPanel::Send(int code, std::intptr_t value)
+void ColorWidthPanel::Send(panel_code::Code code, std::intptr_t value)
 {
     SendPanelChoice(this, code, value);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "A_Dlg.h"
+#include "PanelCodes.h"
 #include "WinTypes.h"
 
 class ColorButton;
@@ -40,5 +41,5 @@ protected:
     // Swatches in two rows of five from (13, top); the palette, the slider
     // and the label below them.
     void LayoutColors(int top, int labelHeight);
-    void Send(int code, std::intptr_t value);
+    void Send(panel_code::Code code, std::intptr_t value);
 };

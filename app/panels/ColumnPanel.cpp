@@ -40,7 +40,7 @@ void MarkEntry(ImgButton* const* entries, std::size_t n, int chosen)
     }
 }
 
-ColumnPanel::ColumnPanel(QWidget* parent, int code, const std::vector<QString>& pictures, int firstId)
+ColumnPanel::ColumnPanel(QWidget* parent, panel_code::Code code, const std::vector<QString>& pictures, int firstId)
     : A_Dlg(parent), code_(code), firstId_(firstId)
 {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -75,7 +75,7 @@ void ColumnPanel::Stack()
     }
 }
 
-void ColumnPanel::Send(int code, std::intptr_t value)
+void ColumnPanel::Send(panel_code::Code code, std::intptr_t value)
 {
     SendPanelChoice(this, code, value);
 }

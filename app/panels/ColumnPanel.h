@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "A_Dlg.h"
+#include "PanelCodes.h"
 #include "Skin.h"
 
 class ImgButton;
@@ -33,11 +34,11 @@ template <std::size_t N> void MarkEntry(ImgButton* (&entries)[N], int chosen)
 class ColumnPanel : public A_Dlg {
     Q_OBJECT
 public:
-    ColumnPanel(QWidget* parent, int code, const std::vector<QString>& pictures, int firstId = 1);
+    ColumnPanel(QWidget* parent, panel_code::Code code, const std::vector<QString>& pictures, int firstId = 1);
 
     // The entry with a control id, or null.
     ImgButton* Entry(int id) const;
-    int Code() const { return code_; }
+    panel_code::Code Code() const { return code_; }
 
     std::vector<ImgButton*> entries;
 
@@ -45,8 +46,8 @@ protected:
     virtual void OnEntry(int id);
     // Places the entries that are not hidden, one below the other.
     void Stack();
-    void Send(int code, std::intptr_t value);
+    void Send(panel_code::Code code, std::intptr_t value);
 
-    int code_;
+    panel_code::Code code_;
     int firstId_;
 };

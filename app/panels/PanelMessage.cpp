@@ -5,7 +5,7 @@
 #include "SysMessages.h"
 #include "messages/Messages.h"
 
-void SendPanelChoice(QWidget* panel, int code, std::intptr_t value)
+void SendPanelChoice(QWidget* panel, panel_code::Code code, std::intptr_t value)
 {
     for (QWidget* w = panel ? panel->parentWidget() : nullptr; w; w = w->parentWidget()) {
         if (auto* owner = dynamic_cast<plat::MsgTarget*>(w)) {

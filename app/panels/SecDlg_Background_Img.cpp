@@ -11,7 +11,7 @@ namespace {
 void SendPath(QWidget* page, const QString& path)
 {
     // The address is valid while the toolbar handles the send.
-    SendPanelChoice(page, 14, reinterpret_cast<std::intptr_t>(&path));
+    SendPanelChoice(page, panel_code::BoardImage, reinterpret_cast<std::intptr_t>(&path));
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "SecDlg_Camera.h"
 
 SecDlg_Camera::SecDlg_Camera(QWidget* parent)
-    : ColumnPanel(parent, 9, PanelPictures({&SecDlgSkin::Camera_Camera, &SecDlgSkin::Camera_Gpy}))
+    : ColumnPanel(parent, panel_code::Camera, PanelPictures({&SecDlgSkin::Camera_Camera, &SecDlgSkin::Camera_Gpy}))
 {
 }

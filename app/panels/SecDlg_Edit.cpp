@@ -3,7 +3,7 @@
 #include "ImgButton.h"
 
 SecDlg_Edit::SecDlg_Edit(QWidget* parent)
-    : ColumnPanel(parent, 1,
+    : ColumnPanel(parent, panel_code::Edit,
                   PanelPictures({&SecDlgSkin::Edit_Cover, &SecDlgSkin::Edit_Reaudio, &SecDlgSkin::Edit_Delete,
                                  &SecDlgSkin::Edit_Cut, &SecDlgSkin::Edit_Merge, &SecDlgSkin::Edit_Water,
                                  &SecDlgSkin::Edit_Audiozoom, &SecDlgSkin::Edit_Scale, &SecDlgSkin::Edit_Font,

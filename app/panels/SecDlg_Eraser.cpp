@@ -62,7 +62,7 @@ void SecDlg_Eraser::SelectKind(int kind)
         currentKind = kind;
         SelectSize(size);
     }
-    SendPanelChoice(this, 6, kind - 1);
+    SendPanelChoice(this, panel_code::Eraser, panel_item::PointEraser + kind - 1);
 }
 
 void SecDlg_Eraser::SelectSize(int s)
@@ -74,5 +74,5 @@ void SecDlg_Eraser::SelectSize(int s)
     }
     sizeText->setText(QString::asprintf("%d", s));
     size = s;
-    SendPanelChoice(this, 12, s);
+    SendPanelChoice(this, panel_code::PenWidth, s);
 }

@@ -47,7 +47,7 @@ void SecDlg_Graph::SelectShape(int shape)
     currentShape = shape;
     SelectColor(shapeColor[shape - 1]);
     SelectWidth(shapeWidth[shape - 1]);
-    Send(5, shape - 1);
+    Send(panel_code::Shape, panel_item::Line + shape - 1);
 }
 
 void SecDlg_Graph::SelectColor(COLORREF color)
@@ -55,12 +55,12 @@ void SecDlg_Graph::SelectColor(COLORREF color)
     if (!MarkColor(color))
         return;
     shapeColor[currentShape - 1] = color;
-    Send(11, static_cast<std::intptr_t>(color));
+    Send(panel_code::PenColor, static_cast<std::intptr_t>(color));
 }
 
 void SecDlg_Graph::SelectWidth(int width)
 {
     width = ShowWidth(width);
     shapeWidth[currentShape - 1] = width;
-    Send(12, width);
+    Send(panel_code::PenWidth, width);
 }

@@ -43,7 +43,7 @@ void AddEntries(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<ma
 
 void SendPath(QWidget* panel, const QString& path)
 {
-    SendPanelChoice(panel, 15, reinterpret_cast<std::intptr_t>(&path));
+    SendPanelChoice(panel, panel_code::Material, reinterpret_cast<std::intptr_t>(&path));
 }
 } // namespace
 

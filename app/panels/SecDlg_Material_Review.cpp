@@ -136,6 +136,6 @@ void SecDlg_Material_Review::mousePressEvent(QMouseEvent* e)
     if (index >= 0) {
         // A copy: the list may change while the toolbar acts on it.
         const QString path = pictures[index];
-        SendPanelChoice(this, 15, reinterpret_cast<std::intptr_t>(&path));
+        SendPanelChoice(this, panel_code::Material, reinterpret_cast<std::intptr_t>(&path));
     }
 }

@@ -1,7 +1,7 @@
 #include "SecDlg_Menu.h"
 
 SecDlg_Menu::SecDlg_Menu(QWidget* parent)
-    : ColumnPanel(parent, 0,
+    : ColumnPanel(parent, panel_code::Menu,
                   PanelPictures({&SecDlgSkin::Menu_Setting, &SecDlgSkin::Menu_Help, &SecDlgSkin::Menu_Feedback}))
 {
 }

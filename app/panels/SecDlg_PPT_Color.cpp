@@ -1,7 +1,7 @@
 #include "SecDlg_PPT_Color.h"
 
 SecDlg_PPT_Color::SecDlg_PPT_Color(QWidget* parent)
-    : ColumnPanel(parent, 17,
+    : ColumnPanel(parent, panel_code::ShowPenColor,
                   PanelPictures({&SecDlgSkin::PPT_black, &SecDlgSkin::PPT_white, &SecDlgSkin::PPT_red,
                                  &SecDlgSkin::PPT_blue, &SecDlgSkin::PPT_green, &SecDlgSkin::PPT_yellow,
                                  &SecDlgSkin::PPT_purple, &SecDlgSkin::PPT_zong, &SecDlgSkin::PPT_userColor}),
@@ -15,7 +15,7 @@ SecDlg_PPT_Color::SecDlg_PPT_Color(QWidget* parent)
 void SecDlg_PPT_Color::OnEntry(int id)
 {
     if (id >= 11 && id <= 18)
-        Send(17, static_cast<std::intptr_t>(kColors[id - 11]));
+        Send(panel_code::ShowPenColor, static_cast<std::intptr_t>(kColors[id - 11]));
     else if (id == 19)
-        Send(18, 0);
+        Send(panel_code::ShowColorButton, 0);
 }

@@ -8,6 +8,6 @@ public:
     explicit SecDlg_PPT_Eraser(QWidget* parent = nullptr);
 
 protected:
-    // Items 2 and 3 of the slide-show pen code.
-    void OnEntry(int id) override { Send(code_, id + 1); }
+    // The eraser and erase-all items of the slide-show pen code.
+    void OnEntry(int id) override { Send(code_, panel_item::ShowEraser + id - firstId_); }
 };

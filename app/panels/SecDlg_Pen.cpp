@@ -46,7 +46,7 @@ void SecDlg_Pen::SelectKind(int kind)
     currentKind = kind;
     SelectColor(kindColors[kind - 1]);
     SelectWidth(kindWidths[kind - 1]);
-    Send(4, kind - 1);
+    Send(panel_code::Pen, panel_item::Pencil + kind - 1);
 }
 
 void SecDlg_Pen::SelectColor(COLORREF color)
@@ -54,12 +54,12 @@ void SecDlg_Pen::SelectColor(COLORREF color)
     if (!MarkColor(color))
         return;
     kindColors[currentKind - 1] = color;
-    Send(11, static_cast<std::intptr_t>(color));
+    Send(panel_code::PenColor, static_cast<std::intptr_t>(color));
 }
 
 void SecDlg_Pen::SelectWidth(int width)
 {
     width = ShowWidth(width);
     kindWidths[currentKind - 1] = width;
-    Send(12, width);
+    Send(panel_code::PenWidth, width);
 }

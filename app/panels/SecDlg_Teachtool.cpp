@@ -1,7 +1,7 @@
 #include "SecDlg_Teachtool.h"
 
 SecDlg_Teachtool::SecDlg_Teachtool(QWidget* parent)
-    : ColumnPanel(parent, 2,
+    : ColumnPanel(parent, panel_code::TeachTool,
                   PanelPictures({&SecDlgSkin::Teachtool_Ruler, &SecDlgSkin::Teachtool_Protractor,
                                  &SecDlgSkin::Teachtool_30Tricorn, &SecDlgSkin::Teachtool_45Tricorn,
                                  &SecDlgSkin::Teachtool_Compasses}))
@@ -21,5 +21,5 @@ void SecDlg_Teachtool::SelectTool(int tool)
         return;
     MarkEntry(entries.data(), entries.size(), tool);
     currentTool = tool;
-    Send(code_, tool - 1);
+    Send(code_, panel_item::Ruler + tool - 1);
 }

@@ -4,7 +4,8 @@
 #include "IniUser.h"
 
 SecDlg_Web::SecDlg_Web(QWidget* parent)
-    : ColumnPanel(parent, 7, PanelPictures({&SecDlgSkin::Web_Login, &SecDlgSkin::Web_Upload, &SecDlgSkin::Web_Myvideo}))
+    : ColumnPanel(parent, panel_code::Web,
+                  PanelPictures({&SecDlgSkin::Web_Login, &SecDlgSkin::Web_Upload, &SecDlgSkin::Web_Myvideo}))
 {
     // Logged-out picture first, logged-in second.
     entries[0]->SetImages(PanelPicture(&SecDlgSkin::Web_Login), PanelPicture(&SecDlgSkin::Web_Logout), QString());
@@ -27,5 +28,7 @@ bool SecDlg_Web::LoggedIn() const
 
 void SecDlg_Web::OnEntry(int id)
 {
-    Send(code_, id == 1 ? (LoggedIn() ? 1 : 0) : id);
+    // The first entry logs in or out; the others follow the logout item.
+    using namespace panel_item;
+    Send(code_, id == firstId_ ? (LoggedIn() ? Logout : Login) : Logout + id - firstId_);
 }

@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "ConfigSection.h"
 #include "CtavDlg.h"
+#include "FileDialogs.h"
 #include "KeyLabels.h"
 #include "KeyMaps.h"
 #include "LogWriter.h"
@@ -200,6 +202,82 @@ TEST_F(DeviceKeysTest, ActionsOnTheBoardAndOnTheShow)
             EXPECT_EQ(calls(), show ? c.show : c.board);
         }
     }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Every action of the key maps, run as an entry, against the modules: what
+// it does on the board and what over a slide show. Actions that open a
+// window of their own (record, screenshot) are followed in their own tests.
+TEST_F(DeviceKeysTest, EveryActionHasItsEffect)
+{
+    const Calls shape{"tavDraw_SetPenWidth 3", "tavDraw_SetPenColor 0000FF", T, "tavDraw_Show 1"};
+    struct Case {
+        KeyEntry entry;
+        Calls board, show;
+    } const cases[] = {
+        {{A::Nothing}, {}, {}},
+        {{A::Undo}, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 0"}, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 0"}},
+        {{A::Stop}, {}, {}},
+        {{A::WebOrStop}, {"tavDraw_ClickTavDlg"}, {"tavDraw_ClickTavDlg"}},
+        {{A::Text}, {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 22"}, {}},
+        {{A::Insert}, {"tavDraw_ClickTavDlg"}, {"tavDraw_ClickTavDlg"}},
+        {{A::Material}, {}, {}},
+        {{A::Line}, Then(shape, {"tavDraw_SetPenStyle 8"}), {}},
+        {{A::DashLine}, Then(shape, {"tavDraw_SetPenStyle 9"}), Then(shape, {"tavDraw_SetPenStyle 9"})},
+        {{A::Ellipse}, Then(shape, {"tavDraw_SetPenStyle 10"}), Then(shape, {"tavDraw_SetPenStyle 10"})},
+        {{A::Rect}, Then(shape, {"tavDraw_SetPenStyle 12"}), Then(shape, {"tavDraw_SetPenStyle 12"})},
+        {{A::Polygon}, Then(shape, {"tavDraw_SetPenStyle 13"}), {}},
+        {{A::Arrow}, Then(shape, {"tavDraw_SetPenStyle 14"}), {}},
+        {{A::Cylinder}, Then(shape, {"tavDraw_SetPenStyle 15"}), Then(shape, {"tavDraw_SetPenStyle 15"})},
+        {{A::Cube}, Then(shape, {"tavDraw_SetPenStyle 16"}), Then(shape, {"tavDraw_SetPenStyle 16"})},
+        {{A::Ruler}, {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 17"}, {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 17"}},
+        {{A::SetSquare45},
+         {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 20"},
+         {T, "tavDraw_Show 1", "tavDraw_SetPenStyle 20"}},
+        {{A::Pan}, {"tavDraw_SetPenStyle 24"}, {"tavDraw_SetPenStyle 24"}},
+        {{A::WidthUp}, {"tavDraw_SetPenWidth 3"}, {"tavDraw_SetPenWidth 3"}},
+        {{A::WidthDown}, {"tavDraw_SetPenWidth 1"}, {"tavDraw_SetPenWidth 1"}},
+        // The pen panel opens and sends its kind again; over a show the show's
+        // pen panel opens after the show's pen.
+        {{A::PenPanel}, Then({"tavDraw_SetPenColor 000000", "tavDraw_SetPenWidth 2"}, kPencil), {"tavPPT_Func 2"}},
+        {{A::PenColor, 0x123456, 7},
+         Then(kPencil, {"tavDraw_SetPenColor 123456", "tavDraw_SetPenWidth 7"}),
+         {"tavPPT_Func 2", "tavPPT_SetColor 123456"}},
+        {{A::Highlighter, 0, 9},
+         {"tavDraw_SetPenWidth 2", "tavDraw_SetPenColor 000000", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 3",
+          "tavDraw_SetPenColor 00FFFF", "tavDraw_SetPenWidth 9"},
+         {"tavPPT_Func 3"}},
+        {{A::Eraser}, {"tavDraw_SetPenWidth 8", "tavDraw_SetPenStyle 5"}, {"tavPPT_Func 4"}},
+        {{A::Clear}, {"tavDraw_BoardFunc 4"}, {"tavPPT_Func 5"}},
+        {{A::PrevPage}, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 2"}, {"tavPPT_Func 0"}},
+        {{A::NextPage}, {"tavDraw_ClickTavDlg", "tavDraw_BoardFunc 3"}, {"tavPPT_Func 1"}},
+        {{A::Desk}, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0"}, {"tavPPT_Func 6"}},
+        {{A::Custom, 0, 3},
+         {"tavDraw_SetPenWidth 3", "tavDraw_SetPenColor 0000FF", T, "tavDraw_Show 1", "tavDraw_SetPenStyle 8"},
+         {}},
+    };
+    // The insert button's file dialog is cancelled.
+    SetFileDialogHook([](QFileDialog* d) { QTimer::singleShot(0, d, &QDialog::reject); });
+    for (const Case& c : cases) {
+        for (bool show : {false, true}) {
+            SCOPED_TRACE("action " + std::to_string(static_cast<int>(c.entry.action)) +
+                         (show ? " over a show" : " on the board"));
+            // The show's poll, which may run while a dialog is open, finds
+            // the show that is set.
+            const HWND window = show ? FakeWindow(0x5150) : nullptr;
+            dlg->Shape().SlideShowLayout = show;
+            dlg->Control().events.SetShow({show ? SlideShowKind::Impress : SlideShowKind::NoShow, window});
+            modules.showKind = show ? 1 : 0;
+            modules.showWindow = window;
+            dlg->Control().panels.SetPenWidth(2);
+            modules.boardShown = true;
+            modules.Clear();
+            dlg->Control().keys.Run(c.entry, 0);
+            dlg->Control().view.ClosePanels();
+            EXPECT_EQ(calls(), show ? c.show : c.board);
+        }
+    }
+    SetFileDialogHook(nullptr);
     EXPECT_TRUE(boxes.empty());
 }
 

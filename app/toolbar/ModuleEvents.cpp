@@ -3,8 +3,14 @@
 #include <QCursor>
 #include <QKeyEvent>
 
+#include <map>
+
+#include "CameraEventCodes.h"
 #include "ConfigSection.h"
 #include "ModuleFacade.h"
+#include "PlayerEventCodes.h"
+#include "RecordTargets.h"
+#include "SlideShowNumbers.h"
 #include "SysMessages.h"
 #include "BoardControl.h"
 #include "PanelDispatch.h"
@@ -14,10 +20,6 @@
 #include "ToolbarView.h"
 
 namespace {
-constexpr int kShowToFront = 8;
-constexpr int kRecorderShow = 2;
-constexpr int kRecorderCamera = 4;
-constexpr int kRecorderPlayer = 5;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr plat::UINT WM_KEYDOWN = 0x0100;
 } // namespace
@@ -52,15 +54,16 @@ void ModuleEvents::HideFrameShowToolbar()
 
 plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
 {
+    using namespace tav_camera;
     RecordControl& rec = record_;
     switch (code) {
-    case 1:
+    case kGpyClosed:
         HideFrameShowToolbar();
         break;
-    case 2:
+    case kPickArea:
         rec.PickRecordArea();
         break;
-    case 3:
+    case kPictureArea:
         if (lp) {
             const RECT r = *reinterpret_cast<const RECT*>(lp);
             // An inverted rectangle is no picture area.
@@ -70,24 +73,24 @@ plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
             rec.SetFrameArea(r);
         }
         break;
-    case 4:
+    case kAreaQuery:
         if (lp)
             *reinterpret_cast<RECT*>(lp) = rec.FrameArea();
         break;
-    case 5:
+    case kExported:
         if (lp)
             ExportDone(*reinterpret_cast<const QString*>(lp));
         break;
-    case 6:
-    case 7:
-    case 8:
+    case kRecordStart:
+    case kRecordPause:
+    case kRecordResume:
         // The recording panel writes its options back when it hides: they
         // must be the stored ones, not the panel's start values.
         rec.LoadPanelOptionsOnce();
         rec.RecordButton(true);
         view_.Hide();
         break;
-    case 9: {
+    case kRecordStop: {
         const bool wasVisible = view_.IsShown();
         view_.Hide();
         view_.ClosePanels();
@@ -96,10 +99,14 @@ plat::LRESULT ModuleEvents::OnCameraEvent(plat::WPARAM code, plat::LPARAM lp)
             view_.Show();
         break;
     }
-    case 10:
-    case 11:
-    case 12:
-        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderCamera, static_cast<int>(code) - 10);
+    case kCameraCreated:
+        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), tav_record::kCameras, tav_record::kInsertFront);
+        break;
+    case kCameraActivated:
+        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), tav_record::kCameras, tav_record::kMoveFront);
+        break;
+    case kCameraClosed:
+        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), tav_record::kCameras, tav_record::kRemove);
         break;
     default:
         break;
@@ -117,15 +124,19 @@ void ModuleEvents::ExportDone(const QString& path)
     const ToolbarView::PenChoice pen = view_.PenPanelChoice();
     panels_.SetPenWidth(pen.width);
     panels_.SetPenColor(pen.color);
-    panels_.OnToolPanel(panel_code::Pen, view_.PenPanelKind() - 1);
+    panels_.OnToolPanel(panel_code::Pen, panel_item::Pencil + view_.PenPanelKind() - 1);
     m.tavDraw_GpyExport(path);
     m.tavDraw_Show(true);
 }
 
 plat::LRESULT ModuleEvents::OnPlayerEvent(plat::WPARAM code, plat::LPARAM lp)
 {
-    if (code >= 1 && code <= 3)
-        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), kRecorderPlayer, static_cast<int>(code) - 1);
+    using namespace tav_player;
+    static const std::map<plat::WPARAM, tav_record::ListOp> kOps = {
+        {kStarted, tav_record::kInsertFront}, {kActivated, tav_record::kMoveFront}, {kClosed, tav_record::kRemove}};
+    const auto it = kOps.find(code);
+    if (it != kOps.end())
+        modules_.tavRecord_SetHwnd(reinterpret_cast<HWND>(lp), tav_record::kPlayers, it->second);
     return 0;
 }
 
@@ -137,14 +148,14 @@ void ModuleEvents::EnterSlideShowLayout()
     // A full-screen show covers the toolbar when it opens; the toolbar goes
     // on top and the show, brought forward, directly below it.
     view_.Raise();
-    modules_.tavPPT_Func(kShowToFront);
+    modules_.tavPPT_Func(tav_show::kToFront);
 }
 
 void ModuleEvents::ShowEnded()
 {
     if (shape_.SlideShowLayout) {
         record_.SetFrameHideWhenFullScreen(true);
-        modules_.tavRecord_SetHwnd(nullptr, 0, 0);
+        modules_.tavRecord_SetHwnd(nullptr, tav_record::kDesktop, 0);
         shape_.SlideShowLayout = false;
         view_.ShowButtonPicture(button::Desk, 1);
         view_.Layout();
@@ -174,7 +185,7 @@ void ModuleEvents::OnSlideShowPoll(int kind, HWND show)
             show_.window = show;
             show_.kind = static_cast<::SlideShowKind>(kind);
             record_.SetFrameHideWhenFullScreen(false);
-            modules_.tavRecord_SetHwnd(show, kRecorderShow, 0);
+            modules_.tavRecord_SetHwnd(show, tav_record::kSlideShow, 0);
         }
     } else if (kind == 0) {
         ShowEnded();
@@ -188,7 +199,7 @@ plat::LRESULT ModuleEvents::OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
             const HWND show = reinterpret_cast<HWND>(lp);
             show_.window = show;
             record_.SetFrameHideWhenFullScreen(false);
-            modules_.tavRecord_SetHwnd(show, kRecorderShow, 0);
+            modules_.tavRecord_SetHwnd(show, tav_record::kSlideShow, 0);
             EnterSlideShowLayout();
         }
         show_.kind = static_cast<::SlideShowKind>(wp);

@@ -3,13 +3,16 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <iterator>
 #include <map>
+#include <type_traits>
 
 #include "BoardNumbers.h"
 #include "IniUser.h"
 #include "LogWriter.h"
 #include "ModuleFacade.h"
 #include "RecordStates.h"
+#include "SlideShowNumbers.h"
 #include "Skin.h"
 #include "BoardControl.h"
 #include "RecordControl.h"
@@ -28,6 +31,12 @@ bool IsColor(plat::LPARAM value)
 }
 
 using Handler = void (PanelDispatch::*)(plat::LPARAM);
+
+// A panel's table holds one entry per item of its list.
+template <class Table> constexpr bool Covers(int count)
+{
+    return std::extent_v<Table> == static_cast<std::size_t>(count);
+}
 } // namespace
 
 PanelDispatch::PanelDispatch(ToolbarView& view, ModuleFacade& modules, BoardControl& board, RecordControl& record,
@@ -78,6 +87,7 @@ void PanelDispatch::MenuChoice(plat::LPARAM item)
 {
     static void (PanelDispatch::*const kItems[])() = {&PanelDispatch::ShowSettings, &PanelDispatch::ShowHelp,
                                                       &PanelDispatch::FeedBack};
+    static_assert(Covers<decltype(kItems)>(panel_item::MenuCount));
     RunItem(kItems, item);
 }
 
@@ -86,6 +96,7 @@ void PanelDispatch::ToolChoice(plat::LPARAM item)
     static void (PanelDispatch::*const kItems[])() = {&PanelDispatch::RegionShot,    &PanelDispatch::FullScreenShot,
                                                       &PanelDispatch::ShowTimer,     &PanelDispatch::StartCalculator,
                                                       &PanelDispatch::ShowSpotLight, &PanelDispatch::ShowCurtains};
+    static_assert(Covers<decltype(kItems)>(panel_item::ToolCount));
     RunItem(kItems, item);
 }
 
@@ -104,6 +115,7 @@ void PanelDispatch::EraserChoice(plat::LPARAM item)
 {
     static void (PanelDispatch::*const kItems[])() = {&PanelDispatch::SelectPointEraser,
                                                       &PanelDispatch::SelectAreaEraser, &PanelDispatch::EraseAll};
+    static_assert(Covers<decltype(kItems)>(panel_item::EraserCount));
     RunItem(kItems, item);
 }
 
@@ -111,6 +123,7 @@ void PanelDispatch::WebChoice(plat::LPARAM item)
 {
     static void (PanelDispatch::*const kItems[])() = {&PanelDispatch::Login, &PanelDispatch::Logout,
                                                       &PanelDispatch::UploadVideo, &PanelDispatch::ShowMyVideos};
+    static_assert(Covers<decltype(kItems)>(panel_item::WebCount));
     RunItem(kItems, item);
 }
 
@@ -118,12 +131,14 @@ void PanelDispatch::MoveChoice(plat::LPARAM item)
 {
     static void (PanelDispatch::*const kItems[])() = {&PanelDispatch::SelectMove, &PanelDispatch::SelectPan,
                                                       &PanelDispatch::SelectArea};
+    static_assert(Covers<decltype(kItems)>(panel_item::MoveCount));
     RunItem(kItems, item);
 }
 
 void PanelDispatch::CameraChoice(plat::LPARAM item)
 {
     static void (PanelDispatch::*const kItems[])() = {&PanelDispatch::OpenCamera, &PanelDispatch::OpenDocCamera};
+    static_assert(Covers<decltype(kItems)>(panel_item::CameraCount));
     RunItem(kItems, item);
 }
 
@@ -179,9 +194,12 @@ void PanelDispatch::MaterialChoice(plat::LPARAM value)
 
 void PanelDispatch::ShowPenChoice(plat::LPARAM item)
 {
-    if (item >= 0 && item <= 3) {
+    using namespace tav_show;
+    static const Func kFuncs[] = {kPen, kHighlighter, kEraser, kEraseInk};
+    static_assert(Covers<decltype(kFuncs)>(panel_item::ShowPenCount));
+    if (item >= 0 && static_cast<std::size_t>(item) < std::size(kFuncs)) {
         view_.ClosePanels();
-        modules_.tavPPT_Func(2 + static_cast<int>(item));
+        modules_.tavPPT_Func(kFuncs[item]);
     }
 }
 
@@ -193,7 +211,7 @@ void PanelDispatch::ShowPenColorChoice(plat::LPARAM value)
 
 void PanelDispatch::ShowColorButton(plat::LPARAM)
 {
-    modules_.tavPPT_Func(9);
+    modules_.tavPPT_Func(tav_show::kColorMenu);
 }
 
 void PanelDispatch::FeedBack()
@@ -291,7 +309,8 @@ void PanelDispatch::SelectTeachTool(int item)
 {
     using namespace tav_board;
     static const int kStyles[] = {kRuler, kProtractor, kTriangular30, kTriangular45, kCompasses};
-    if (item < 0 || item > 4)
+    static_assert(Covers<decltype(kStyles)>(panel_item::TeachToolCount));
+    if (item < 0 || static_cast<std::size_t>(item) >= std::size(kStyles))
         return;
     if (pSecDlgSkin) {
         const QString pictures[] = {pSecDlgSkin->Teachtool_Ruler, pSecDlgSkin->Teachtool_Protractor,
@@ -339,7 +358,8 @@ void PanelDispatch::SelectPen(int item)
 {
     using namespace tav_board;
     static const int kStyles[] = {kPencil, kFlour, kDash, kBrush};
-    if (item < 0 || item > 3)
+    static_assert(Covers<decltype(kStyles)>(panel_item::PenCount));
+    if (item < 0 || static_cast<std::size_t>(item) >= std::size(kStyles))
         return;
     if (pSecDlgSkin) {
         const QString pictures[] = {pSecDlgSkin->Pen_Pencil, pSecDlgSkin->Pen_Mask, pSecDlgSkin->Pen_Dash,
@@ -357,10 +377,12 @@ void PanelDispatch::SelectShape(int item)
 {
     using namespace tav_board;
     static const int kStyles[] = {kLine, kDashLine, kEllipse, kRect, kPolygon, kArrow, kCylinder, kCube};
-    if (item < 0 || item > 7)
+    static_assert(Covers<decltype(kStyles)>(panel_item::ShapeCount));
+    if (item < 0 || static_cast<std::size_t>(item) >= std::size(kStyles))
         return;
     // Line, polygon and arrow are not offered over a slide show.
-    if (shape_.SlideShowLayout && (item == 0 || item == 4 || item == 5))
+    if (shape_.SlideShowLayout &&
+        (item == panel_item::Line || item == panel_item::Polygon || item == panel_item::Arrow))
         return;
     if (pSecDlgSkin) {
         const QString pictures[] = {pSecDlgSkin->Graph_Line,     pSecDlgSkin->Graph_Dashline,

@@ -1,5 +1,7 @@
 #include "ToolbarCommands.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "BoardNumbers.h"
@@ -15,10 +17,15 @@
 #include "ToolbarView.h"
 
 namespace {
-// Buttons that make the board drop its selection before their command.
+// Buttons that make the board drop its selection before their command (the
+// whiteboard button too, but only outside the slide-show layout).
 bool DropsSelection(int id)
 {
-    return (id >= 1 && id <= 11) || id == 13 || id == 17 || (id >= 19 && id <= 21) || id == 23 || id == 39;
+    using namespace button;
+    static constexpr Id kIds[] = {Menu,   Minimize,   Exit, Record,       WebOrStop, EditOrZoom,
+                                  Camera, Undo,       Redo, PreviousPage, NextPage,  Eraser,
+                                  Insert, Background, Move, Tool,         Desk,      ShowRecord};
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 } // namespace
 
@@ -84,7 +91,7 @@ void ToolbarCommands::TogglePanel(Panel panel)
         view_.PlacePanel(panel, shape_.ExpandedRect);
 }
 
-void ToolbarCommands::ToggleSlideShowPanel(Panel panel, int func)
+void ToolbarCommands::ToggleSlideShowPanel(Panel panel, tav_show::Func func)
 {
     const bool wasVisible = view_.PanelShown(panel);
     view_.ClosePanels();
@@ -237,36 +244,36 @@ void ToolbarCommands::DeskButton()
 
 void ToolbarCommands::ShowPreviousButton()
 {
-    modules_.tavPPT_Func(0);
+    modules_.tavPPT_Func(tav_show::kPrevious);
 }
 
 void ToolbarCommands::ShowNextButton()
 {
-    modules_.tavPPT_Func(1);
+    modules_.tavPPT_Func(tav_show::kNext);
 }
 
 void ToolbarCommands::ShowPenButton()
 {
-    ToggleSlideShowPanel(Panel::PPTPen, 2);
+    ToggleSlideShowPanel(Panel::PPTPen, tav_show::kPen);
 }
 
 void ToolbarCommands::ShowColorButton()
 {
     if (show_.kind == SlideShowKind::Impress)
-        ToggleSlideShowPanel(Panel::PPTColor, 2);
+        ToggleSlideShowPanel(Panel::PPTColor, tav_show::kPen);
     else
-        modules_.tavPPT_Func(9);
+        modules_.tavPPT_Func(tav_show::kColorMenu);
 }
 
 void ToolbarCommands::ShowPointerButton()
 {
     view_.ClosePanels();
-    modules_.tavPPT_Func(6);
+    modules_.tavPPT_Func(tav_show::kArrow);
 }
 
 void ToolbarCommands::ShowEraserButton()
 {
-    ToggleSlideShowPanel(Panel::PPTEraser, 4);
+    ToggleSlideShowPanel(Panel::PPTEraser, tav_show::kEraser);
 }
 
 void ToolbarCommands::ShowWhiteBoardButton()
@@ -292,7 +299,7 @@ void ToolbarCommands::ShowStopButton()
 
 void ToolbarCommands::ShowEndButton()
 {
-    modules_.tavPPT_Func(7);
+    modules_.tavPPT_Func(tav_show::kEnd);
 }
 
 void ToolbarCommands::ExpandButton()

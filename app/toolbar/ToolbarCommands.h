@@ -1,4 +1,5 @@
 #pragma once
+#include "SlideShowNumbers.h"
 #include "ToolbarIds.h"
 
 class BoardControl;
@@ -19,7 +20,7 @@ public:
     // Shows the panel beside the toolbar, or hides it when it was shown.
     void TogglePanel(Panel panel);
     // The same over a slide show, which first gets the function.
-    void ToggleSlideShowPanel(Panel panel, int func);
+    void ToggleSlideShowPanel(Panel panel, tav_show::Func func);
     void Minimize();
     void ExitProgram();
     void InsertFile();

@@ -1,6 +1,8 @@
 #pragma once
+#include "PanelCodes.h"
 
-// The toolbar's button ids, the codes of WM_TOOL_PANEL and its tool panels.
+// The toolbar's button ids and its tool panels; the codes of WM_TOOL_PANEL
+// are the panels' own.
 namespace button {
 enum Id : int {
     Menu = 1,
@@ -41,30 +43,6 @@ enum Id : int {
     Expand = 50,
 };
 } // namespace button
-
-// wParam of WM_TOOL_PANEL: which panel (or value) the choice comes from.
-namespace panel_code {
-enum Code : int {
-    Menu = 0,
-    Edit = 1,
-    TeachTool = 2,
-    Tool = 3,
-    Pen = 4,
-    Shape = 5,
-    Eraser = 6,
-    Web = 7,
-    Move = 8,
-    Camera = 9,
-    PenColor = 11,
-    PenWidth = 12,
-    BoardColor = 13,
-    BoardImage = 14,
-    Material = 15,
-    ShowPen = 16,
-    ShowPenColor = 17,
-    ShowColorButton = 18,
-};
-} // namespace panel_code
 
 // The tool panels in the order they are created and hidden.
 enum class Panel {
