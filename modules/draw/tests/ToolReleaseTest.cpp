@@ -334,8 +334,9 @@ TEST_P(ToolRelease, TheToolEndsItsGesture)
     EXPECT_EQ(r.kind, c.repaint);
     EXPECT_EQ(page.nodes.size(), nodes + c.nodesAdded);
     ASSERT_EQ(page.undoOps.size(), records + c.recordsAdded);
-    if (c.recordsAdded > 0)
+    if (c.recordsAdded > 0) {
         EXPECT_EQ(page.undoOps.back().kind, c.recordKind);
+    }
     EXPECT_EQ(core.Style(), c.styleAfter);
     EXPECT_EQ(core.Capturing(), c.capturingAfter);
     switch (c.follows) {
@@ -360,8 +361,9 @@ TEST_P(ToolRelease, TheToolEndsItsGesture)
         core.SetType(kSelect);
         core.Undo();
         for (size_t i = nodes; i < page.nodes.size(); ++i)
-            if (page.nodes[i])
+            if (page.nodes[i]) {
                 EXPECT_TRUE(page.nodes[i]->hidden) << i;
+            }
     }
 }
 
