@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConfigSection.h"
+#include "ModuleEvents.h"
 #include "CtavDlg.h"
 #include "NotedToolbarTest.h"
 #include "SysMessages.h"
@@ -55,6 +56,9 @@ TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
 {
     ASSERT_NE(dlg->Socket(), nullptr);
     ASSERT_TRUE(dlg->Socket()->Listening());
+    // The show is set by hand below and ended by the held notice: the
+    // half-second poll, which finds no show here, must not end it first.
+    dlg->StopTimer(ModuleEvents::kSlideShowTimer);
     struct Step {
         const char* name;
         std::function<void(CtavDlg&)> run;
