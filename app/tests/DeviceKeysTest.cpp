@@ -111,25 +111,9 @@ TEST(KeyMaps, LabelsForTheSettingsDialog)
     ASSERT_NE(FindCustomKeyLabel(QStringLiteral("截屏")), nullptr);
 }
 
-class DeviceKeysTest : public NotedToolbarTest {
+class DeviceKeysTest : public OwnFolderToolbarTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedIni = SetIniPath;
-        SetIniPath = dir.filePath(QStringLiteral("set.ini"));
-        setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
-        NotedToolbarTest::SetUp();
-    }
-    void TearDown() override
-    {
-        NotedToolbarTest::TearDown();
-        SetIniPath = savedIni;
-    }
     void Key(int code) { plat::SendMessage(dlg->Hwnd(), WM_DEVICE_KEY, code, 0); }
-
-    QTemporaryDir dir;
-    QString savedIni;
 };
 
 const std::string T = "tavRecord_SetHwnd #16962 1 0"; // the board becomes the recorder's target

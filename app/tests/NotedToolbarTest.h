@@ -1,12 +1,15 @@
 #pragma once
 #include <QDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ConfigSection.h"
 #include "CtavDlg.h"
 #include "NotedModules.h"
 #include "RecordPrompt.h"
@@ -44,4 +47,25 @@ protected:
     NotedModules modules;
     CtavDlg* dlg = nullptr;
     std::vector<std::string> boxes;
+};
+
+// The toolbar with a folder of its own for its settings file and its socket.
+class OwnFolderToolbarTest : public NotedToolbarTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedIni = SetIniPath;
+        SetIniPath = dir.filePath(QStringLiteral("set.ini"));
+        setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
+        NotedToolbarTest::SetUp();
+    }
+    void TearDown() override
+    {
+        NotedToolbarTest::TearDown();
+        SetIniPath = savedIni;
+    }
+
+    QTemporaryDir dir;
+    QString savedIni;
 };

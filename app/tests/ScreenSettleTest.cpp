@@ -26,25 +26,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class ScreenSettleTest : public NotedToolbarTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedIni = SetIniPath;
-        SetIniPath = dir.filePath(QStringLiteral("set.ini"));
-        setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
-        NotedToolbarTest::SetUp();
-    }
-    void TearDown() override
-    {
-        NotedToolbarTest::TearDown();
-        SetIniPath = savedIni;
-    }
-
-    QTemporaryDir dir;
-    QString savedIni;
-};
+using ScreenSettleTest = OwnFolderToolbarTest;
 
 std::ptrdiff_t Find(const Calls& calls, const std::string& call)
 {

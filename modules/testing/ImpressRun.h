@@ -137,25 +137,9 @@ public:
     // init that does not reap does not count).
     bool Running() const
     {
-        const pid_t group = pid_ > 0 ? pid_ : group_;
-        if (group <= 0)
-            return false;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
-            std::ifstream in(e.path() / "stat");
-            std::string stat;
-            if (!std::getline(in, stat))
-                continue;
-            // "pid (name) state ppid pgrp ..."; the name may hold blanks.
-            const std::size_t close = stat.rfind(')');
-            if (close == std::string::npos)
-                continue;
-            char state = 0;
-            long ppid = 0, pgrp = 0;
-            if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group &&
-                state != 'Z')
+        for (const GroupProcess& p : GroupProcesses())
+            if (p.state != 'Z')
                 return true;
-        }
         return false;
     }
     const std::string& Folder() const { return dir_; }
@@ -295,8 +279,25 @@ public:
     // Processor time (clock ticks) used so far by soffice's processes.
     long long Ticks() const
     {
-        const pid_t group = pid_ > 0 ? pid_ : group_;
         long long ticks = 0;
+        for (const GroupProcess& p : GroupProcesses())
+            ticks += p.ticks;
+        return ticks;
+    }
+
+    struct GroupProcess {
+        char state;
+        long long ticks; // user + system
+    };
+    // The processes of soffice's group, read from /proc/PID/stat:
+    // "pid (name) state ppid pgrp session tty tpgid flags minflt cminflt
+    // majflt cmajflt utime stime ..."; the name may hold blanks.
+    std::vector<GroupProcess> GroupProcesses() const
+    {
+        std::vector<GroupProcess> out;
+        const pid_t group = pid_ > 0 ? pid_ : group_;
+        if (group <= 0)
+            return out;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
             std::ifstream in(e.path() / "stat");
@@ -309,14 +310,12 @@ public:
             char state = 0;
             long ppid = 0, pgrp = 0;
             unsigned long long utime = 0, stime = 0;
-            // Fields 3..15 after the name: state ppid pgrp session tty tpgid
-            // flags minflt cminflt majflt cmajflt utime stime.
             if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state,
                             &ppid, &pgrp, &utime, &stime) == 5 &&
                 pgrp == group)
-                ticks += static_cast<long long>(utime + stime);
+                out.push_back({state, static_cast<long long>(utime + stime)});
         }
-        return ticks;
+        return out;
     }
 
     // Whether soffice is idle: its processor time stands still for 300 ms.

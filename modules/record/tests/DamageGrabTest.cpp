@@ -15,7 +15,8 @@
 #include "PictureConverter.h"
 #include "RecordClock.h"
 #include "RecordSettings.h"
-#include "TestWindows.h"
+#include "FramePlanes.h"
+#include "GrabberTest.h"
 #include "VideoPick.h"
 #include "process/Process.h"
 #include "x11/ScreenDamage.h"
@@ -24,21 +25,7 @@ using plat::x11::ScreenDamage;
 
 namespace {
 
-class DamageGrabTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X11 display";
-        ASSERT_TRUE(windows.Ok());
-        auto& s = RecordSettings::Get();
-        s.captureWindow = nullptr;
-        s.captureMode = 0;
-        s.cameraWindows.Assign(nullptr, 0);
-        s.zoomActive = false;
-    }
-    TestWindows windows;
-};
+using DamageGrabTest = GrabberTest;
 
 bool Covers(const std::vector<ScreenDamage::Rect>& rects, int x, int y)
 {
@@ -81,18 +68,6 @@ struct Feed {
         return time > after && frame;
     }
 };
-
-std::vector<std::uint8_t> Planes(const AVFrame* f, int w, int h)
-{
-    std::vector<std::uint8_t> out;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int pw = plane ? w / 2 : w, ph = plane ? h / 2 : h;
-        for (int y = 0; y < ph; ++y)
-            out.insert(out.end(), f->data[plane] + y * f->linesize[plane],
-                       f->data[plane] + y * f->linesize[plane] + pw);
-    }
-    return out;
-}
 
 int DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
 {
@@ -238,7 +213,7 @@ TEST_F(DamageGrabTest, ChangedPartsGiveTheSamePicturesAsWholeGrabs)
         ASSERT_TRUE(a.Until(after)) << s.name;
         ASSERT_TRUE(b.Until(after)) << s.name;
         EXPECT_EQ(DifferentPixels(a.picture, b.picture), 0) << s.name;
-        EXPECT_EQ(Planes(a.frame.get(), w, h), Planes(b.frame.get(), w, h)) << s.name;
+        EXPECT_EQ(FramePlanes(a.frame.get(), w, h), FramePlanes(b.frame.get(), w, h)) << s.name;
     }
     // The first grabber did build on its earlier pictures; the other never.
     EXPECT_GT(a.fromParts, 0);

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "ChangeMask.h"
+#include "FramePlanes.h"
 #include "PictureConverter.h"
 
 // The recorder's converter against the library's bicubic conversion: the
@@ -66,19 +67,6 @@ TEST(PictureConverter, MatchesTheLibraryOnFlatAreasAndLuma)
 
 namespace {
 
-// Planes of a frame, row by row without the padding.
-std::vector<std::uint8_t> Planes(const AVFrame* f, int w, int h)
-{
-    std::vector<std::uint8_t> out;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int pw = plane ? w / 2 : w, ph = plane ? h / 2 : h;
-        for (int y = 0; y < ph; ++y)
-            out.insert(out.end(), f->data[plane] + y * f->linesize[plane],
-                       f->data[plane] + y * f->linesize[plane] + pw);
-    }
-    return out;
-}
-
 void Paint(std::vector<std::uint8_t>& pic, int w, int x0, int y0, int rw, int rh, unsigned seed)
 {
     std::srand(seed);
@@ -128,12 +116,12 @@ TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
         FramePtr a = parts.Convert(pic.data(), s.whole ? nullptr : &m);
         FramePtr b = whole.Convert(pic.data());
         ASSERT_TRUE(a && b) << s.name;
-        EXPECT_EQ(Planes(a.get(), w, h), Planes(b.get(), w, h)) << s.name;
+        EXPECT_EQ(FramePlanes(a.get(), w, h), FramePlanes(b.get(), w, h)) << s.name;
         if ((hold = !hold))
-            held.emplace_back(std::move(a), Planes(b.get(), w, h));
+            held.emplace_back(std::move(a), FramePlanes(b.get(), w, h));
         parts.Recycle(std::move(a));
         whole.Recycle(std::move(b));
     }
     for (std::size_t i = 0; i < held.size(); ++i)
-        EXPECT_EQ(Planes(held[i].first.get(), w, h), held[i].second) << "held frame " << i;
+        EXPECT_EQ(FramePlanes(held[i].first.get(), w, h), held[i].second) << "held frame " << i;
 }

@@ -8,7 +8,7 @@
 
 #include "RecordClock.h"
 #include "RecordSettings.h"
-#include "TestWindows.h"
+#include "GrabberTest.h"
 #include "VideoPick.h"
 #include "messages/Messages.h"
 #include "x11/NativeWindow.h"
@@ -23,26 +23,8 @@ public:
     LRESULT WindowProc(UINT, WPARAM, LPARAM) override { return 0; }
 };
 
-class VideoPickTest : public ::testing::Test {
+class VideoPickTest : public GrabberTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X11 display";
-        ASSERT_TRUE(windows.Ok());
-        auto& s = RecordSettings::Get();
-        s.captureWindow = nullptr;
-        s.captureMode = 0;
-        s.cameraWindows.Assign(nullptr, 0);
-        s.zoomActive = false;
-    }
-    void TearDown() override
-    {
-        auto& s = RecordSettings::Get();
-        s.captureWindow = nullptr;
-        s.captureMode = 0;
-        s.cameraWindows.Assign(nullptr, 0);
-    }
     // Waits for the next picture; false after a second without one.
     bool Next(VideoPick& pick)
     {
@@ -53,7 +35,6 @@ protected:
         }
         return false;
     }
-    TestWindows windows;
 };
 
 } // namespace
