@@ -122,12 +122,8 @@ TEST(MergeFromToolbarX11, TeacherMergesTwoRecordings)
             }
             h.Shot(QString::fromStdString(shots + "merge_added.png"));
             h.Click(o + QPoint(240, 262)); // 开始合并
-            const Window save = h.WaitFor("媒体文件:mp4");
-            if (!save)
-                return "no save dialog";
-            h.Focus(save);
-            h.Type(out.toStdString());
-            h.Key(XK_Return);
+            if (!h.ChooseFile("媒体文件:mp4", out.toStdString()))
+                return "no save dialog, or it stays";
             const Window box = h.WaitFor("提示", 120000);
             if (!box)
                 return "no finished box";

@@ -7,7 +7,9 @@
 // and later waits give up at once, so the steps end soon and the test fails
 // saying what it waited for.
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPoint>
 #include <QSize>
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -298,14 +301,62 @@ public:
         if (!files)
             return false;
         Focus(files);
-        Type(path);
-        Key(XK_Return);
-        keys_ = 0;
-        if (WaitGone(title))
-            return true;
+        // A dialog can come up with the keyboard on its list, whose search
+        // then takes the typed path: the name box gets the keys, as a click
+        // into it would give them, and is checked to hold the path.
+        for (int typed = 0; typed < 3; ++typed) {
+            NameBox(title, true);
+            Type(path);
+            if (NameBox(title, false) == path)
+                break;
+        }
+        // The name box's completion list can open late, while the path is
+        // typed, and take a Return for itself: while the dialog stays, its
+        // name box still holds the path, and Return is pressed again.
+        for (int press = 0; press < 3; ++press) {
+            if (press && (!Find(title) || !Focus(files)))
+                return !Find(title);
+            Key(XK_Return);
+            keys_ = 0;
+            if (WaitGone(title, press < 2 ? 10000 : 20000))
+                return true;
+        }
         // For a person to look at: what the dialog shows when it stays.
         Shot(files, QStringLiteral("file-dialog-stays.png"));
         return false;
+    }
+    // The text of the name box of the file dialog titled title, read on the
+    // program's thread; with focus, the name box also takes the keyboard with
+    // its text selected, so what is typed next replaces it.
+    std::string NameBox(const std::string& title, bool focus)
+    {
+        struct Read {
+            std::mutex m;
+            std::string text;
+        };
+        const auto read = std::make_shared<Read>();
+        const QString t = QString::fromStdString(title);
+        QMetaObject::invokeMethod(
+            qApp,
+            [read, t, focus] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    QLineEdit* e = w->inherits("QFileDialog") && w->isVisible() && w->windowTitle() == t
+                                       ? w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                                       : nullptr;
+                    if (!e)
+                        continue;
+                    if (focus) {
+                        e->setFocus(Qt::MouseFocusReason);
+                        e->selectAll();
+                    }
+                    std::lock_guard<std::mutex> l(read->m);
+                    read->text = e->text().toStdString();
+                }
+            },
+            Qt::QueuedConnection);
+        Handled("the name box of \"" + title + "\"");
+        std::lock_guard<std::mutex> l(read->m);
+        return read->text;
     }
     void Shot(const QString& path) { Import("root", path); }
     // A picture of one top-level window.
