@@ -126,6 +126,9 @@ TEST_F(IniUserTest, WithoutASecretServiceTheTokenLastsTheSession)
         std::fprintf(stderr, "%s", wrong.empty() ? "all held" : wrong.c_str());
         std::exit(wrong.empty() ? 0 : 1);
     };
+    // The test's threads (Qt's, the log's) may hold locks at a fork: the
+    // child starts the program afresh instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(session(), testing::ExitedWithCode(0), "all held");
 }
 
