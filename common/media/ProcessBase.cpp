@@ -20,6 +20,7 @@ int ProcessBase::Start()
     Join(); // a finished thread still attached
     Reset();
     running.store(true);
+    std::lock_guard<std::mutex> lk(threadMutex_);
     thread_ = std::thread([this]() {
         Run();
         Reset();
@@ -40,21 +41,42 @@ int ProcessBase::Stop()
 
 int ProcessBase::Wait(int ms)
 {
-    if (!thread_.joinable())
-        return 0;
-    if (ms >= 0 && thread_.get_id() != std::this_thread::get_id())
+    bool onWorker = false;
+    {
+        std::lock_guard<std::mutex> lk(threadMutex_);
+        if (!thread_.joinable() && !joining_.load())
+            return 0;
+        onWorker = thread_.get_id() == std::this_thread::get_id();
+    }
+    if (ms >= 0 && !onWorker)
         plat::WaitServing([this] { return !running.load(); }, ms);
     Join();
-    running.store(false);
+    if (onWorker)
+        running.store(false);
     return 0;
 }
 
 void ProcessBase::Join()
 {
-    if (!thread_.joinable())
-        return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        thread_.detach();
+    std::thread worker;
+    bool joinWaits = false;
+    {
+        std::lock_guard<std::mutex> lk(threadMutex_);
+        if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();
+            return;
+        }
+        if (!thread_.joinable()) {
+            joinWaits = joining_.load();
+        } else {
+            worker = std::move(thread_);
+            joining_.store(true);
+        }
+    }
+    if (!worker.joinable()) {
+        // Another thread joins it: return once that join is done.
+        if (joinWaits)
+            plat::WaitServing([this] { return !joining_.load(); });
         return;
     }
     // Keep serving sent messages until the worker has left Run. A worker
@@ -64,7 +86,8 @@ void ProcessBase::Join()
     // waking up to look for them.
     if (running.load() && plat::OwnsWindows())
         plat::WaitServing([this] { return !running.load(); });
-    thread_.join();
+    worker.join();
+    joining_.store(false);
 }
 
 int ProcessBase::Run()

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // Base of the background workers: the subclass puts its work into Run, the
@@ -31,5 +32,7 @@ protected:
 
 private:
     void Join();
+    std::mutex threadMutex_; // guards thread_ itself, never held while joining
     std::thread thread_;
+    std::atomic<bool> joining_{false}; // a thread joins one taken from thread_
 };

@@ -92,6 +92,27 @@ TEST(ProcessBase, StopEndsALoopThatPollsTheFlag)
     EXPECT_EQ(w.Stop(), 0) << "stopping an idle worker does nothing";
 }
 
+// A loader starts the worker on its own thread while the window's thread
+// stops it to cancel the load.
+TEST(ProcessBase, OneThreadStopsWhileAnotherStartsAndStops)
+{
+    Worker w(seconds(30));
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 200; ++i) {
+            w.Start();
+            w.Stop();
+        }
+        done.store(true);
+    });
+    while (!done.load())
+        w.Stop();
+    loader.join();
+    w.Stop();
+    EXPECT_FALSE(w.IsRunning());
+    EXPECT_GE(w.runs.load(), 1);
+}
+
 // A worker that sends to a window of the waiting thread must not hang it.
 class Sender : public ProcessBase, public plat::MsgTarget {
 public:
