@@ -19,6 +19,7 @@
 #include "PathUtil.h"
 #include "RecordPanelCodes.h"
 #include "RecordPrompt.h"
+#include "RecordStates.h"
 #include "RecordTargets.h"
 #include "Skin.h"
 #include "SysMessages.h"
@@ -163,7 +164,7 @@ void ThiDlg_Record::LoadOptions()
 void ThiDlg_Record::ShowPanel(bool showIt)
 {
     meter_.stop();
-    modules_.tavRecord_Audio_SetState(4);
+    modules_.tavRecord_Audio_SetState(tav_record::kStop);
     if (!showIt) {
         hide();
         return;
@@ -171,7 +172,7 @@ void ThiDlg_Record::ShowPanel(bool showIt)
     meter_.start(50);
     SendSource();
     modules_.tavRecord_SetName(nullptr);
-    modules_.tavRecord_Audio_SetState(0);
+    modules_.tavRecord_Audio_SetState(tav_record::kStart);
     show();
 }
 
@@ -183,7 +184,7 @@ void ThiDlg_Record::WriteOptions() const
 void ThiDlg_Record::HidePanel()
 {
     meter_.stop();
-    modules_.tavRecord_Audio_SetState(4);
+    modules_.tavRecord_Audio_SetState(tav_record::kStop);
     hide();
     WriteOptions();
 }
@@ -199,7 +200,7 @@ void ThiDlg_Record::CloseDlg()
     Send(record_panel::Button, record_panel::Closed);
     WriteOptions();
     meter_.stop();
-    modules_.tavRecord_Audio_SetState(4);
+    modules_.tavRecord_Audio_SetState(tav_record::kStop);
     hide();
 }
 
@@ -262,7 +263,7 @@ void ThiDlg_Record::OpenOptions()
 // it into the test file at the chosen volume.
 void ThiDlg_Record::FinishTestPart()
 {
-    modules_.tavRecord_Audio_SetState(4);
+    modules_.tavRecord_Audio_SetState(tav_record::kStop);
     const QString second = GetTempDir() + NewGuidString() + QStringLiteral(".wav");
     modules_.tavEdit_AudioZoom(testFile.toStdString(), audio_volume, second.toStdString());
     QFile::remove(testFile);
@@ -282,7 +283,7 @@ void ThiDlg_Record::TestRecord()
         FinishTestPart();
         SendSource();
         modules_.tavRecord_SetName(nullptr);
-        modules_.tavRecord_Audio_SetState(0);
+        modules_.tavRecord_Audio_SetState(tav_record::kStart);
         push_[1]->show();
         push_[2]->show();
         push_[0]->setText(kTestText);
@@ -314,15 +315,15 @@ void ThiDlg_Record::OnSourceChange()
     if (type >= 0)
         audiotype = type;
     if (push_[0]->text() == kTestText) {
-        modules_.tavRecord_Audio_SetState(4);
+        modules_.tavRecord_Audio_SetState(tav_record::kStop);
         modules_.tavRecord_SetAudioType(audiotype);
         modules_.tavRecord_SetName(nullptr);
-        modules_.tavRecord_Audio_SetState(0);
+        modules_.tavRecord_Audio_SetState(tav_record::kStart);
     } else if (push_[0]->text() == kStopText) {
         FinishTestPart();
         modules_.tavRecord_SetAudioType(audiotype);
         modules_.tavRecord_SetName(testFile.toStdString().c_str());
-        modules_.tavRecord_Audio_SetState(0);
+        modules_.tavRecord_Audio_SetState(tav_record::kStart);
     }
 }
 

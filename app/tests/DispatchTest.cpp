@@ -520,18 +520,18 @@ TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
 {
     const struct {
         bool layout;
-        int kind;
+        SlideShowKind kind;
         const char* target;
-    } cases[] = {{false, 0, "tavRecord_SetHwnd null 0 0"},
-                 {true, 0, "tavRecord_SetHwnd show 2 0"},
-                 {false, 2, "tavRecord_SetHwnd show 2 0"}};
+    } cases[] = {{false, SlideShowKind::NoShow, "tavRecord_SetHwnd null 0 0"},
+                 {true, SlideShowKind::NoShow, "tavRecord_SetHwnd show 2 0"},
+                 {false, SlideShowKind::Wps, "tavRecord_SetHwnd show 2 0"}};
     for (const auto& c : cases) {
         control->shape.SlideShowLayout = c.layout;
-        control->events.SetShow({static_cast<SlideShowKind>(c.kind), kShow});
+        control->events.SetShow({c.kind, kShow});
         modules.boardShown = true;
         modules.Clear();
         control->board.ShowDesk();
-        EXPECT_EQ(Noted(), (Calls{c.target, "tavDraw_Show 0"})) << c.layout << c.kind;
+        EXPECT_EQ(Noted(), (Calls{c.target, "tavDraw_Show 0"})) << c.layout << static_cast<int>(c.kind);
     }
 }
 
@@ -582,7 +582,7 @@ struct DeskCase {
     int state;
     bool shown;
     bool fromShow;
-    int showKind;
+    SlideShowKind showKind;
     std::vector<std::string> want;
     int newState;
 };
@@ -590,20 +590,35 @@ struct DeskCase {
 TEST_F(DispatchTest, DeskButtonStates)
 {
     const DeskCase cases[] = {
-        {0, true, false, 0, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0"}, 1},
-        {0, true, false, 1, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd show 2 0", "tavDraw_Show 0"}, 1},
-        {0, false, false, 0, {"tavDraw_ClickTavDlg"}, 0},
-        {1, false, false, 0, {"tavDraw_ClickTavDlg", "tavDraw_Show 1"}, 0},
-        {1, true, false, 0, {"tavDraw_ClickTavDlg"}, 1},
-        {2, true, true, 0, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0"}, 2},
-        {2, true, true, 2, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd show 2 0", "tavDraw_Show 0"}, 2},
-        {2, true, false, 0, {"tavDraw_ClickTavDlg"}, 2},
+        {0,
+         true,
+         false,
+         SlideShowKind::NoShow,
+         {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0"},
+         1},
+        {0,
+         true,
+         false,
+         SlideShowKind::Impress,
+         {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd show 2 0", "tavDraw_Show 0"},
+         1},
+        {0, false, false, SlideShowKind::NoShow, {"tavDraw_ClickTavDlg"}, 0},
+        {1, false, false, SlideShowKind::NoShow, {"tavDraw_ClickTavDlg", "tavDraw_Show 1"}, 0},
+        {1, true, false, SlideShowKind::NoShow, {"tavDraw_ClickTavDlg"}, 1},
+        {2,
+         true,
+         true,
+         SlideShowKind::NoShow,
+         {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd null 0 0", "tavDraw_Show 0"},
+         2},
+        {2, true, true, SlideShowKind::Wps, {"tavDraw_ClickTavDlg", "tavRecord_SetHwnd show 2 0", "tavDraw_Show 0"}, 2},
+        {2, true, false, SlideShowKind::NoShow, {"tavDraw_ClickTavDlg"}, 2},
     };
     for (const DeskCase& c : cases) {
         SCOPED_TRACE("tavDraw_SetBoardState " + std::to_string(c.state) + " shown " + std::to_string(c.shown));
         view->state[23] = c.state;
         control->board.SetWhiteboardFromShow(c.fromShow);
-        control->events.SetShow({static_cast<SlideShowKind>(c.showKind), kShow});
+        control->events.SetShow({c.showKind, kShow});
         modules.boardShown = c.shown;
         modules.Clear();
         Click(23);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "BoardNumbers.h"
 #include "ConfigSection.h"
 #include "CtavDlg.h"
 #include "ImgButton.h"
+#include "LoginStates.h"
 #include "NotedToolbarTest.h"
 #include "RecordPrompt.h"
 #include "SecDlg_Pen.h"
@@ -139,22 +141,30 @@ TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginSetsTheWebEntry)
     dlg->PlacePanel(Panel::Pen, dlg->Shape().ExpandedRect);
     ASSERT_TRUE(dlg->PanelShown(Panel::Pen));
     modules.Clear();
-    Send(WM_BOARD_CLICKED, 1);
+    Send(WM_BOARD_CLICKED, tav_board::kLeftPress + 1);
     EXPECT_TRUE(dlg->PanelShown(Panel::Pen));
-    Send(WM_BOARD_CLICKED, 0);
+    Send(WM_BOARD_CLICKED, tav_board::kLeftPress);
     EXPECT_FALSE(dlg->PanelShown(Panel::Pen));
     auto* web = static_cast<SecDlg_Web*>(dlg->PanelWindow(Panel::Web));
     web->SetLoggedIn(false);
-    EXPECT_EQ(Send(WM_LOGIN_STATE, 2), 0);
+    EXPECT_EQ(Send(WM_LOGIN_STATE, tav_web::kLoggedOut), 0);
     EXPECT_EQ(Send(WM_LOGIN_STATE, 9), 0);
     EXPECT_FALSE(web->LoggedIn());
-    EXPECT_EQ(Send(WM_LOGIN_STATE, 1), 0);
+    EXPECT_EQ(Send(WM_LOGIN_STATE, tav_web::kLoggedIn), 0);
     EXPECT_TRUE(web->LoggedIn());
     // Logged out: the logout command resets the entry itself.
-    EXPECT_EQ(Send(WM_LOGIN_STATE, 2), 0);
+    EXPECT_EQ(Send(WM_LOGIN_STATE, tav_web::kLoggedOut), 0);
     EXPECT_TRUE(web->LoggedIn());
     EXPECT_TRUE(calls().empty());
 }
+
+// The kinds the slide-show poll reads and the message's wParam.
+constexpr int kNoShow = static_cast<int>(SlideShowKind::NoShow);
+constexpr int kImpress = static_cast<int>(SlideShowKind::Impress);
+constexpr int kWps = static_cast<int>(SlideShowKind::Wps);
+using tav_show::kImpressStarted;
+using tav_show::kShowEnded;
+using tav_show::kWpsStarted;
 
 // One step of a slide-show sequence: a poll (kind, window) or a message.
 struct Step {
@@ -200,14 +210,14 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
 TEST_F(ModuleEventsTest, PollFollowsTheShow)
 {
     const std::vector<Step> steps{
-        {Step::Poll, 0, 0, {}, false, 0},
-        {Step::Poll, 1, 0x501, {"tavPPT_Func 8", "tavRecord_SetHwnd #1281 2 0"}, true, 1},
-        {Step::Poll, 1, 0x501, {}, true, 1},
+        {Step::Poll, kNoShow, 0, {}, false, kNoShow},
+        {Step::Poll, kImpress, 0x501, {"tavPPT_Func 8", "tavRecord_SetHwnd #1281 2 0"}, true, kImpress},
+        {Step::Poll, kImpress, 0x501, {}, true, kImpress},
         // Another show window: the recorder follows it, the layout stays.
-        {Step::Poll, 2, 0x502, {"tavRecord_SetHwnd #1282 2 0"}, true, 2},
-        {Step::Poll, 0, 0, {"tavRecord_SetHwnd null 0 0"}, false, 0},
-        {Step::Poll, 0, 0, {}, false, 0},
-        {Step::Poll, 7, 0x503, {}, false, 0},
+        {Step::Poll, kWps, 0x502, {"tavRecord_SetHwnd #1282 2 0"}, true, kWps},
+        {Step::Poll, kNoShow, 0, {"tavRecord_SetHwnd null 0 0"}, false, kNoShow},
+        {Step::Poll, kNoShow, 0, {}, false, kNoShow},
+        {Step::Poll, 7, 0x503, {}, false, kNoShow},
     };
     RunSteps(this, dlg, modules, steps);
     EXPECT_EQ(dlg->Control().events.Show().window, nullptr);
@@ -218,13 +228,13 @@ TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
 {
     modules.boardShown = true;
     const std::vector<Step> steps{
-        {Step::Poll, 1, 0x501, {"tavPPT_Func 8", "tavRecord_SetHwnd #1281 2 0"}, true, 1},
-        {Step::Whiteboard, 0, 0, {}, false, 1},
-        {Step::Poll, 1, 0x501, {}, false, 1},
-        {Step::Back, 0, 0, {}, false, 1},
-        {Step::Poll, 1, 0x501, {"tavPPT_Func 8"}, true, 1},
-        {Step::Whiteboard, 0, 0, {}, false, 1},
-        {Step::Poll, 0, 0, {}, false, 0},
+        {Step::Poll, kImpress, 0x501, {"tavPPT_Func 8", "tavRecord_SetHwnd #1281 2 0"}, true, kImpress},
+        {Step::Whiteboard, 0, 0, {}, false, kImpress},
+        {Step::Poll, kImpress, 0x501, {}, false, kImpress},
+        {Step::Back, 0, 0, {}, false, kImpress},
+        {Step::Poll, kImpress, 0x501, {"tavPPT_Func 8"}, true, kImpress},
+        {Step::Whiteboard, 0, 0, {}, false, kImpress},
+        {Step::Poll, kNoShow, 0, {}, false, kNoShow},
     };
     RunSteps(this, dlg, modules, steps);
     EXPECT_EQ(dlg->ButtonState(23), 0) << "the desk button no longer leads back to the show";
@@ -234,15 +244,15 @@ TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
 TEST_F(ModuleEventsTest, SlideShowMessageAgainstThePoll)
 {
     const std::vector<Step> steps{
-        {Step::Message, 2, 0x601, {"tavRecord_SetHwnd #1537 2 0", "tavPPT_Func 8"}, true, 2},
+        {Step::Message, kWpsStarted, 0x601, {"tavRecord_SetHwnd #1537 2 0", "tavPPT_Func 8"}, true, kWps},
         // Already in the layout: only the kind follows.
-        {Step::Message, 1, 0x602, {}, true, 1},
-        {Step::Poll, 1, 0x601, {}, true, 1},
-        {Step::Message, 3, 0, {"tavRecord_SetHwnd null 0 0"}, false, 0},
-        {Step::Message, 4, 0x601, {}, false, 0},
-        {Step::Message, 0, 0, {}, false, 0},
+        {Step::Message, kImpressStarted, 0x602, {}, true, kImpress},
+        {Step::Poll, kImpress, 0x601, {}, true, kImpress},
+        {Step::Message, kShowEnded, 0, {"tavRecord_SetHwnd null 0 0"}, false, kNoShow},
+        {Step::Message, 4, 0x601, {}, false, kNoShow},
+        {Step::Message, 0, 0, {}, false, kNoShow},
         // The same window again after the end: a new show.
-        {Step::Poll, 2, 0x601, {"tavPPT_Func 8", "tavRecord_SetHwnd #1537 2 0"}, true, 2},
+        {Step::Poll, kWps, 0x601, {"tavPPT_Func 8", "tavRecord_SetHwnd #1537 2 0"}, true, kWps},
     };
     RunSteps(this, dlg, modules, steps);
 }

@@ -10,6 +10,8 @@
 #include "ModuleEvents.h"
 #include "CtavDlg.h"
 #include "NotedToolbarTest.h"
+#include "RecordPanelCodes.h"
+#include "SlideShowNumbers.h"
 #include "SysMessages.h"
 #include "ThiDlg_Record.h"
 #include "ThiDlg_Twinkle.h"
@@ -68,11 +70,12 @@ TEST_F(ScreenSettleTest, EntriesDuringTheWaitRunAfterTheStep)
             // then the panel's source, a string gone when the send returns.
             plat::SendMessage(dlg->Hwnd(), plat::WM_HOTKEY, dlg->HotKeys().record, 0);
             EXPECT_TRUE(plat::ipc::PostToToolbar(WM_DEVICE_KEY, 2, 0));
-            EXPECT_TRUE(plat::ipc::PostToToolbar(WM_SLIDESHOW_STATE, 3, 0));
+            EXPECT_TRUE(plat::ipc::PostToToolbar(WM_SLIDESHOW_STATE, tav_show::kShowEnded, 0));
             EXPECT_TRUE(test_support::WaitUntil([&] { return settle.Held() == 3; }));
             {
                 const QString source = QStringLiteral("扬声器");
-                plat::SendMessage(dlg->Hwnd(), WM_RECORD_PANEL, 3, reinterpret_cast<plat::LPARAM>(&source));
+                plat::SendMessage(dlg->Hwnd(), WM_RECORD_PANEL, record_panel::Source,
+                                  reinterpret_cast<plat::LPARAM>(&source));
             }
             heldDuringWait = settle.Held();
             kindDuringWait = dlg->Control().events.Show().kind;

@@ -381,12 +381,13 @@ TEST_F(SingleControllerTest, ModuleEventsFollowTheShowAndTheCamera)
     ToolWindows windows(view);
     PanelDispatch panels(view, modules, board, record, windows, update, settle, shape);
     ModuleEvents events(view, modules, shape, board, record, panels);
-    EXPECT_EQ(Run([&] { events.OnSlideShowState(2, reinterpret_cast<plat::LPARAM>(FakeWindow(0x61))); }),
-              (Calls{"frame full-screen hidden 0", "tavRecord_SetHwnd #97 2 0", "view layout 0", "close panels",
-                     "view raise", "tavPPT_Func 8"}));
+    EXPECT_EQ(
+        Run([&] { events.OnSlideShowState(tav_show::kWpsStarted, reinterpret_cast<plat::LPARAM>(FakeWindow(0x61))); }),
+        (Calls{"frame full-screen hidden 0", "tavRecord_SetHwnd #97 2 0", "view layout 0", "close panels", "view raise",
+               "tavPPT_Func 8"}));
     EXPECT_TRUE(shape.SlideShowLayout);
     EXPECT_EQ(events.Show().kind, SlideShowKind::Wps);
-    EXPECT_EQ(Run([&] { events.OnSlideShowState(3, 0); }),
+    EXPECT_EQ(Run([&] { events.OnSlideShowState(tav_show::kShowEnded, 0); }),
               (Calls{"frame full-screen hidden 1", "tavRecord_SetHwnd null 0 0", "picture 23 1", "view layout 1",
                      "close panels"}));
     EXPECT_FALSE(shape.SlideShowLayout);

@@ -5,8 +5,10 @@
 
 #include <map>
 
+#include "BoardNumbers.h"
 #include "CameraEventCodes.h"
 #include "ConfigSection.h"
+#include "LoginStates.h"
 #include "ModuleFacade.h"
 #include "PlayerEventCodes.h"
 #include "RecordTargets.h"
@@ -32,7 +34,7 @@ ModuleEvents::ModuleEvents(ToolbarView& view, ModuleFacade& modules, ToolbarShap
 
 plat::LRESULT ModuleEvents::OnBoardClicked(plat::WPARAM wp, plat::LPARAM)
 {
-    if (wp == 0)
+    if (wp == tav_board::kLeftPress)
         view_.ClosePanels();
     return 0;
 }
@@ -40,7 +42,7 @@ plat::LRESULT ModuleEvents::OnBoardClicked(plat::WPARAM wp, plat::LPARAM)
 plat::LRESULT ModuleEvents::OnLoginState(plat::WPARAM wp, plat::LPARAM)
 {
     // Logged out: the logout command resets the web panel itself.
-    if (wp == 1)
+    if (wp == tav_web::kLoggedIn)
         view_.SetWebLoggedIn(true);
     return 0;
 }
@@ -171,30 +173,30 @@ void ModuleEvents::ShowEnded()
 
 void ModuleEvents::SlideShowTimer()
 {
-    int kind = 0;
+    int kind = static_cast<int>(SlideShowKind::NoShow);
     const HWND show = modules_.tavPPT_GetHwnd(&kind);
-    OnSlideShowPoll(kind, show);
+    OnSlideShowPoll(static_cast<SlideShowKind>(kind), show);
 }
 
-void ModuleEvents::OnSlideShowPoll(int kind, HWND show)
+void ModuleEvents::OnSlideShowPoll(SlideShowKind kind, HWND show)
 {
-    if (kind == 1 || kind == 2) {
+    if (kind == SlideShowKind::Impress || kind == SlideShowKind::Wps) {
         if (!shape_.SlideShowLayout && !board_.WhiteboardFromShow())
             EnterSlideShowLayout();
         if (show != show_.window) {
             show_.window = show;
-            show_.kind = static_cast<::SlideShowKind>(kind);
+            show_.kind = kind;
             record_.SetFrameHideWhenFullScreen(false);
             modules_.tavRecord_SetHwnd(show, tav_record::kSlideShow, 0);
         }
-    } else if (kind == 0) {
+    } else if (kind == SlideShowKind::NoShow) {
         ShowEnded();
     }
 }
 
 plat::LRESULT ModuleEvents::OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
 {
-    if (wp == 1 || wp == 2) {
+    if (wp == tav_show::kImpressStarted || wp == tav_show::kWpsStarted) {
         if (!shape_.SlideShowLayout && !board_.WhiteboardFromShow()) {
             const HWND show = reinterpret_cast<HWND>(lp);
             show_.window = show;
@@ -202,8 +204,8 @@ plat::LRESULT ModuleEvents::OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp)
             modules_.tavRecord_SetHwnd(show, tav_record::kSlideShow, 0);
             EnterSlideShowLayout();
         }
-        show_.kind = static_cast<::SlideShowKind>(wp);
-    } else if (wp == 3) {
+        show_.kind = static_cast<SlideShowKind>(wp);
+    } else if (wp == tav_show::kShowEnded) {
         ShowEnded();
     }
     return 0;

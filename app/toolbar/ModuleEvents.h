@@ -33,7 +33,7 @@ public:
     plat::LRESULT OnSlideShowState(plat::WPARAM wp, plat::LPARAM lp);
     // The slide-show timer: asks the slide-show module and follows it.
     void SlideShowTimer();
-    void OnSlideShowPoll(int kind, HWND show);
+    void OnSlideShowPoll(SlideShowKind kind, HWND show);
 
 private:
     void EnterSlideShowLayout();

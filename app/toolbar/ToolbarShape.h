@@ -1,4 +1,5 @@
 #pragma once
+#include "SlideShowNumbers.h"
 #include "ToolbarLayout.h"
 #include "WinTypes.h"
 
@@ -16,7 +17,6 @@ struct ToolbarShape {
 };
 
 // What the slide-show watch last saw: the show's kind and window.
-enum class SlideShowKind : int { NoShow = 0, Impress = 1, Wps = 2 };
 struct SlideShow {
     SlideShowKind kind = SlideShowKind::NoShow;
     HWND window = nullptr;

@@ -46,6 +46,11 @@ enum BoardFunc : int {
     kAppendPage = 5, // appends a page to the current list and shows it
 };
 
+// WM_BOARD_CLICKED's wParam: the board sends it at every left-button press.
+enum BoardClick : int {
+    kLeftPress = 0,
+};
+
 // tavDraw_SetBoardState: the page list the board shows.
 enum BoardList : int {
     kWhiteboard = 0,

@@ -1,10 +1,12 @@
 #pragma once
 #include "ModuleExports.h"
+#include "SlideShowNumbers.h"
 #include "WinTypes.h"
 
 // The slide-show module's exports, in the order the program binds them.
 // _Init: 0 when the token matched, non-zero otherwise.
-// GetHwnd: *kind 0 no show, 1 PowerPoint, 2 WPS; returns the show window or null.
+// GetHwnd: *kind a SlideShowKind (Impress in the PowerPoint role); returns the
+// show window or null.
 #define TAV_PPT_EXPORTS(X)                                                                                             \
     X(tavPPT_Init, int, (const char* token))                                                                           \
     X(tavPPT_SetMainHwnd, void, (HWND hwnd))                                                                           \

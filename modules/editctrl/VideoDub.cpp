@@ -15,6 +15,7 @@
 #include "Edit_Player.h"
 #include "Edit_Player_Wav.h"
 #include "ModuleFacade.h"
+#include "RecordStates.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
 #include "PreviewMessages.h"
@@ -55,7 +56,7 @@ VideoDub::~VideoDub()
     // A narration never outlives the dialog.
     if (recording_)
         if (Modules().tavRecord_Audio_SetState.Bound())
-            Modules().tavRecord_Audio_SetState(4);
+            Modules().tavRecord_Audio_SetState(tav_record::kStop);
     if (pane_)
         pane_->CancelLoad();
 }
@@ -231,7 +232,7 @@ void VideoDub::OnRecord()
     narration_ = TempName(".wav");
     rec.tavRecord_SetAudioType(0);
     rec.tavRecord_SetName(narration_.toUtf8().constData());
-    rec.tavRecord_Audio_SetState(0); // the narration's time starts in it
+    rec.tavRecord_Audio_SetState(tav_record::kStart); // the narration's time starts in it
     narrationZero_ = std::chrono::steady_clock::now();
     buttons_[kRecord]->setText(kStopDub);
     recording_ = true;
@@ -247,7 +248,7 @@ void VideoDub::OnStopRecord()
     buttons_[kRecord]->setText(kStartDub);
     if (recording_)
         if (Modules().tavRecord_Audio_SetState.Bound())
-            Modules().tavRecord_Audio_SetState(4); // the narration is written when this returns
+            Modules().tavRecord_Audio_SetState(tav_record::kStop); // the narration is written when this returns
     pane_->setEnabled(true);
     pane_->Pause();
     recording_ = false;

@@ -21,7 +21,7 @@ int PPTCheck::Run()
 
 void PPTCheck::Publish(const FoundShow& show)
 {
-    const std::uint64_t word = show.kind == 0 ? 0 : (std::uint64_t(show.kind) << 56) | show.window;
+    const std::uint64_t word = show.kind == SlideShowKind::NoShow ? 0 : (std::uint64_t(show.kind) << 56) | show.window;
     seen_.store(word);
 }
 
@@ -29,7 +29,7 @@ FoundShow PPTCheck::Current() const
 {
     const std::uint64_t word = seen_.load();
     FoundShow show;
-    show.kind = static_cast<int>(word >> 56);
+    show.kind = static_cast<SlideShowKind>(word >> 56);
     show.window = static_cast<std::uint32_t>(word);
     return show;
 }

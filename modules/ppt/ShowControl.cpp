@@ -33,10 +33,10 @@ void Pause(int ms)
 
 } // namespace
 
-std::vector<KeyStep> CommandKeys(int kind, int code)
+std::vector<KeyStep> CommandKeys(SlideShowKind kind, int code)
 {
-    const bool impress = kind == 1;
-    if (kind != 1 && kind != 2)
+    const bool impress = kind == SlideShowKind::Impress;
+    if (kind != SlideShowKind::Impress && kind != SlideShowKind::Wps)
         return {};
     switch (code) {
     case tav_show::kPrevious:
@@ -88,7 +88,7 @@ void ShowControl::SetToolbar(std::uint32_t xid)
 bool ShowControl::BringForward(const FoundShow& show)
 {
     std::lock_guard<std::mutex> lk(mutex_);
-    if (show.kind == 0 || !x_.Ready())
+    if (show.kind == SlideShowKind::NoShow || !x_.Ready())
         return false;
     bool overrideRedirect = false;
     if (!x_.Viewable(show.window, &overrideRedirect))
@@ -141,7 +141,7 @@ bool ShowControl::BringForward(const FoundShow& show)
 bool ShowControl::HasFocus(const FoundShow& show)
 {
     std::lock_guard<std::mutex> lk(mutex_);
-    if (show.kind == 0 || !x_.Ready())
+    if (show.kind == SlideShowKind::NoShow || !x_.Ready())
         return false;
     XReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(x_.Conn(), xcb_get_input_focus(x_.Conn()), nullptr));

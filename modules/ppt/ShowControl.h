@@ -13,9 +13,9 @@ struct KeyStep {
     int waitMs = 0;
 };
 
-// The keys of a tavPPT_Func code (tav_show::Func) for a show kind (1 or 2);
+// The keys of a tavPPT_Func code (tav_show::Func) for a show of a kind;
 // empty for tav_show::kToFront and for anything else.
-std::vector<KeyStep> CommandKeys(int kind, int code);
+std::vector<KeyStep> CommandKeys(SlideShowKind kind, int code);
 // The keys that open the ink colour menu of a WPS show.
 std::vector<KeyStep> ColourMenuKeys();
 

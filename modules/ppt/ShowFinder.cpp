@@ -10,11 +10,11 @@ namespace {
 // plug-in the show is a managed full-screen window of class "Soffice".
 // WPS Presentation keeps the title its Windows build gives its show.
 const ShowPattern kPatterns[] = {
-    {1, "Presenting: ", true, "", true},
-    {1, "正在演示: ", true, "", true},
-    {1, "Presenting: ", true, "Soffice", true},
-    {1, "正在演示: ", true, "Soffice", true},
-    {2, "WPS演示 幻灯片放映", false, nullptr, false},
+    {SlideShowKind::Impress, "Presenting: ", true, "", true},
+    {SlideShowKind::Impress, "正在演示: ", true, "", true},
+    {SlideShowKind::Impress, "Presenting: ", true, "Soffice", true},
+    {SlideShowKind::Impress, "正在演示: ", true, "Soffice", true},
+    {SlideShowKind::Wps, "WPS演示 幻灯片放映", false, nullptr, false},
 };
 
 struct Atoms {
@@ -117,12 +117,12 @@ FoundShow FindShow(XConnection& x)
         if (!ReadFacts(x, a, *it, client, &facts))
             continue;
         for (const ShowPattern& p : kPatterns) {
-            if (p.kind == best.kind || (best.kind != 0 && p.kind > best.kind) || !Matches(p, facts))
+            if (p.kind == best.kind || (best.kind != SlideShowKind::NoShow && p.kind > best.kind) || !Matches(p, facts))
                 continue;
             best = FoundShow{p.kind, client, *it};
             break;
         }
-        if (best.kind == 1)
+        if (best.kind == SlideShowKind::Impress)
             break;
     }
     return best;

@@ -2,13 +2,14 @@
 #include <cstdint>
 #include <string>
 
+#include "SlideShowNumbers.h"
 #include "XConnection.h"
 
 // What a slide show looks like on X11, one row per form a program gives it.
 struct ShowPattern {
-    int kind;          // 1 Impress (in the PowerPoint role), 2 WPS Presentation
-    const char* title; // what the title must hold
-    bool titlePrefix;  // the title starts with it (else: contains it)
+    SlideShowKind kind; // Impress (in the PowerPoint role) or WPS Presentation
+    const char* title;  // what the title must hold
+    bool titlePrefix;   // the title starts with it (else: contains it)
     // WM_CLASS class that must be set; "" means no WM_CLASS at all, null any.
     const char* wmClass;
     // The window covers the screen, or asks the window manager for full screen.
@@ -18,7 +19,7 @@ struct ShowPattern {
 // A show found on the display: its client window and the top-level window
 // (a window manager's frame, or the client itself) that holds it.
 struct FoundShow {
-    int kind = 0;
+    SlideShowKind kind = SlideShowKind::NoShow;
     std::uint32_t window = 0;
     std::uint32_t topLevel = 0;
 };

@@ -75,7 +75,7 @@ int tavPPT_Func(int code)
     if (code == tav_show::kToFront)
         return 0;
     Pause(100);
-    if (show.kind != 0)
+    if (show.kind != SlideShowKind::NoShow)
         Control().SendKeys(show, CommandKeys(show.kind, code));
     return 0;
 }
@@ -87,7 +87,7 @@ int tavPPT_SetColor(COLORREF)
     const FoundShow show = Watcher().Current();
     Control().BringForward(show);
     Pause(100);
-    if (show.kind != 2)
+    if (show.kind != SlideShowKind::Wps)
         return 0;
     return Control().SendKeys(show, ColourMenuKeys()) ? 1 : 0;
 }
@@ -100,9 +100,9 @@ void tavPPT_SetRecord(bool record)
 HWND tavPPT_GetHwnd(int* kind)
 {
     const FoundShow show = Watcher().Current();
-    HWND hwnd = show.kind ? plat::x11::HandleForWindow(show.window) : nullptr;
+    HWND hwnd = show.kind != SlideShowKind::NoShow ? plat::x11::HandleForWindow(show.window) : nullptr;
     if (kind)
-        *kind = hwnd ? show.kind : 0;
+        *kind = static_cast<int>(hwnd ? show.kind : SlideShowKind::NoShow);
     return hwnd;
 }
 

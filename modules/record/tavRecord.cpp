@@ -9,6 +9,7 @@
 #include "RecordLog.h"
 #include "RecordGeometry.h"
 #include "RecordSettings.h"
+#include "RecordStates.h"
 #include "RecordTargets.h"
 #include "VideoRecord.h"
 #include "tavRecordApi.h"
@@ -193,7 +194,7 @@ int tavRecord_Video_SetState(int state)
     if (!Open())
         return 0;
     switch (state) {
-    case 0:
+    case tav_record::kStart:
         if (Video().GoPending()) {
             Video().Go();
         } else {
@@ -203,16 +204,16 @@ int tavRecord_Video_SetState(int state)
         // After a failed prepare nothing runs: the meter keeps working.
         S().videoActive.store(Video().IsRunning());
         return 0;
-    case 1:
+    case tav_record::kPrepare:
         Audio().NameTaken(S().OutputName());
         return Video().StartAndWait();
-    case 2:
+    case tav_record::kPause:
         Video().SetPause(true);
         return 0;
-    case 3:
+    case tav_record::kResume:
         Video().SetPause(false);
         return 0;
-    case 4:
+    case tav_record::kStop:
         Video().SetPause(false);
         Video().Stop();
         S().videoActive.store(false);
@@ -228,17 +229,17 @@ void tavRecord_Audio_SetState(int state)
         return;
     S().videoActive.store(false);
     switch (state) {
-    case 0:
+    case tav_record::kStart:
         if (Audio().StartAndWait() == 0)
             Audio().Go();
         break;
-    case 2:
+    case tav_record::kPause:
         Audio().SetPause(true);
         break;
-    case 3:
+    case tav_record::kResume:
         Audio().SetPause(false);
         break;
-    case 4:
+    case tav_record::kStop:
         Audio().SetPause(false);
         Audio().Stop();
         break;

@@ -175,7 +175,7 @@ void LoginDlg::Login()
     const bool wasLoggedIn = !user.GetAccessToken().isEmpty();
     user.Clear();
     if (wasLoggedIn)
-        web_globals::SendLoginState(2);
+        web_globals::SendLoginState(tav_web::kLoggedOut);
     const QString name = user_->text();
     const QString password = password_->text();
     if (name.isEmpty() || password.isEmpty()) {
@@ -202,6 +202,6 @@ void LoginDlg::Login()
     user.SetUserAvatar(r.GetDataString("useravatar"));
     user.SetUserAvatarBig(r.GetDataString("useravatarbig"));
     user.SetAccessToken(token);
-    web_globals::SendLoginState(1);
+    web_globals::SendLoginState(tav_web::kLoggedIn);
     done(kLoggedIn);
 }

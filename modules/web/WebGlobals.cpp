@@ -19,7 +19,7 @@ void SetMainWindow(plat::HWND hwnd)
     gMain = hwnd;
 }
 
-void SendLoginState(int state)
+void SendLoginState(tav_web::LoginState state)
 {
     if (plat::HWND w = gMain.load())
         plat::SendMessage(w, WM_LOGIN_STATE, static_cast<plat::WPARAM>(state), 0);

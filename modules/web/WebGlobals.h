@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "LoginStates.h"
 #include "messages/Messages.h"
 
 // The module's window for WM_LOGIN_STATE and its skin pictures, which lie
@@ -8,7 +9,7 @@
 namespace web_globals {
 plat::HWND MainWindow();
 void SetMainWindow(plat::HWND hwnd);
-// Sends WM_LOGIN_STATE (1 logged in, 2 logged out) when a window is set.
-void SendLoginState(int state);
+// Sends WM_LOGIN_STATE when a window is set.
+void SendLoginState(tav_web::LoginState state);
 QString SkinPath(const char* relative);
 } // namespace web_globals

@@ -52,7 +52,7 @@ void tavWeb_Logout()
         return;
     ApiClient().Logout();
     IniUser().SetAccessToken(QString());
-    web_globals::SendLoginState(2);
+    web_globals::SendLoginState(tav_web::kLoggedOut);
 }
 
 void tavWeb_UploadVideo(const char* path)

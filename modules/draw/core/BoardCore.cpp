@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BoardGlobals.h"
+#include "BoardNumbers.h"
 #include "LogWriter.h"
 #include "NodeBase_Pen.h"
 #include "NodeFactory.h"
@@ -128,7 +129,7 @@ Repaint BoardCore::OnLButtonDown(int x, int y)
         DropCurrent();
     lastPoint_ = QPoint(x, y);
     if (MainWindow)
-        plat::SendMessage(MainWindow, WM_BOARD_CLICKED, 0, 0);
+        plat::SendMessage(MainWindow, WM_BOARD_CLICKED, tav_board::kLeftPress, 0);
     Repaint r = committed;
     if (CurPage() && tool) {
         gestureStyle_ = Style();

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "BoardNumbers.h"
 #include "SysMessages.h"
 
 inline void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -26,12 +27,12 @@ inline bool Ink(const QImage& img, QRect area)
     return false;
 }
 
-// The program's window that WM_BOARD_CLICKED goes to.
+// The program's window that WM_BOARD_CLICKED goes to; it counts the presses.
 class Toolbar : public plat::MsgTarget {
 public:
-    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM) override
     {
-        if (msg == WM_BOARD_CLICKED)
+        if (msg == WM_BOARD_CLICKED && wp == tav_board::kLeftPress)
             ++clicks;
         return 0;
     }

@@ -39,7 +39,9 @@ TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
         ASSERT_NE(show, 0u) << why;
 
         HWND hwnd = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (hwnd = getHwnd(&kind)) != nullptr && kind == 1; }, 5000))
+        ASSERT_TRUE(WaitFor(
+            [&] { return (hwnd = getHwnd(&kind)) != nullptr && kind == static_cast<int>(SlideShowKind::Impress); },
+            5000))
             << "the watcher does not see the show";
         EXPECT_EQ(plat::x11::NativeWindow(hwnd), show);
 
@@ -55,7 +57,8 @@ TEST(ImpressShow, WatcherFindsItAndCommandsTurnItsSlides)
         // The end command ends the show; the editor stays.
         EXPECT_EQ(func(7), 0);
         EXPECT_TRUE(WaitFor([&] { return impress.Show() == 0; }, 10000)) << "the show did not end";
-        EXPECT_TRUE(WaitFor([&] { return getHwnd(&kind) == nullptr && kind == 0; }, 5000));
+        EXPECT_TRUE(WaitFor(
+            [&] { return getHwnd(&kind) == nullptr && kind == static_cast<int>(SlideShowKind::NoShow); }, 5000));
         EXPECT_NE(impress.Editor(), 0u);
         impress.Stop();
         EXPECT_FALSE(impress.Running()) << "soffice was left running";

@@ -60,13 +60,13 @@ protected:
     }
 
     // Waits until the watcher reports the kind (and the window, when given).
-    bool Sees(int kind, xcb_window_t window = 0)
+    bool Sees(SlideShowKind kind, xcb_window_t window = 0)
     {
         return test_support::WaitFor(
             [&] {
                 int k = -1;
                 const HWND h = getHwnd_(&k);
-                return k == kind && (!window || plat::x11::NativeWindow(h) == window);
+                return k == static_cast<int>(kind) && (!window || plat::x11::NativeWindow(h) == window);
             },
             5000);
     }
@@ -118,22 +118,23 @@ const KeyCase kKeyCases[] = {
 // focus; code 8 only brings the show forward.
 TEST_F(ShowCommands, KeysPerCodeAndKind)
 {
-    for (const int kind : {1, 2}) {
-        const standin::Window show(d_, kind == 1 ? standin::ImpressX11() : standin::WpsShow());
-        ASSERT_TRUE(Sees(kind, show.Id())) << "kind " << kind;
+    for (const SlideShowKind kind : {SlideShowKind::Impress, SlideShowKind::Wps}) {
+        const bool impress = kind == SlideShowKind::Impress;
+        const standin::Window show(d_, impress ? standin::ImpressX11() : standin::WpsShow());
+        ASSERT_TRUE(Sees(kind, show.Id())) << "impress " << impress;
         for (const KeyCase& c : kKeyCases) {
             d_.FocusRoot();
             d_.ClearKeys();
             EXPECT_EQ(func_(c.code), 0);
-            const Keys expected = Events(kind == 1 ? c.impress : c.wps);
-            EXPECT_EQ(KeysAfter(expected.size()), expected) << "kind " << kind << " code " << c.code;
-            EXPECT_EQ(d_.Focus(), show.Id()) << "kind " << kind << " code " << c.code;
+            const Keys expected = Events(impress ? c.impress : c.wps);
+            EXPECT_EQ(KeysAfter(expected.size()), expected) << "impress " << impress << " code " << c.code;
+            EXPECT_EQ(d_.Focus(), show.Id()) << "impress " << impress << " code " << c.code;
         }
         // The colour: WPS opens its ink colour menu; Impress cannot be told.
         d_.ClearKeys();
-        EXPECT_EQ(color_(RGB(255, 0, 0)), kind == 2 ? 1 : 0);
-        const Keys menu = kind == 2 ? Events({"Shift_L+F10", "o", "c"}) : Keys{};
-        EXPECT_EQ(KeysAfter(menu.size()), menu) << "colour, kind " << kind;
+        EXPECT_EQ(color_(RGB(255, 0, 0)), impress ? 0 : 1);
+        const Keys menu = !impress ? Events({"Shift_L+F10", "o", "c"}) : Keys{};
+        EXPECT_EQ(KeysAfter(menu.size()), menu) << "colour, impress " << impress;
     }
 }
 
@@ -150,7 +151,7 @@ TEST_F(ShowCommands, NoKeysWithoutTheShowFocused)
         d_.ClearKeys();
     };
 
-    ASSERT_TRUE(Sees(0));
+    ASSERT_TRUE(Sees(SlideShowKind::NoShow));
     focusEditor();
     EXPECT_EQ(func_(1), 0);
     EXPECT_EQ(func_(10), 10);
@@ -160,7 +161,7 @@ TEST_F(ShowCommands, NoKeysWithoutTheShowFocused)
     EXPECT_EQ(d_.Focus(), editor.Id());
 
     auto show = std::make_unique<standin::Window>(d_, standin::ImpressX11());
-    ASSERT_TRUE(Sees(1, show->Id()));
+    ASSERT_TRUE(Sees(SlideShowKind::Impress, show->Id()));
     show->Destroy();
     focusEditor();
     func_(1);
@@ -174,7 +175,7 @@ TEST_F(ShowCommands, NoKeysWithoutTheShowFocused)
     xcb_change_property(d_.Conn(), XCB_PROP_MODE_REPLACE, d_.Root(), check, XCB_ATOM_WINDOW, 32, 1, &wmId);
     d_.Sync();
     const standin::Window managed(d_, standin::WpsShow());
-    ASSERT_TRUE(Sees(2, managed.Id()));
+    ASSERT_TRUE(Sees(SlideShowKind::Wps, managed.Id()));
     focusEditor();
     func_(1);
     const Keys refused = KeysAfter(0);
@@ -192,7 +193,7 @@ TEST_F(ShowCommands, ShowGoesBelowTheToolbar)
         const standin::Window show(d_, framed ? standin::ImpressGtk() : standin::ImpressX11());
         const standin::Window toolbar(d_, standin::Titled("tav", 600, 60));
         const standin::Window other(d_, standin::Titled("other", 100, 100));
-        ASSERT_TRUE(Sees(1, show.Id()));
+        ASSERT_TRUE(Sees(SlideShowKind::Impress, show.Id()));
         const auto indexOf = [&](xcb_window_t w) {
             const std::vector<xcb_window_t> stack = d_.Stack();
             return std::find(stack.begin(), stack.end(), w) - stack.begin();

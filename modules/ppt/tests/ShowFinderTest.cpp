@@ -9,10 +9,14 @@ using standin::Spec;
 
 namespace {
 
+constexpr SlideShowKind kNoShow = SlideShowKind::NoShow;
+constexpr SlideShowKind kImpress = SlideShowKind::Impress;
+constexpr SlideShowKind kWps = SlideShowKind::Wps;
+
 struct Case {
     const char* name;
     std::vector<Spec> windows; // made bottom to top
-    int kind;                  // expected kind
+    SlideShowKind kind;        // expected kind
     int window;                // index of the expected show; -1 none
 };
 
@@ -51,22 +55,25 @@ TEST(ShowFinder, FindsTheMeasuredFormsAndNothingElse)
     standin::Display d;
     ASSERT_TRUE(d.Ok()) << "no display";
     const Case cases[] = {
-        {"nothing", {}, 0, -1},
-        {"X11 plug-in show", {standin::ImpressX11()}, 1, 0},
-        {"Chinese X11 show", {Chinese()}, 1, 0},
-        {"GTK show in a frame", {standin::ImpressGtk()}, 1, 0},
-        {"editor only", {standin::ImpressEditor()}, 0, -1},
-        {"editor under the show", {standin::ImpressEditor(), standin::ImpressX11()}, 1, 1},
-        {"show under the editor", {standin::ImpressX11(), standin::ImpressEditor()}, 1, 0},
-        {"WPS show", {standin::WpsShow()}, 2, 0},
-        {"WPS above Impress: Impress wins", {standin::ImpressX11(), standin::WpsShow()}, 1, 0},
-        {"Impress above WPS", {standin::WpsShow(), standin::ImpressGtk()}, 1, 1},
-        {"two shows: the upper one", {standin::ImpressX11("a.fodp"), standin::ImpressX11("b.fodp")}, 1, 1},
-        {"show followed by its presenter window", {standin::ImpressX11(), NotScreenSized(standin::ImpressX11())}, 1, 0},
-        {"not screen-sized", {NotScreenSized(standin::ImpressX11())}, 0, -1},
-        {"managed, neither full screen nor screen-sized", {GtkWithoutFullScreen()}, 0, -1},
-        {"an unknown class with the title", {X11FormWithClass()}, 0, -1},
-        {"title in the middle", {standin::Titled("Not Presenting: x")}, 0, -1},
+        {"nothing", {}, kNoShow, -1},
+        {"X11 plug-in show", {standin::ImpressX11()}, kImpress, 0},
+        {"Chinese X11 show", {Chinese()}, kImpress, 0},
+        {"GTK show in a frame", {standin::ImpressGtk()}, kImpress, 0},
+        {"editor only", {standin::ImpressEditor()}, kNoShow, -1},
+        {"editor under the show", {standin::ImpressEditor(), standin::ImpressX11()}, kImpress, 1},
+        {"show under the editor", {standin::ImpressX11(), standin::ImpressEditor()}, kImpress, 0},
+        {"WPS show", {standin::WpsShow()}, kWps, 0},
+        {"WPS above Impress: Impress wins", {standin::ImpressX11(), standin::WpsShow()}, kImpress, 0},
+        {"Impress above WPS", {standin::WpsShow(), standin::ImpressGtk()}, kImpress, 1},
+        {"two shows: the upper one", {standin::ImpressX11("a.fodp"), standin::ImpressX11("b.fodp")}, kImpress, 1},
+        {"show followed by its presenter window",
+         {standin::ImpressX11(), NotScreenSized(standin::ImpressX11())},
+         kImpress,
+         0},
+        {"not screen-sized", {NotScreenSized(standin::ImpressX11())}, kNoShow, -1},
+        {"managed, neither full screen nor screen-sized", {GtkWithoutFullScreen()}, kNoShow, -1},
+        {"an unknown class with the title", {X11FormWithClass()}, kNoShow, -1},
+        {"title in the middle", {standin::Titled("Not Presenting: x")}, kNoShow, -1},
     };
     XConnection x;
     for (const Case& c : cases) {
@@ -92,12 +99,12 @@ TEST(ShowFinder, VanishedAndLongTitles)
     ASSERT_TRUE(d.Ok());
     XConnection x;
     auto show = std::make_unique<standin::Window>(d, standin::ImpressX11());
-    EXPECT_EQ(FindShow(x).kind, 1);
+    EXPECT_EQ(FindShow(x).kind, kImpress);
     show->Destroy();
-    EXPECT_EQ(FindShow(x).kind, 0);
+    EXPECT_EQ(FindShow(x).kind, kNoShow);
 
     const standin::Window longTitle(d, standin::ImpressX11(std::string(1 << 16, 'x')));
     const FoundShow found = FindShow(x);
-    EXPECT_EQ(found.kind, 1);
+    EXPECT_EQ(found.kind, kImpress);
     EXPECT_EQ(found.window, longTitle.Id());
 }

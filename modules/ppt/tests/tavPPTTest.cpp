@@ -27,7 +27,7 @@ TEST(tavPPT, NoShowInEveryState)
     auto expectNoShow = [&](const char* when) {
         int kind = 5;
         EXPECT_EQ(getHwnd(&kind), nullptr) << when;
-        EXPECT_EQ(kind, 0) << when;
+        EXPECT_EQ(kind, static_cast<int>(SlideShowKind::NoShow)) << when;
         EXPECT_EQ(getHwnd(nullptr), nullptr) << when;
         const struct {
             int code, result;

@@ -8,6 +8,7 @@
 
 #include "IniUser.h"
 #include "LoginDlg.h"
+#include "LoginStates.h"
 #include "PathUtil.h"
 #include "TestService.h"
 #include "WebGlobals.h"
@@ -129,7 +130,7 @@ TEST_F(LoginDlgTest, ChecksFailuresAndSuccess)
         // Every attempt starts logged out, and the main window hears of it.
         EXPECT_EQ(IniValue("userid"), "");
         EXPECT_EQ(user.GetAccessToken(), "");
-        EXPECT_EQ(main.states, std::vector<int>{2});
+        EXPECT_EQ(main.states, std::vector<int>{tav_web::kLoggedOut});
         EXPECT_EQ(dlg.result(), 0);
     }
 
@@ -141,7 +142,7 @@ TEST_F(LoginDlgTest, ChecksFailuresAndSuccess)
     dlg.Login();
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
     EXPECT_EQ(dlg.result(), LoginDlg::kLoggedIn);
-    EXPECT_EQ(main.states, std::vector<int>{1});
+    EXPECT_EQ(main.states, std::vector<int>{tav_web::kLoggedIn});
     const struct {
         const char* key;
         std::string value;

@@ -9,6 +9,7 @@
 #include "CallerTokens.h"
 #include "IniUser.h"
 #include "LoginDlg.h"
+#include "LoginStates.h"
 #include "TestService.h"
 #include "UploadDlg.h"
 #include "UploadSheet.h"
@@ -40,7 +41,7 @@ TEST_F(ModuleTest, Logout)
     WriteIni("web", "ApiBaseUrl", QStringLiteral("https://127.0.0.1:1"));
     user.SetAccessToken(QStringLiteral("T123"));
     tavWeb_Logout();
-    EXPECT_EQ(main.states, std::vector<int>{2});
+    EXPECT_EQ(main.states, std::vector<int>{tav_web::kLoggedOut});
     EXPECT_EQ(user.GetAccessToken(), "");
 
     TestService svc;
@@ -55,7 +56,7 @@ TEST_F(ModuleTest, Logout)
     user.SetAccessToken(token);
     EXPECT_EQ(client.UploadDetail().code, 101);
     user.SetAccessToken(QString());
-    EXPECT_EQ(main.states, (std::vector<int>{2, 2}));
+    EXPECT_EQ(main.states, (std::vector<int>{tav_web::kLoggedOut, tav_web::kLoggedOut}));
     EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
