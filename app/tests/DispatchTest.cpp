@@ -20,6 +20,7 @@
 #include "tests/support/QtApp.h"
 #include "ToolbarControl.h"
 #include "ToolbarLayout.h"
+#include "ToolbarStandIn.h"
 #include "ToolbarView.h"
 #include "messages/Messages.h"
 #include "SysMessages.h"
@@ -32,65 +33,34 @@ namespace {
 HWND const kBoard = reinterpret_cast<HWND>(0x4242);
 HWND const kShow = reinterpret_cast<HWND>(0x5151);
 
-// The toolbar as its controllers see it, without its window: the buttons'
-// pictures and states, the panel shown, the real pen, shape, eraser and web
-// panels for what they hold, and the questions, noted among the module calls
-// and answered by the test.
-class ToolbarStandIn : public ToolbarView {
+// The toolbar's stand-in with the real pen, shape, eraser and web panels for
+// what they hold; they report to the stand-in's window, and the questions
+// are noted among the module calls.
+class PanelsStandIn : public ToolbarStandIn {
 public:
-    explicit ToolbarStandIn(NotingModules& noted) : noted_(noted) {}
-
-    // The panels report to their owner, which hands their choices on.
-    class PanelOwner : public QWidget, public plat::MsgTarget {
-    public:
-        std::function<plat::LRESULT(plat::WPARAM, plat::LPARAM)> onToolPanel;
-        plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override
-        {
-            return msg == WM_TOOL_PANEL && onToolPanel ? onToolPanel(wp, lp) : 0;
-        }
-    };
-
-    HWND Hwnd() const override { return nullptr; }
-    QWidget* Owner() override { return nullptr; }
-    bool IsShown() const override { return shown; }
-    void Show() override { shown = true; }
-    void Hide() override { shown = false; }
-    void Raise() override {}
-    void Layout() override {}
-    void EndProgram() override { ended = true; }
-    bool AskYesNo(const QString& text, const QString&) override
+    explicit PanelsStandIn(NotingModules& noted)
     {
-        noted_.Add("ask " + text.toStdString());
-        return answerYes;
+        note = [&noted](const std::string& s) { noted.Add(s); };
     }
-    int ButtonState(int id) const override
-    {
-        const auto it = state.find(id);
-        return it == state.end() ? 0 : it->second;
-    }
-    void ShowButtonPicture(int id, int k) override { state[id] = k - 1; }
-    void SetButtonPicture(int id, const QString& p) override { path[id] = p; }
-    void EnableButton(int, bool) override {}
-    void SetButtonBusy(int, bool) override {}
-    void SetButtonPercent(int, int) override {}
+
     void ClosePanels() override
     {
         for (A_Dlg* panel : {static_cast<A_Dlg*>(&pen), static_cast<A_Dlg*>(&shape), static_cast<A_Dlg*>(&eraser),
                              static_cast<A_Dlg*>(&web)})
             panel->hide();
-        open = -1;
+        ToolbarStandIn::ClosePanels();
     }
     bool PanelShown(Panel p) const override
     {
         const A_Dlg* real = Real(p);
-        return real ? real->isVisible() : open == static_cast<int>(p);
+        return real ? real->isVisible() : ToolbarStandIn::PanelShown(p);
     }
     void PlacePanel(Panel p, const RECT& a) override
     {
         if (A_Dlg* real = Real(p))
             real->ShowAt(a.left, a.top, a.right, a.bottom);
         else
-            open = static_cast<int>(p);
+            ToolbarStandIn::PlacePanel(p, a);
     }
     PenChoice PenPanelChoice() const override { return PenKindChoice(pen.currentKind); }
     int PenPanelKind() const override { return pen.currentKind; }
@@ -110,25 +80,16 @@ public:
     }
     int EraserSize() const override { return eraser.size; }
     void SetWebLoggedIn(bool loggedIn) override { web.SetLoggedIn(loggedIn); }
-    void StartTimer(plat::UINT_PTR, unsigned) override {}
-    void StopTimer(plat::UINT_PTR) override {}
 
-    bool shown = true;
-    bool ended = false;
-    bool answerYes = false;
-    int open = -1;
-    std::map<int, int> state;
-    std::map<int, QString> path;
-    PanelOwner owner;
-    SecDlg_Pen pen{&owner};
-    SecDlg_Graph shape{&owner};
-    SecDlg_Eraser eraser{&owner};
-    SecDlg_Web web{&owner};
+    SecDlg_Pen pen{&window};
+    SecDlg_Graph shape{&window};
+    SecDlg_Eraser eraser{&window};
+    SecDlg_Web web{&window};
 
 private:
     A_Dlg* Real(Panel p) const
     {
-        auto* self = const_cast<ToolbarStandIn*>(this);
+        auto* self = const_cast<PanelsStandIn*>(this);
         switch (p) {
         case Panel::Pen:
             return &self->pen;
@@ -142,8 +103,6 @@ private:
             return nullptr;
         }
     }
-
-    NotingModules& noted_;
 };
 
 std::string Hex(unsigned v)
@@ -161,9 +120,9 @@ protected:
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         modules.NameWindow(kBoard, "board");
         modules.NameWindow(kShow, "show");
-        view = std::make_unique<ToolbarStandIn>(modules);
+        view = std::make_unique<PanelsStandIn>(modules);
         control = std::make_unique<ToolbarControl>(*view, modules);
-        view->owner.onToolPanel = [this](plat::WPARAM wp, plat::LPARAM lp) {
+        view->window.on[WM_TOOL_PANEL] = [this](plat::WPARAM wp, plat::LPARAM lp) {
             return control->panels.OnToolPanel(wp, lp);
         };
         control->board.SetBoardWindow(kBoard);
@@ -190,7 +149,7 @@ protected:
         return calls;
     }
     NotedModules modules;
-    std::unique_ptr<ToolbarStandIn> view;
+    std::unique_ptr<PanelsStandIn> view;
     std::unique_ptr<ToolbarControl> control;
 };
 

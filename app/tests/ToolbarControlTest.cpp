@@ -82,17 +82,10 @@ private:
     NotingModules& calls_;
 };
 
-class ToolbarControlTest : public ::testing::Test {
+// The noting modules and view; Run gives everything noted by one step.
+class NotingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test_support::App<QApplication>();
-        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
-        control.shape.ExpandedRect = RECT{900, 30, 992, 676};
-        control.shape.SlideShowRect = RECT{950, 50, 1000, 735};
-    }
-    void TearDown() override { CreateSkins(); }
-    // Everything noted by one step.
+    void SetUp() override { test_support::App<QApplication>(); }
     template <class F> Calls Run(F step)
     {
         modules.Clear();
@@ -102,6 +95,19 @@ protected:
 
     NotedModules modules;
     NotingView view{modules};
+};
+
+class ToolbarControlTest : public NotingTest {
+protected:
+    void SetUp() override
+    {
+        NotingTest::SetUp();
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        control.shape.ExpandedRect = RECT{900, 30, 992, 676};
+        control.shape.SlideShowRect = RECT{950, 50, 1000, 735};
+    }
+    void TearDown() override { CreateSkins(); }
+
     ToolbarControl control{view, modules};
 };
 
@@ -301,18 +307,8 @@ private:
 
 // One controller at a time, built from only the parts it calls: the noting
 // view, modules and record view, the shape, the show and the settle.
-class SingleControllerTest : public ::testing::Test {
+class SingleControllerTest : public NotingTest {
 protected:
-    void SetUp() override { test_support::App<QApplication>(); }
-    template <class F> Calls Run(F step)
-    {
-        modules.Clear();
-        step();
-        return modules.Calls();
-    }
-
-    NotedModules modules;
-    NotingView view{modules};
     NotingRecordView frame{modules};
     ScreenSettle settle;
     ToolbarShape shape;

@@ -288,7 +288,7 @@ void PanelDispatch::ShowSettings()
 void PanelDispatch::ShowHelp()
 {
     view_.ClosePanels();
-    windows_.ShowHelp(update_.UpdateAvailable != 0, update_.UpdateUrl);
+    windows_.ShowHelp(update_.UpdateAvailable(), update_.UpdateUrl());
 }
 
 void PanelDispatch::RunEditTool(int item)

@@ -102,9 +102,15 @@ void UpdateControl::SendStatistics(const Job& job)
     modules_.tavWeb_Statistics(StatisticsRecord(f));
 }
 
+void UpdateControl::SetUpdateFound(bool available, const QString& url)
+{
+    updateAvailable_ = available;
+    updateUrl_ = url;
+}
+
 plat::LRESULT UpdateControl::OnUpdateResult(plat::WPARAM newer, plat::LPARAM)
 {
-    UpdateAvailable = static_cast<int>(newer);
+    updateAvailable_ = newer != 0;
     {
         // The program is ending: no offer, no record.
         std::lock_guard<std::mutex> lk(m_);
@@ -113,7 +119,7 @@ plat::LRESULT UpdateControl::OnUpdateResult(plat::WPARAM newer, plat::LPARAM)
     }
     if (TavSection.ReadInt(QStringLiteral("update"), -1) == 0 || newer == 0)
         return 1;
-    UpdateUrl = info_.url;
+    updateUrl_ = info_.url;
     CUpdateDlg dlg(view_.Owner());
     dlg.SetInfo(info_);
     if (record_prompt::Run(&dlg) != QDialog::Accepted)

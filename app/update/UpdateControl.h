@@ -41,8 +41,11 @@ public:
     std::function<bool(UpdateInfo*, const std::atomic<bool>*)> check;
     std::function<QDateTime()> clock;
 
-    int UpdateAvailable = 0;
-    QString UpdateUrl;
+    // What the last check found, for the help window's new-version link:
+    // whether a newer version exists and, when it was offered, its address.
+    bool UpdateAvailable() const { return updateAvailable_; }
+    const QString& UpdateUrl() const { return updateUrl_; }
+    void SetUpdateFound(bool available, const QString& url);
     // Runs finished by the worker; whether the check runs now.
     int RunsDone() const { return runsDone_.load(); }
     bool Checking() const { return checking_.load(); }
@@ -69,5 +72,7 @@ private:
     std::atomic<int> runsDone_{0};
     std::atomic<bool> checking_{false};
     UpdateInfo info_; // written by the worker before its send, read in the handler
+    bool updateAvailable_ = false;
+    QString updateUrl_;
     std::thread thread_;
 };

@@ -32,6 +32,7 @@
 #include "RecordWindows.h"
 #include "ScreenSettle.h"
 #include "ToolbarShape.h"
+#include "ToolbarStandIn.h"
 #include "ToolbarView.h"
 #include "messages/Messages.h"
 #include "FileDialogs.h"
@@ -51,57 +52,16 @@
 
 namespace {
 
-// The toolbar as the recording control sees it: shown or hidden, each
-// button's picture, enabled and busy state and percent, and the window the
-// recording panel reports to, which hands the panel's messages on.
-class ToolbarStandIn : public ToolbarView, public plat::MsgTarget {
-public:
-    std::function<plat::LRESULT(plat::WPARAM, plat::LPARAM)> onRecordPanel;
-
-    plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override
-    {
-        return msg == WM_RECORD_PANEL && onRecordPanel ? onRecordPanel(wp, lp) : 0;
-    }
-    HWND Hwnd() const override { return plat::MsgTarget::Hwnd(); }
-    QWidget* Owner() override { return nullptr; }
-    bool IsShown() const override { return shown; }
-    void Show() override { shown = true; }
-    void Hide() override { shown = false; }
-    void Raise() override {}
-    void Layout() override {}
-    void EndProgram() override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    int ButtonState(int id) const override { return Get(state, id); }
-    void ShowButtonPicture(int id, int k) override { state[id] = k - 1; }
-    void SetButtonPicture(int, const QString&) override {}
-    void EnableButton(int id, bool on) override { enabled[id] = on; }
-    void SetButtonBusy(int id, bool on) override { busy[id] = on; }
-    void SetButtonPercent(int id, int p) override { percent[id] = p; }
-    void ClosePanels() override {}
-    bool PanelShown(Panel) const override { return false; }
-    void PlacePanel(Panel, const RECT&) override {}
-    PenChoice PenPanelChoice() const override { return {2, 0}; }
-    bool ShapePanelChoice(PenChoice*) const override { return false; }
-    int EraserSize() const override { return 8; }
-    void StartTimer(plat::UINT_PTR, unsigned) override {}
-    void StopTimer(plat::UINT_PTR) override {}
-
-    static int Get(const std::map<int, int>& m, int id)
-    {
-        const auto it = m.find(id);
-        return it == m.end() ? 0 : it->second;
-    }
-    bool shown = true;
-    std::map<int, int> state, percent;
-    std::map<int, bool> enabled, busy;
-};
-
 // A recording control with the real frame and panel, the toolbar's stand-in
 // and the test's modules: nothing else of the toolbar.
 struct Recording {
     explicit Recording(ModuleFacade& modules) : windows(modules), record(view, windows, modules, settle, shape)
     {
-        view.onRecordPanel = [this](plat::WPARAM wp, plat::LPARAM lp) { return record.OnRecordPanel(wp, lp); };
+        // The recording panel reports to the toolbar's window.
+        view.windowIsToolbar = true;
+        view.window.on[WM_RECORD_PANEL] = [this](plat::WPARAM wp, plat::LPARAM lp) {
+            return record.OnRecordPanel(wp, lp);
+        };
         record.InitRecording();
         // One microphone, whatever the test's sound server has.
         Panel()->microphoneCount = [] { return 1; };

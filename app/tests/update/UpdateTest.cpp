@@ -348,8 +348,8 @@ TEST_F(UpdateTest, OfferByUpdateSettingNewerVersionAndChoice)
         EXPECT_EQ(dlg->Ending(), c.ends);
         EXPECT_EQ(OpTypes(modules.Records()), c.record ? std::vector<std::string>{"0"} : std::vector<std::string>{});
         const bool newer = c.file != same;
-        EXPECT_EQ(dlg->Control().update.UpdateAvailable, newer ? 1 : 0);
-        EXPECT_EQ(dlg->Control().update.UpdateUrl.isEmpty(), !c.dialog);
+        EXPECT_EQ(dlg->Control().update.UpdateAvailable(), newer);
+        EXPECT_EQ(dlg->Control().update.UpdateUrl().isEmpty(), !c.dialog);
         if (c.dialog && c.download && !c.opened) {
             EXPECT_EQ(boxes.size(), 1u);
         }

@@ -41,8 +41,7 @@ TEST(PanelChoices, OpenTheScreenToolWindows)
     EXPECT_EQ(w.Settings(), first); // created once, shown again
     EXPECT_TRUE(first->isVisible());
 
-    dlg.Control().update.UpdateAvailable = 1;
-    dlg.Control().update.UpdateUrl = QStringLiteral("https://updates.example/new.tar.gz");
+    dlg.Control().update.SetUpdateFound(true, QStringLiteral("https://updates.example/new.tar.gz"));
     panel(0, 1);
     ASSERT_TRUE(w.Help());
     EXPECT_TRUE(w.Help()->isVisible());
