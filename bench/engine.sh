@@ -176,6 +176,34 @@ merge_section() {
   echo "engine.merge_peak_mb_2x60s: $peak_long"
   echo "engine.merge_peak_mb_2x10s: $peak_short"
 }
+# Memory of a long denoise against a short one (small picture, steady noise):
+# engine.denoise_rss_ratio; ENGINE_BENCH_BEFORE gives
+# engine.denoise_rss_ratio_before, run alternately with it.
+# ENGINE_BENCH_ONLY=denoise_rss runs this section alone.
+denoise_rss_section() {
+  local minutes clip before="${ENGINE_BENCH_BEFORE:-}"
+  for minutes in 5 60; do
+    clip="$work/noise$minutes.mp4"
+    [ -s "$clip" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=1:duration=$((minutes * 60)) \
+      -f lavfi -i anoisesrc=sample_rate=22050:amplitude=0.1:duration=$((minutes * 60)) -map 0:v -map 1:a \
+      -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k -ac 2 "file:$clip"
+  done
+  # rss BENCH CLIP: the job's peak resident size in KiB.
+  rss() { /usr/bin/time -f %M "$1" denoise "$2" 2 "$work/engine.mp4" 2>&1 >/dev/null | tail -1; }
+  local short_rss long_rss short_before long_before
+  short_rss=$(rss "$bench" "$work/noise5.mp4")
+  [ -z "$before" ] || short_before=$(rss "$before" "$work/noise5.mp4")
+  long_rss=$(rss "$bench" "$work/noise60.mp4")
+  [ -z "$before" ] || long_before=$(rss "$before" "$work/noise60.mp4")
+  rm -f "$work/engine.mp4"
+  awk -v l="$long_rss" -v s="$short_rss" 'BEGIN { printf "engine.denoise_rss_ratio: %.3f\n", l / s }'
+  [ -z "$before" ] ||
+    awk -v l="$long_before" -v s="$short_before" 'BEGIN { printf "engine.denoise_rss_ratio_before: %.3f\n", l / s }'
+}
+if [ "${ENGINE_BENCH_ONLY:-}" = denoise_rss ]; then
+  denoise_rss_section
+  exit 0
+fi
 if [ "${ENGINE_BENCH_ONLY:-}" = merge ]; then
   merge_section
   exit 0
@@ -228,18 +256,7 @@ for j in dub bgmusic denoise; do
   awk -v n="$j" -v e="${eng[$j]}" -v t="${tool[$j]}" 'BEGIN { printf "engine.%s_ratio: %.3f\n", n, e / t }'
 done
 
-# Memory of a long denoise against a short one (small picture, steady noise).
-for minutes in 5 60; do
-  clip="$work/noise$minutes.mp4"
-  [ -s "$clip" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=1:duration=$((minutes * 60)) \
-    -f lavfi -i anoisesrc=sample_rate=22050:amplitude=0.1:duration=$((minutes * 60)) -map 0:v -map 1:a \
-    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k -ac 2 "file:$clip"
-done
-rss() { /usr/bin/time -f %M "$bench" denoise "$1" 2 "$work/engine.mp4" 2>&1 >/dev/null | tail -1; }
-short_rss=$(rss "$work/noise5.mp4")
-long_rss=$(rss "$work/noise60.mp4")
-rm -f "$work/engine.mp4"
-awk -v l="$long_rss" -v s="$short_rss" 'BEGIN { printf "engine.denoise_rss_ratio: %.3f\n", l / s }'
+denoise_rss_section
 
 cut_section
 

@@ -170,6 +170,9 @@ bool Denoise::Work()
         if (pass == 1) {
             DenoisedSource cleaned(denoiser, decoded);
             ok = WriteRaw(cleaned, next, &stopRequested);
+            // Decoded whole: its index (tens of bytes a sample) goes before
+            // the writer opens the file again.
+            track.Close();
         } else {
             RawSource in(current);
             DenoisedSource cleaned(denoiser, in);
