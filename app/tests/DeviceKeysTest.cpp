@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QMessageBox>
 #include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,10 +9,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ConfigSection.h"
+#include "DeviceKeys.h"
+#include "DispatchParts.h"
 #include "CtavDlg.h"
 #include "FileDialogs.h"
 #include "KeyLabels.h"
@@ -23,6 +27,7 @@
 #include "RecordPrompt.h"
 #include "Skin.h"
 #include "SysMessages.h"
+#include "ToolbarCommands.h"
 #include "ipc/ToolbarServer.h"
 #include "tests/support/QtApp.h"
 
@@ -111,9 +116,57 @@ TEST(KeyMaps, LabelsForTheSettingsDialog)
     ASSERT_NE(FindCustomKeyLabel(QStringLiteral("截屏")), nullptr);
 }
 
-class DeviceKeysTest : public OwnFolderToolbarTest {
+// The device keys with only the parts they call: the button commands, the
+// panel dispatch, the board and the recording, over the toolbar's stand-in
+// with the real panels; a folder of their own for the settings file. The
+// recording frame and panel report to the stand-in's window.
+class DeviceKeysTest : public ::testing::Test {
 protected:
-    void Key(int code) { plat::SendMessage(dlg->Hwnd(), WM_DEVICE_KEY, code, 0); }
+    struct Parts : DispatchParts {
+        using DispatchParts::DispatchParts;
+        ToolbarCommands commands{view, modules, shape, board, record, panels, show};
+        DeviceKeys keys{view, modules, shape, commands, panels, board, record};
+    };
+
+    void SetUp() override
+    {
+        test_support::App<QApplication>();
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        ASSERT_TRUE(dir.isValid());
+        savedIni = SetIniPath;
+        SetIniPath = dir.filePath(QStringLiteral("set.ini"));
+        record_prompt::SetBoxHook([this](const QString& text) {
+            boxes.push_back(text.toStdString());
+            return QMessageBox::Ok;
+        });
+        record_prompt::SetDialogHook(
+            [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
+        parts = std::make_unique<Parts>(modules);
+        parts->InitRecording();
+        parts->board.SetBoardWindow(FakeWindow(0x4242));
+        modules.Clear();
+    }
+    void TearDown() override
+    {
+        parts.reset();
+        record_prompt::SetBoxHook({});
+        record_prompt::SetDialogHook({});
+        SetIniPath = savedIni;
+        CreateSkins();
+    }
+    void Key(int code) { EXPECT_EQ(parts->keys.OnDeviceKey(code, 0), 0); }
+    Calls calls() const { return modules.Calls(); }
+    void SetShow(bool show, HWND window = nullptr)
+    {
+        parts->shape.SlideShowLayout = show;
+        parts->show = {show ? SlideShowKind::Impress : SlideShowKind::NoShow, window};
+    }
+
+    QTemporaryDir dir;
+    QString savedIni;
+    NotedModules modules;
+    std::unique_ptr<Parts> parts;
+    std::vector<std::string> boxes;
 };
 
 const std::string T = "tavRecord_SetHwnd #16962 1 0"; // the board becomes the recorder's target
@@ -177,10 +230,9 @@ TEST_F(DeviceKeysTest, ActionsOnTheBoardAndOnTheShow)
         for (bool show : {false, true}) {
             SCOPED_TRACE("map " + std::to_string(c.map) + " code " + std::to_string(c.code) +
                          (show ? " over a show" : " on the board"));
-            dlg->Shape().SlideShowLayout = show;
-            dlg->Control().events.SetShow({show ? SlideShowKind::Impress : SlideShowKind::NoShow, nullptr});
+            SetShow(show);
             modules.boardShown = true;
-            dlg->Control().keys.SetKeyMap(c.map);
+            parts->keys.SetKeyMap(c.map);
             modules.Clear();
             Key(c.code);
             EXPECT_EQ(calls(), show ? c.show : c.board);
@@ -246,18 +298,12 @@ TEST_F(DeviceKeysTest, EveryActionHasItsEffect)
         for (bool show : {false, true}) {
             SCOPED_TRACE("action " + std::to_string(static_cast<int>(c.entry.action)) +
                          (show ? " over a show" : " on the board"));
-            // The show's poll, which may run while a dialog is open, finds
-            // the show that is set.
-            const HWND window = show ? FakeWindow(0x5150) : nullptr;
-            dlg->Shape().SlideShowLayout = show;
-            dlg->Control().events.SetShow({show ? SlideShowKind::Impress : SlideShowKind::NoShow, window});
-            modules.showKind = show ? 1 : 0;
-            modules.showWindow = window;
-            dlg->Control().panels.SetPenWidth(2);
+            SetShow(show, show ? FakeWindow(0x5150) : nullptr);
+            parts->panels.SetPenWidth(2);
             modules.boardShown = true;
             modules.Clear();
-            dlg->Control().keys.Run(c.entry, 0);
-            dlg->Control().view.ClosePanels();
+            parts->keys.Run(c.entry, 0);
+            parts->view.ClosePanels();
             EXPECT_EQ(calls(), show ? c.show : c.board);
         }
     }
@@ -267,11 +313,11 @@ TEST_F(DeviceKeysTest, EveryActionHasItsEffect)
 
 TEST_F(DeviceKeysTest, UnlistedCodesBoxOrDoNothing)
 {
-    dlg->Control().keys.SetKeyMap(1);
+    parts->keys.SetKeyMap(1);
     Key(9);
-    dlg->Control().keys.SetKeyMap(6);
+    parts->keys.SetKeyMap(6);
     Key(255);
-    dlg->Control().keys.SetKeyMap(3);
+    parts->keys.SetKeyMap(3);
     Key(9);
     const std::vector<std::string> want{"9 没有响应", "255 没有响应"};
     EXPECT_EQ(boxes, want);
@@ -280,25 +326,25 @@ TEST_F(DeviceKeysTest, UnlistedCodesBoxOrDoNothing)
 
 TEST_F(DeviceKeysTest, WidthStepsFromTheCurrentWidthAndStopsAtOne)
 {
-    dlg->Control().keys.SetKeyMap(1);
-    dlg->Control().panels.SetPenWidth(2);
+    parts->keys.SetKeyMap(1);
+    parts->panels.SetPenWidth(2);
     modules.Clear();
     Key(6);
     Key(6);
     Key(6);
-    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 5);
+    EXPECT_EQ(parts->panels.CurrentWidth(), 5);
     EXPECT_EQ(calls(), (Calls{"tavDraw_SetPenWidth 3", "tavDraw_SetPenWidth 4", "tavDraw_SetPenWidth 5"}));
-    dlg->Control().panels.SetPenWidth(1);
+    parts->panels.SetPenWidth(1);
     modules.Clear();
     Key(7);
     Key(7);
-    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 1);
+    EXPECT_EQ(parts->panels.CurrentWidth(), 1);
     EXPECT_EQ(calls(), (Calls{"tavDraw_SetPenWidth 1", "tavDraw_SetPenWidth 1"}));
 }
 
 TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
 {
-    dlg->Control().keys.SetKeyMap(6);
+    parts->keys.SetKeyMap(6);
     modules.boardShown = true;
     struct Case {
         int key;
@@ -335,7 +381,7 @@ TEST_F(DeviceKeysTest, CustomKeysReadTheirLabelAtEveryPress)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("key ") + std::to_string(c.key) + " label " + c.label);
         TavSection.WriteCustomKey(c.key, QString::fromUtf8(c.label));
-        dlg->Shape().SlideShowLayout = c.show;
+        parts->shape.SlideShowLayout = c.show;
         modules.Clear();
         boxes.clear();
         Key(12 + c.key);
@@ -352,22 +398,25 @@ TEST_F(DeviceKeysTest, KeyMapComesFromSettings)
     } const cases[] = {{"3", 3}, {"1", 1}, {"6", 6}, {"0", 6}, {"7", 6}, {"-2", 6}, {"abc", 6}, {"", 6}};
     for (const Case& c : cases) {
         TavSection.WriteString(QStringLiteral("KeyMap"), QString::fromUtf8(c.value));
-        dlg->Control().keys.LoadKeyMap();
-        EXPECT_EQ(dlg->Control().keys.KeyMap(), c.map) << c.value;
+        parts->keys.LoadKeyMap();
+        EXPECT_EQ(parts->keys.KeyMap(), c.map) << c.value;
     }
 }
 
 TEST_F(DeviceKeysTest, KeysUnderAModalDialogAreDropped)
 {
-    dlg->Control().keys.SetKeyMap(6);
+    parts->keys.SetKeyMap(6);
     QDialog modal;
     modal.setModal(true);
     modal.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &modal);
-    LogFileName = QStringLiteral("device_keys_test.log");
-    CloseLogFile();
+    // A log of the test's own, started afresh: the file goes before the log
+    // switches to it, so that no writer keeps an unlinked file open.
+    const QString savedLog = LogFileName;
     const std::string log = GetExeDirA() + "device_keys_test.log";
     std::filesystem::remove(log);
+    LogFileName = QStringLiteral("device_keys_test.log");
+    CloseLogFile();
     Key(2);
     Key(99);
     // A second dialog over the first: its keys count with the others.
@@ -398,11 +447,15 @@ TEST_F(DeviceKeysTest, KeysUnderAModalDialogAreDropped)
         << lines()[0];
     Key(2);
     EXPECT_EQ(calls(), Calls{"tavDraw_BoardFunc 4"});
+    LogFileName = savedLog;
     CloseLogFile();
     std::filesystem::remove(log);
 }
 
-TEST_F(DeviceKeysTest, KeysFromAnotherProgramThroughTheSocket)
+// The keys of other programs arrive through the toolbar window's socket.
+using DeviceKeysSocketTest = OwnFolderToolbarTest;
+
+TEST_F(DeviceKeysSocketTest, KeysFromAnotherProgramThroughTheSocket)
 {
     ASSERT_NE(dlg->Socket(), nullptr);
     ASSERT_TRUE(dlg->Socket()->Listening());

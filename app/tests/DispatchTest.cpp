@@ -18,92 +18,22 @@
 #include "SecDlg_Web.h"
 #include "Skin.h"
 #include "tests/support/QtApp.h"
-#include "ToolbarControl.h"
+#include "DispatchParts.h"
+#include "ToolbarCommands.h"
 #include "ToolbarLayout.h"
 #include "ToolbarStandIn.h"
 #include "ToolbarView.h"
 #include "messages/Messages.h"
 #include "SysMessages.h"
 
-// Toolbar buttons and panel choices through the controllers, without the
-// toolbar window, against modules whose exports record their calls: the
-// exact module calls and arguments of each choice.
+// Toolbar buttons and panel choices through the button commands and the
+// panel dispatch, built with only the parts they call, against modules whose
+// exports record their calls: the exact module calls and arguments of each
+// choice.
 namespace {
 
 HWND const kBoard = reinterpret_cast<HWND>(0x4242);
 HWND const kShow = reinterpret_cast<HWND>(0x5151);
-
-// The toolbar's stand-in with the real pen, shape, eraser and web panels for
-// what they hold; they report to the stand-in's window, and the questions
-// are noted among the module calls.
-class PanelsStandIn : public ToolbarStandIn {
-public:
-    explicit PanelsStandIn(NotingModules& noted)
-    {
-        note = [&noted](const std::string& s) { noted.Add(s); };
-    }
-
-    void ClosePanels() override
-    {
-        for (A_Dlg* panel : {static_cast<A_Dlg*>(&pen), static_cast<A_Dlg*>(&shape), static_cast<A_Dlg*>(&eraser),
-                             static_cast<A_Dlg*>(&web)})
-            panel->hide();
-        ToolbarStandIn::ClosePanels();
-    }
-    bool PanelShown(Panel p) const override
-    {
-        const A_Dlg* real = Real(p);
-        return real ? real->isVisible() : ToolbarStandIn::PanelShown(p);
-    }
-    void PlacePanel(Panel p, const RECT& a) override
-    {
-        if (A_Dlg* real = Real(p))
-            real->ShowAt(a.left, a.top, a.right, a.bottom);
-        else
-            ToolbarStandIn::PlacePanel(p, a);
-    }
-    PenChoice PenPanelChoice() const override { return PenKindChoice(pen.currentKind); }
-    int PenPanelKind() const override { return pen.currentKind; }
-    PenChoice PenKindChoice(int kind) const override
-    {
-        if (kind < 1 || kind > 4)
-            kind = pen.currentKind;
-        return {pen.kindWidths[kind - 1], pen.kindColors[kind - 1]};
-    }
-    bool ShapePanelChoice(PenChoice* out) const override
-    {
-        const int k = shape.currentShape;
-        if (k < 1 || k > 8)
-            return false;
-        *out = {shape.shapeWidth[k - 1], shape.shapeColor[k - 1]};
-        return true;
-    }
-    int EraserSize() const override { return eraser.size; }
-    void SetWebLoggedIn(bool loggedIn) override { web.SetLoggedIn(loggedIn); }
-
-    SecDlg_Pen pen{&window};
-    SecDlg_Graph shape{&window};
-    SecDlg_Eraser eraser{&window};
-    SecDlg_Web web{&window};
-
-private:
-    A_Dlg* Real(Panel p) const
-    {
-        auto* self = const_cast<PanelsStandIn*>(this);
-        switch (p) {
-        case Panel::Pen:
-            return &self->pen;
-        case Panel::Graph:
-            return &self->shape;
-        case Panel::Eraser:
-            return &self->eraser;
-        case Panel::Web:
-            return &self->web;
-        default:
-            return nullptr;
-        }
-    }
-};
 
 std::string Hex(unsigned v)
 {
@@ -120,19 +50,15 @@ protected:
         CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
         modules.NameWindow(kBoard, "board");
         modules.NameWindow(kShow, "show");
-        view = std::make_unique<PanelsStandIn>(modules);
-        control = std::make_unique<ToolbarControl>(*view, modules);
-        view->window.on[WM_TOOL_PANEL] = [this](plat::WPARAM wp, plat::LPARAM lp) {
-            return control->panels.OnToolPanel(wp, lp);
-        };
+        control = std::make_unique<Control>(modules);
+        view = &control->view;
         control->board.SetBoardWindow(kBoard);
-        control->events.SetShow({SlideShowKind::NoShow, kShow});
+        control->show = {SlideShowKind::NoShow, kShow};
         modules.Clear();
     }
     void TearDown() override
     {
         control.reset();
-        view.reset();
         CreateSkins();
     }
     void Panel(int code, plat::LPARAM lp) { EXPECT_EQ(control->panels.OnToolPanel(code, lp), 0); }
@@ -149,8 +75,13 @@ protected:
         return calls;
     }
     NotedModules modules;
-    std::unique_ptr<PanelsStandIn> view;
-    std::unique_ptr<ToolbarControl> control;
+    // The button commands and the panel dispatch with the parts they call.
+    struct Control : DispatchParts {
+        using DispatchParts::DispatchParts;
+        ToolbarCommands commands{view, modules, shape, board, record, panels, show};
+    };
+    std::unique_ptr<Control> control;
+    PanelsStandIn* view = nullptr;
 };
 
 struct PanelCase {
@@ -486,7 +417,7 @@ TEST_F(DispatchTest, LeavingTheBoardOverASlideShowCapturesTheShow)
                  {false, SlideShowKind::Wps, "tavRecord_SetHwnd show 2 0"}};
     for (const auto& c : cases) {
         control->shape.SlideShowLayout = c.layout;
-        control->events.SetShow({c.kind, kShow});
+        control->show = {c.kind, kShow};
         modules.boardShown = true;
         modules.Clear();
         control->board.ShowDesk();
@@ -577,7 +508,7 @@ TEST_F(DispatchTest, DeskButtonStates)
         SCOPED_TRACE("tavDraw_SetBoardState " + std::to_string(c.state) + " shown " + std::to_string(c.shown));
         view->state[23] = c.state;
         control->board.SetWhiteboardFromShow(c.fromShow);
-        control->events.SetShow({c.showKind, kShow});
+        control->show = {c.showKind, kShow};
         modules.boardShown = c.shown;
         modules.Clear();
         Click(23);

@@ -1,17 +1,22 @@
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardNumbers.h"
 #include "ConfigSection.h"
-#include "CtavDlg.h"
+#include "DispatchParts.h"
 #include "ImgButton.h"
 #include "LoginStates.h"
-#include "NotedToolbarTest.h"
+#include "ModuleEvents.h"
 #include "RecordPrompt.h"
 #include "SecDlg_Pen.h"
 #include "SecDlg_Web.h"
@@ -26,12 +31,57 @@
 namespace {
 using Calls = std::vector<std::string>;
 
-class ModuleEventsTest : public NotedToolbarTest {
+// The module events with only the parts they call: the board, which
+// follows the events' show, the recording with its frame and panel, and the
+// panel dispatch, over the toolbar's stand-in with the real panels. The
+// stand-in's window takes the modules' messages.
+struct EventParts {
+    explicit EventParts(NotedModules& m)
+        : events(parts.view, m, parts.shape, parts.board, parts.record, parts.panels), parts(m, &events.Show())
+    {
+        using Handler = plat::LRESULT (ModuleEvents::*)(plat::WPARAM, plat::LPARAM);
+        for (const auto& [msg, handler] : std::initializer_list<std::pair<plat::UINT, Handler>>{
+                 {WM_CAMERA_EVENT, &ModuleEvents::OnCameraEvent},
+                 {WM_PLAYER_EVENT, &ModuleEvents::OnPlayerEvent},
+                 {WM_BOARD_CLICKED, &ModuleEvents::OnBoardClicked},
+                 {WM_LOGIN_STATE, &ModuleEvents::OnLoginState},
+                 {WM_SLIDESHOW_STATE, &ModuleEvents::OnSlideShowState}})
+            parts.view.window.on[msg] = [this, h = handler](plat::WPARAM wp, plat::LPARAM lp) {
+                return (events.*h)(wp, lp);
+            };
+        parts.InitRecording();
+        parts.board.SetBoardWindow(FakeWindow(0x4242));
+    }
+
+    ModuleEvents events; // first: the board follows its show
+    DispatchParts parts;
+};
+
+class ModuleEventsTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        test_support::App<QApplication>();
+        CreateSkins(QStringLiteral(TAV_PROGRAM_DIR "/res/"));
+        record_prompt::SetDialogHook(
+            [](QDialog* d) { QTimer::singleShot(0, d, [d]() { d->done(QDialog::Rejected); }); });
+        p = std::make_unique<EventParts>(modules);
+        modules.Clear();
+    }
+    void TearDown() override
+    {
+        p.reset();
+        record_prompt::SetDialogHook({});
+        CreateSkins();
+    }
     plat::LRESULT Send(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp = 0)
     {
-        return plat::SendMessage(dlg->Hwnd(), msg, wp, lp);
+        return plat::SendMessage(p->parts.view.window.Hwnd(), msg, wp, lp);
     }
+    Calls calls() const { return modules.Calls(); }
+
+    NotedModules modules;
+    std::unique_ptr<EventParts> p;
 };
 
 TEST_F(ModuleEventsTest, CameraWindowsAndPlayersReachTheRecordersLists)
@@ -62,7 +112,7 @@ TEST_F(ModuleEventsTest, CameraWindowsAndPlayersReachTheRecordersLists)
 
 TEST_F(ModuleEventsTest, DocumentCameraAreaAndExportRectangle)
 {
-    ThiDlg_Twinkle* frame = dlg->Control().recordWindows.Frame();
+    ThiDlg_Twinkle* frame = p->parts.recordWindows.Frame();
     RECT r{100, 120, 500, 420};
     Send(WM_CAMERA_EVENT, 3, reinterpret_cast<plat::LPARAM>(&r));
     EXPECT_TRUE(frame->isVisible());
@@ -79,20 +129,20 @@ TEST_F(ModuleEventsTest, DocumentCameraAreaAndExportRectangle)
     EXPECT_TRUE(calls().empty());
 
     // Closed: the frame goes, the toolbar comes back unless it is in the tray.
-    dlg->hide();
+    p->parts.view.Hide();
     Send(WM_CAMERA_EVENT, 1);
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_TRUE(dlg->isVisible());
-    dlg->hide();
-    dlg->Shape().ToolbarMode = toolbar::Tray;
+    EXPECT_TRUE(p->parts.view.IsShown());
+    p->parts.view.Hide();
+    p->parts.shape.ToolbarMode = toolbar::Tray;
     Send(WM_CAMERA_EVENT, 1);
-    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(p->parts.view.IsShown());
 }
 
 TEST_F(ModuleEventsTest, DocumentCameraExportOpensTheBoardWithThePensKind)
 {
     modules.boardShown = true;
-    SecDlg_Pen* pen = dlg->PenPanel();
+    SecDlg_Pen* pen = &p->parts.view.pen;
     pen->currentKind = 2;
     pen->kindWidths[1] = 14;
     pen->kindColors[1] = 0x00FFFF;
@@ -112,8 +162,8 @@ TEST_F(ModuleEventsTest, DocumentCameraExportOpensTheBoardWithThePensKind)
                      "tavDraw_GpyExport /tmp/拍照 1.jpg",
                      "tavDraw_Show 1"};
     EXPECT_EQ(calls(), want);
-    EXPECT_EQ(dlg->Control().panels.CurrentWidth(), 14);
-    EXPECT_EQ(dlg->Control().panels.CurrentColor(), 0x00FFFFu);
+    EXPECT_EQ(p->parts.panels.CurrentWidth(), 14);
+    EXPECT_EQ(p->parts.panels.CurrentColor(), 0x00FFFFu);
 }
 
 TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
@@ -122,7 +172,7 @@ TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
     const QString saved = SetIniPath;
     SetIniPath = dir.filePath(QStringLiteral("set.ini"));
     RecordSection.WriteRecordOptions(true, 15, 3, 1, false, 37);
-    ThiDlg_Record* panel = dlg->Control().recordWindows.Panel();
+    ThiDlg_Record* panel = p->parts.recordWindows.Panel();
     ASSERT_FALSE(panel->optionsLoaded);
     Send(WM_CAMERA_EVENT, 6);
     EXPECT_TRUE(panel->optionsLoaded);
@@ -132,20 +182,20 @@ TEST_F(ModuleEventsTest, RecordingFromTheDocumentCameraKeepsTheStoredOptions)
     EXPECT_EQ(o.audio_volume, 37);
     EXPECT_EQ(o.audiotype, 1);
     EXPECT_FALSE(o.audio_enable);
-    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(p->parts.view.IsShown());
     SetIniPath = saved;
 }
 
 TEST_F(ModuleEventsTest, BoardClickClosesPanelsAndLoginSetsTheWebEntry)
 {
-    dlg->PlacePanel(Panel::Pen, dlg->Shape().ExpandedRect);
-    ASSERT_TRUE(dlg->PanelShown(Panel::Pen));
+    p->parts.view.PlacePanel(Panel::Pen, p->parts.shape.ExpandedRect);
+    ASSERT_TRUE(p->parts.view.PanelShown(Panel::Pen));
     modules.Clear();
     Send(WM_BOARD_CLICKED, tav_board::kLeftPress + 1);
-    EXPECT_TRUE(dlg->PanelShown(Panel::Pen));
+    EXPECT_TRUE(p->parts.view.PanelShown(Panel::Pen));
     Send(WM_BOARD_CLICKED, tav_board::kLeftPress);
-    EXPECT_FALSE(dlg->PanelShown(Panel::Pen));
-    auto* web = static_cast<SecDlg_Web*>(dlg->PanelWindow(Panel::Web));
+    EXPECT_FALSE(p->parts.view.PanelShown(Panel::Pen));
+    SecDlg_Web* web = &p->parts.view.web;
     web->SetLoggedIn(false);
     EXPECT_EQ(Send(WM_LOGIN_STATE, tav_web::kLoggedOut), 0);
     EXPECT_EQ(Send(WM_LOGIN_STATE, 9), 0);
@@ -176,7 +226,7 @@ struct Step {
     int showKind;
 };
 
-void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vector<Step>& steps)
+void RunSteps(EventParts& p, NotedModules& m, const std::vector<Step>& steps)
 {
     int i = 0;
     for (const Step& s : steps) {
@@ -186,25 +236,25 @@ void RunSteps(ModuleEventsTest* t, CtavDlg* dlg, NotedModules& m, const std::vec
         case Step::Poll:
             m.showKind = s.kind;
             m.showWindow = FakeWindow(s.window);
-            plat::SendMessage(dlg->Hwnd(), plat::WM_TIMER, ModuleEvents::kSlideShowTimer, 0);
+            p.events.SlideShowTimer();
             break;
         case Step::Message:
-            plat::SendMessage(dlg->Hwnd(), WM_SLIDESHOW_STATE, s.kind, static_cast<plat::LPARAM>(s.window));
+            plat::SendMessage(p.parts.view.window.Hwnd(), WM_SLIDESHOW_STATE, s.kind,
+                              static_cast<plat::LPARAM>(s.window));
             break;
         case Step::Whiteboard:
-            dlg->OnCommand(37);
+            p.parts.board.OnWhiteBoardFromShow();
             break;
         case Step::Back:
-            dlg->Control().board.BackToSlideShow();
+            p.parts.board.BackToSlideShow();
             break;
         }
         if (s.what == Step::Poll || s.what == Step::Message) {
             EXPECT_EQ(m.Calls(), s.want);
         }
-        EXPECT_EQ(dlg->Shape().SlideShowLayout, s.layout);
-        EXPECT_EQ(static_cast<int>(dlg->Control().events.Show().kind), s.showKind);
+        EXPECT_EQ(p.parts.shape.SlideShowLayout, s.layout);
+        EXPECT_EQ(static_cast<int>(p.events.Show().kind), s.showKind);
     }
-    (void)t;
 }
 
 TEST_F(ModuleEventsTest, PollFollowsTheShow)
@@ -219,9 +269,9 @@ TEST_F(ModuleEventsTest, PollFollowsTheShow)
         {Step::Poll, kNoShow, 0, {}, false, kNoShow},
         {Step::Poll, 7, 0x503, {}, false, kNoShow},
     };
-    RunSteps(this, dlg, modules, steps);
-    EXPECT_EQ(dlg->Control().events.Show().window, nullptr);
-    EXPECT_EQ(dlg->ButtonState(23), 0);
+    RunSteps(*p, modules, steps);
+    EXPECT_EQ(p->events.Show().window, nullptr);
+    EXPECT_EQ(p->parts.view.ButtonState(23), 0);
 }
 
 TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
@@ -236,9 +286,9 @@ TEST_F(ModuleEventsTest, WhiteboardFromTheShowHoldsTheLayoutBack)
         {Step::Whiteboard, 0, 0, {}, false, kImpress},
         {Step::Poll, kNoShow, 0, {}, false, kNoShow},
     };
-    RunSteps(this, dlg, modules, steps);
-    EXPECT_EQ(dlg->ButtonState(23), 0) << "the desk button no longer leads back to the show";
-    EXPECT_FALSE(dlg->Control().board.WhiteboardFromShow());
+    RunSteps(*p, modules, steps);
+    EXPECT_EQ(p->parts.view.ButtonState(23), 0) << "the desk button no longer leads back to the show";
+    EXPECT_FALSE(p->parts.board.WhiteboardFromShow());
 }
 
 TEST_F(ModuleEventsTest, SlideShowMessageAgainstThePoll)
@@ -254,17 +304,21 @@ TEST_F(ModuleEventsTest, SlideShowMessageAgainstThePoll)
         // The same window again after the end: a new show.
         {Step::Poll, kWps, 0x601, {"tavPPT_Func 8", "tavRecord_SetHwnd #1537 2 0"}, true, kWps},
     };
-    RunSteps(this, dlg, modules, steps);
+    RunSteps(*p, modules, steps);
 }
 
 TEST_F(ModuleEventsTest, KeyPressesReachTheBoardOnlyWhileItIsShown)
 {
+    // As the toolbar does: the filter watches every object of the program.
+    QWidget target;
+    BoardKeyFilter filter(modules, &target);
+    qApp->installEventFilter(&filter);
     auto press = [&](int key, Qt::KeyboardModifiers mods, unsigned long time) {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         e.setTimestamp(time);
-        QCoreApplication::sendEvent(dlg, &e);
+        QCoreApplication::sendEvent(&target, &e);
         QKeyEvent up(QEvent::KeyRelease, key, mods);
-        QCoreApplication::sendEvent(dlg, &up);
+        QCoreApplication::sendEvent(&target, &up);
     };
     press(Qt::Key_V, Qt::ControlModifier, 1);
     EXPECT_TRUE(modules.keys.empty());

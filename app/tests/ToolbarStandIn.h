@@ -5,6 +5,13 @@
 #include <map>
 #include <string>
 
+#include "A_Dlg.h"
+#include "NotingModules.h"
+#include "SecDlg_Eraser.h"
+#include "SecDlg_Graph.h"
+#include "SecDlg_Pen.h"
+#include "SecDlg_Web.h"
+#include "SysMessages.h"
 #include "ToolbarView.h"
 #include "messages/Messages.h"
 
@@ -72,4 +79,76 @@ public:
     std::map<int, int> state, percent;
     std::map<int, bool> enabled, busy;
     std::map<int, QString> path;
+};
+
+// The toolbar's stand-in with the real pen, shape, eraser and web panels for
+// what they hold; they report to the stand-in's window, and the questions
+// are noted among the module calls.
+class PanelsStandIn : public ToolbarStandIn {
+public:
+    explicit PanelsStandIn(NotingModules& noted)
+    {
+        note = [&noted](const std::string& s) { noted.Add(s); };
+    }
+
+    void ClosePanels() override
+    {
+        for (A_Dlg* panel : {static_cast<A_Dlg*>(&pen), static_cast<A_Dlg*>(&shape), static_cast<A_Dlg*>(&eraser),
+                             static_cast<A_Dlg*>(&web)})
+            panel->hide();
+        ToolbarStandIn::ClosePanels();
+    }
+    bool PanelShown(Panel p) const override
+    {
+        const A_Dlg* real = Real(p);
+        return real ? real->isVisible() : ToolbarStandIn::PanelShown(p);
+    }
+    void PlacePanel(Panel p, const RECT& a) override
+    {
+        if (A_Dlg* real = Real(p))
+            real->ShowAt(a.left, a.top, a.right, a.bottom);
+        else
+            ToolbarStandIn::PlacePanel(p, a);
+    }
+    PenChoice PenPanelChoice() const override { return PenKindChoice(pen.currentKind); }
+    int PenPanelKind() const override { return pen.currentKind; }
+    PenChoice PenKindChoice(int kind) const override
+    {
+        if (kind < 1 || kind > 4)
+            kind = pen.currentKind;
+        return {pen.kindWidths[kind - 1], pen.kindColors[kind - 1]};
+    }
+    bool ShapePanelChoice(PenChoice* out) const override
+    {
+        const int k = shape.currentShape;
+        if (k < 1 || k > 8)
+            return false;
+        *out = {shape.shapeWidth[k - 1], shape.shapeColor[k - 1]};
+        return true;
+    }
+    int EraserSize() const override { return eraser.size; }
+    void SetWebLoggedIn(bool loggedIn) override { web.SetLoggedIn(loggedIn); }
+
+    SecDlg_Pen pen{&window};
+    SecDlg_Graph shape{&window};
+    SecDlg_Eraser eraser{&window};
+    SecDlg_Web web{&window};
+
+private:
+    A_Dlg* Real(Panel p) const
+    {
+        auto* self = const_cast<PanelsStandIn*>(this);
+        switch (p) {
+        case Panel::Pen:
+            return &self->pen;
+        case Panel::Graph:
+            return &self->shape;
+        case Panel::Eraser:
+            return &self->eraser;
+        case Panel::Web:
+            return &self->web;
+        default:
+            return nullptr;
+        }
+    }
 };
