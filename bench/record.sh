@@ -2,7 +2,8 @@
 # Recorder benchmark: 20 s of a 1920x1080 virtual screen with moving content
 # at 15 and 25 frames per second, and with still content at 25 ("still_"),
 # through bin/libtavRecord.so and through the ffmpeg tool (x11grab + pulse,
-# the same codecs, rates and settings);
+# the same codecs, rates and settings); where converting the changed parts
+# of a picture stops paying against converting it whole;
 # the cost of finishing a 60-minute recording into an ordinary MP4; and the
 # growth of resident memory over a long recording (RSS_SECONDS, 240 by
 # default, scaled to an hour: (end - after 1 min) x 59 min / (RSS_SECONDS/60 - 1) min).
@@ -18,7 +19,7 @@ seconds="${2:-20}"
 rss_seconds="${3:-240}"
 driver="$build/bench/record/record_driver"
 mover="$build/bench/record/record_mover"
-ninja -C "$build" record_driver record_mover record_finish tavRecord >/dev/null
+ninja -C "$build" record_driver record_mover record_finish record_convert_bench tavRecord >/dev/null
 finish="$build/bench/record/record_finish"
 
 work="$(mktemp -d)"
@@ -72,6 +73,10 @@ compare 25 still_
 kill "$mover_pid" 2>/dev/null || true
 wait "$mover_pid" 2>/dev/null || true
 mover_pid=""
+
+# Converting only the changed parts against the whole picture: where it
+# stops paying in each shape, and the worst of the converter's own choice.
+"$build/bench/record/record_convert_bench" | grep '^record\.'
 
 # Finishing: a 60-minute recording as the recorder writes it (fragmented, the
 # recording's rates), made by copying a 10-second clip 360 times.

@@ -84,27 +84,57 @@ void PictureConverter::ConvertWhole(const std::uint8_t* picture, AVFrame* f)
                   f->data[2], f->linesize[2]);
 }
 
+bool PictureConverter::PartsPay(const std::vector<ChangeMask::Rect>& parts, int width, int height, bool copyFirst)
+{
+    double cost = copyFirst ? kCopyCost * height * (width + kRowCost) : 0.0;
+    for (const ChangeMask::Rect& r : parts)
+        cost += static_cast<double>(r.h) * (r.w + kRowCost);
+    return cost < static_cast<double>(height) * (width + kRowCost);
+}
+
+bool PictureConverter::Fits(const ChangeMask& changed) const
+{
+    return !sws_ && changed.Width() == width_ && changed.Height() == height_;
+}
+
 FramePtr PictureConverter::Convert(const std::uint8_t* picture, const ChangeMask* changed)
 {
     if (!valid_ || !picture)
         return nullptr;
-    const bool parts = changed && !sws_ && changed->Width() == width_ && changed->Height() == height_ &&
-                       changed->Share() <= kWholeShare;
-    if (!parts) {
-        // Converted straight into the frame handed out: the kept frame is
-        // made again when the parts come back.
-        keptValid_ = false;
-        FramePtr f = NewFrame();
-        if (f)
-            ConvertWhole(picture, f.get());
-        return f;
+    if (changed && Fits(*changed) && !changed->All()) {
+        std::vector<ChangeMask::Rect> parts = changed->Rects();
+        // Without a kept frame this picture is converted whole either way;
+        // into the kept frame when later parts like these would pay.
+        const bool copyFirst = keptValid_ && kept_ && !parts.empty() && !av_frame_is_writable(kept_.get());
+        if (PartsPay(parts, width_, height_, copyFirst))
+            return FromParts(picture, parts);
     }
+    // Converted straight into the frame handed out: the kept frame is made
+    // again when the parts come back.
+    keptValid_ = false;
+    FramePtr f = NewFrame();
+    if (f)
+        ConvertWhole(picture, f.get());
+    return f;
+}
+
+FramePtr PictureConverter::ConvertParts(const std::uint8_t* picture, const ChangeMask& changed)
+{
+    if (!valid_ || !picture)
+        return nullptr;
+    if (!Fits(changed))
+        return Convert(picture, nullptr);
+    return FromParts(picture, changed.Rects());
+}
+
+FramePtr PictureConverter::FromParts(const std::uint8_t* picture, const std::vector<ChangeMask::Rect>& parts)
+{
     if (!kept_) {
         kept_ = NewFrame();
         if (!kept_)
             return nullptr;
     }
-    if ((!keptValid_ || !changed->Empty()) && !av_frame_is_writable(kept_.get())) {
+    if ((!keptValid_ || !parts.empty()) && !av_frame_is_writable(kept_.get())) {
         // A frame handed out still shows the picture before: go on in a copy.
         FramePtr k = NewFrame();
         if (!k || (keptValid_ && av_frame_copy(k.get(), kept_.get()) < 0))
@@ -117,7 +147,7 @@ FramePtr PictureConverter::Convert(const std::uint8_t* picture, const ChangeMask
     } else {
         AVFrame* k = kept_.get();
         const int stride = width_ * 4;
-        for (const ChangeMask::Rect& r : changed->Rects())
+        for (const ChangeMask::Rect& r : parts)
             ConvertPlanes(picture + static_cast<std::size_t>(r.y) * stride + r.x * 4, stride, r.w, r.h,
                           k->data[0] + static_cast<std::size_t>(r.y) * k->linesize[0] + r.x, k->linesize[0],
                           k->data[1] + static_cast<std::size_t>(r.y / 2) * k->linesize[1] + r.x / 2, k->linesize[1],

@@ -3,11 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "ChangeMask.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 }
 
-class ChangeMask;
 struct SwsContext;
 
 struct AVFrameFree {
@@ -25,8 +26,10 @@ using FramePtr = std::unique_ptr<AVFrame, AVFrameFree>;
 // Told which parts of a picture changed since the picture before it (every
 // picture is given, in order), it converts only those parts into a frame it
 // keeps and hands out a reference to that frame's memory (copied first when
-// a frame handed out earlier still holds it); a picture that mostly changed
-// is converted whole, as without the parts.
+// a frame handed out earlier still holds it), as long as that costs less
+// than converting the picture whole: every row of a part has a set-up cost,
+// so many small scattered parts stop paying well before the whole picture
+// changed.
 class PictureConverter {
 public:
     PictureConverter(int width, int height);
@@ -38,6 +41,9 @@ public:
     // A frame of its own for each picture (reused once given back).
     // `changed` null: the whole picture changed.
     FramePtr Convert(const std::uint8_t* picture, const ChangeMask* changed = nullptr);
+    // Only the changed parts, whatever they cost (what `Convert` does while
+    // they pay).
+    FramePtr ConvertParts(const std::uint8_t* picture, const ChangeMask& changed);
     // A frame no longer needed; kept for reuse when nothing else holds its
     // memory.
     void Recycle(FramePtr frame);
@@ -46,11 +52,18 @@ public:
     static void ConvertPlanes(const std::uint8_t* src, int srcStride, int width, int height, std::uint8_t* y,
                               int yStride, std::uint8_t* u, int uStride, std::uint8_t* v, int vStride);
 
-    // Above this share of changed tiles a picture is converted whole.
-    static constexpr double kWholeShare = 0.75;
+    // Whether converting these parts (after copying the kept frame, when
+    // `copyFirst`) costs less than converting a picture of this size whole.
+    static bool PartsPay(const std::vector<ChangeMask::Rect>& parts, int width, int height, bool copyFirst);
+    // The set-up of one row of a part, in pixels converted; a frame copied,
+    // in pictures converted whole (both measured by the converter's bench).
+    static constexpr int kRowCost = 10;
+    static constexpr double kCopyCost = 0.1;
 
 private:
     FramePtr NewFrame();
+    bool Fits(const ChangeMask& changed) const;
+    FramePtr FromParts(const std::uint8_t* picture, const std::vector<ChangeMask::Rect>& parts);
     void ConvertWhole(const std::uint8_t* picture, AVFrame* f);
 
     int width_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -76,6 +77,16 @@ void Paint(std::vector<std::uint8_t>& pic, int w, int x0, int y0, int rw, int rh
                 pic[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(std::rand());
 }
 
+// Every other tile of a picture, as single-tile parts cut at its edges.
+std::vector<ChangeMask::Rect> Checkerboard(int w, int h)
+{
+    std::vector<ChangeMask::Rect> out;
+    for (int y = 0; y < h; y += ChangeMask::kTile)
+        for (int x = (y / ChangeMask::kTile % 2) * ChangeMask::kTile; x < w; x += 2 * ChangeMask::kTile)
+            out.push_back({x, y, std::min(ChangeMask::kTile, w - x), std::min(ChangeMask::kTile, h - y)});
+    return out;
+}
+
 } // namespace
 
 // A picture converted from its changed parts onto the picture before it is
@@ -100,6 +111,9 @@ TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
         {"parts after that", {{60, 40, 20, 20}}, false},
         {"whole again", {{0, 0, w, h}}, true},
         {"parts once more", {{100, 0, 1, h}}, false},
+        {"nearly every row, a frame held: converted whole", {{0, 0, w, h - 6}}, false},
+        {"parts after the whole", {{30, 100, 40, 20}}, false},
+        {"every other tile", Checkerboard(w, h), false},
     };
     std::vector<std::uint8_t> pic(static_cast<std::size_t>(w) * h * 4, 0);
     PictureConverter parts(w, h), whole(w, h);
@@ -124,4 +138,29 @@ TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
     }
     for (std::size_t i = 0; i < held.size(); ++i)
         EXPECT_EQ(FramePlanes(held[i].first.get(), w, h), held[i].second) << "held frame " << i;
+}
+
+// Parts pay while their rows cost less than the whole picture's: a window,
+// half the screen in one piece or scattered in single tiles does, and a copy
+// of the kept frame tips a band of nearly every row over.
+TEST(PictureConverter, PartsPayUntilTheirRowsCostMoreThanTheWhole)
+{
+    const int w = 1920, h = 1080;
+    struct Case {
+        const char* name;
+        std::vector<ChangeMask::Rect> parts;
+        bool copyFirst;
+        bool pay;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, true, true},
+        {"a window", {{320, 180, 640, 360}}, true, true},
+        {"the left half", {{0, 0, w / 2, h}}, true, true},
+        {"every other tile, a frame held", Checkerboard(w, h), true, true},
+        {"19 rows in 20, a frame held", {{0, 0, w, h * 19 / 20}}, true, false},
+        {"19 rows in 20, nothing held", {{0, 0, w, h * 19 / 20}}, false, true},
+        {"all of it", {{0, 0, w, h}}, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureConverter::PartsPay(c.parts, w, h, c.copyFirst), c.pay) << c.name;
 }
