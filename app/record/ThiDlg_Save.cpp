@@ -20,6 +20,7 @@
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
+#include "EditProgress.h"
 #include "SysMessages.h"
 
 namespace {
@@ -69,7 +70,7 @@ void ThiDlg_Save::StartJob()
     if (volume < 1 || volume > 100)
         volume = -1;
     if (!modules_.tavEdit_SetCurHwnd.Bound() || !modules_.tavEdit_VideoAudioZoom.Bound()) {
-        PostMessage(Hwnd(), WM_EDIT_PROGRESS, 1, 1);
+        PostMessage(Hwnd(), WM_EDIT_PROGRESS, tav_edit::kDone, 1);
         return;
     }
     modules_.tavEdit_SetCurHwnd(Hwnd());
@@ -87,9 +88,9 @@ plat::LRESULT ThiDlg_Save::OnEditProgress(plat::WPARAM wp, plat::LPARAM lp)
 {
     if (finished)
         return 0;
-    if (wp == 0) {
+    if (wp == tav_edit::kPercent) {
         bar_->setValue(static_cast<int>(lp));
-    } else if (wp == 1) {
+    } else if (wp == tav_edit::kDone) {
         finished = true;
         // A job that reports success but left no file failed all the same.
         jobFailed = lp != 0 || !QFileInfo(processedFile).isFile();

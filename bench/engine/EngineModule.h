@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "CallerTokens.h"
+#include "EditProgress.h"
 #include "SysMessages.h"
 #include "module/Library.h"
 #include "tavEditApi.h"
@@ -76,10 +77,10 @@ private:
     public:
         LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
         {
-            if (msg == WM_EDIT_PROGRESS && wp == 1) {
+            if (msg == WM_EDIT_PROGRESS && wp == tav_edit::kDone) {
                 done = true;
                 result = lp;
-            } else if (msg == WM_EDIT_PROGRESS && wp == 0) {
+            } else if (msg == WM_EDIT_PROGRESS && wp == tav_edit::kPercent) {
                 progress = static_cast<int>(lp);
             }
             return 0;

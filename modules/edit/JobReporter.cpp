@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EditProgress.h"
 #include "SysMessages.h"
 
 ProgressRange& ModuleProgress()
@@ -16,7 +17,7 @@ void JobReporter::Begin()
     SetRange(0, 100);
     highest_.store(0);
     ModuleProgress().last.store(0);
-    plat::PostMessage(window_, WM_EDIT_PROGRESS, 0, 0);
+    plat::PostMessage(window_, WM_EDIT_PROGRESS, tav_edit::kPercent, 0);
 }
 
 void JobReporter::SetRange(int start, int end)
@@ -33,10 +34,10 @@ void JobReporter::Report(int percent)
     highest_.store(percent);
     if (ModuleProgress().last.exchange(percent) == percent)
         return;
-    plat::PostMessage(window_, WM_EDIT_PROGRESS, 0, percent);
+    plat::PostMessage(window_, WM_EDIT_PROGRESS, tav_edit::kPercent, percent);
 }
 
 void JobReporter::Complete(bool ok)
 {
-    plat::PostMessage(window_, WM_EDIT_PROGRESS, 1, ok ? 0 : 1);
+    plat::PostMessage(window_, WM_EDIT_PROGRESS, tav_edit::kDone, ok ? 0 : 1);
 }

@@ -17,6 +17,7 @@
 #include "ModuleFacade.h"
 #include "ImgButton.h"
 #include "PathUtil.h"
+#include "EditProgress.h"
 #include "SysMessages.h"
 #include "VideoTrancode.h"
 
@@ -278,14 +279,14 @@ plat::LRESULT Edit_Dlg::WindowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
 {
     if (msg != WM_EDIT_PROGRESS)
         return 0;
-    if (wp == 0) {
+    if (wp == tav_edit::kPercent) {
         SetProgress(static_cast<int>(lp));
-    } else if (wp == 1) {
+    } else if (wp == tav_edit::kDone) {
         if (lp == 0)
             Finished();
         else
             ShowError(QStringLiteral("处理失败，没有写出输出文件。\n请检查视频文件和保存位置后再试。"));
-    } else if (wp == 2) {
+    } else if (wp == tav_edit::kFailed) {
         // A text from a sender in this process, valid for this call.
         const char* text = reinterpret_cast<const char*>(lp);
         ShowError(text ? QString::fromUtf8(text) : QString());

@@ -41,6 +41,7 @@
 #include "PathUtil.h"
 #include "RecordPrompt.h"
 #include "Skin.h"
+#include "EditProgress.h"
 #include "SysMessages.h"
 #include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Record.h"
@@ -618,10 +619,10 @@ TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
     EXPECT_EQ(editCalls[0], (recorded + "|60|" + save.processedFile).toStdString());
     for (int id = 1; id <= 4; ++id)
         EXPECT_FALSE(save.Button(id)->isEnabled());
-    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 0, 50);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, tav_edit::kPercent, 50);
     EXPECT_EQ(save.Bar()->value(), 50);
     Write(save.processedFile, "P");
-    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 0);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, tav_edit::kDone, 0);
     EXPECT_EQ(save.Text()->text(), QStringLiteral("处理完成"));
     for (int id = 1; id <= 4; ++id)
         EXPECT_TRUE(save.Button(id)->isEnabled());
@@ -640,7 +641,7 @@ TEST_F(SaveDialog, JobDoneSavesTheProcessedCopy)
 TEST_F(SaveDialog, JobFailedSaysSoAndSavesTheRecording)
 {
     ThiDlg_Save save(modules, recorded);
-    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, tav_edit::kDone, 1);
     EXPECT_EQ(save.Text()->text(), QStringLiteral("处理失败"));
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("失败")));
@@ -655,7 +656,7 @@ TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
 {
     QFile::remove(recorded);
     ThiDlg_Save save(modules, recorded);
-    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 0);
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, tav_edit::kDone, 0);
     EXPECT_TRUE(save.jobFailed);
     EXPECT_FALSE(save.Button(2)->isEnabled());
     EXPECT_FALSE(save.Button(3)->isEnabled());
@@ -672,7 +673,7 @@ TEST_F(SaveDialog, ReportedSuccessWithoutFileCountsAsFailure)
 TEST_F(SaveDialog, SaveAsBesideFilesOfTheSameName)
 {
     ThiDlg_Save save(modules, recorded);
-    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, 1, 1); // the recording itself is saved
+    plat::SendMessage(save.Hwnd(), WM_EDIT_PROGRESS, tav_edit::kDone, 1); // the recording itself is saved
     const QString target = dir + QStringLiteral("lesson.mp4");
     Write(target + QStringLiteral(".part"), "teacher's part");
     Write(target, "older lesson");

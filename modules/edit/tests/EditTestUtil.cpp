@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "EditProgress.h"
 #include "SysMessages.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RunProgram.h"
@@ -212,7 +213,7 @@ int ProgressWindow::Completions() const
 {
     int n = 0;
     for (const auto& r : reports)
-        n += r.wp == 1;
+        n += r.wp == tav_edit::kDone;
     return n;
 }
 

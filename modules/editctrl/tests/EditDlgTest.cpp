@@ -11,6 +11,7 @@
 #include "EditTestUtil.h"
 #include "Edit_Dlg.h"
 #include "ImgButton.h"
+#include "EditProgress.h"
 #include "SysMessages.h"
 
 using namespace editctrltest;
@@ -230,12 +231,13 @@ TEST_F(EditDlgTest, EngineReportsReachProgressCompletionAndErrors)
         QString box; // empty: none
         bool error;
     } cases[] = {
-        {0, 42, 42, "", false},
-        {0, 100, 100, "", false},
-        {1, 0, -1, "", false},
-        {1, 1, -1, QStringLiteral("异常|处理失败"), true},
-        {2, reinterpret_cast<LPARAM>(text.constData()), -1, QStringLiteral("异常|声音设备不可用"), true},
-        {2, 0, -1, QStringLiteral("异常|"), true},
+        {tav_edit::kPercent, 42, 42, "", false},
+        {tav_edit::kPercent, 100, 100, "", false},
+        {tav_edit::kDone, 0, -1, "", false},
+        {tav_edit::kDone, 1, -1, QStringLiteral("异常|处理失败"), true},
+        {tav_edit::kFailed, reinterpret_cast<LPARAM>(text.constData()), -1, QStringLiteral("异常|声音设备不可用"),
+         true},
+        {tav_edit::kFailed, 0, -1, QStringLiteral("异常|"), true},
         {7, 5, -1, "", false},
     };
     for (const auto& c : cases) {
@@ -247,7 +249,7 @@ TEST_F(EditDlgTest, EngineReportsReachProgressCompletionAndErrors)
         if (c.progress >= 0) {
             EXPECT_EQ(dlg.ProgressBar()->value(), c.progress);
         }
-        EXPECT_EQ(dlg.IsBusy(), c.wp == 0 || c.wp == 7);
+        EXPECT_EQ(dlg.IsBusy(), c.wp == tav_edit::kPercent || c.wp == 7);
         EXPECT_EQ(dlg.HasError(), c.error);
         EXPECT_EQ(prompts.boxes.size(), c.box.isEmpty() ? 0 : 1);
         if (!c.box.isEmpty() && !prompts.boxes.isEmpty()) {
