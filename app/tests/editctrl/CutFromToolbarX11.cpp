@@ -29,6 +29,8 @@
 
 #include "CtavDlg.h"
 #include "EditTestUtil.h"
+#include "Edit_Player.h"
+#include "Edit_Player_Wav.h"
 #include "ExModule.h"
 #include "ImgButton.h"
 #include "LogWriter.h"
@@ -36,6 +38,7 @@
 #include "Skin.h"
 #include "SysMessages.h"
 #include "ToolbarX11.h"
+#include "VideoPlayer.h"
 #include "tests/support/Wait.h"
 
 namespace {
@@ -63,12 +66,16 @@ bool Near(QColor a, QColor b)
 
 // What the teacher can see, written by the program's thread and read by the
 // teacher's: the seen centres of the open tool's named controls (and its
-// close button), the strip's left edge, whether its mark button works.
+// close button), the strip's left edge, the column of its cursor, whether
+// the pane's player is seeking (it refuses a click on the strip meanwhile),
+// whether its mark button works.
 struct Seen {
     std::mutex m;
     std::map<std::string, QPoint> places;
     std::map<std::string, QString> texts; // of the line edits
     QPoint strip;
+    int cursor = -1;
+    bool seeking = false;
     bool markable = false;
 
     QPoint At(const std::string& name)
@@ -90,6 +97,8 @@ void Watch(Seen& s)
     std::lock_guard<std::mutex> l(s.m);
     s.places.clear();
     s.texts.clear();
+    s.cursor = -1;
+    s.seeking = false;
     s.markable = false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         // The tools live in the module: known by their class names.
@@ -108,6 +117,12 @@ void Watch(Seen& s)
             if (auto* strip = pane->findChild<QAbstractScrollArea*>()) {
                 QWidget* v = strip->viewport();
                 s.strip = v->mapToGlobal(QPoint(-strip->horizontalScrollBar()->value(), v->height() / 2));
+                // The module's own pane: its class is known by name only.
+                if (pane->inherits("Edit_Player")) {
+                    const auto* player = static_cast<Edit_Player*>(pane);
+                    s.cursor = player->strip ? player->strip->Cursor() : -1;
+                    s.seeking = player->player && player->player->SeekPending();
+                }
             }
         if (auto* mark = tool->findChild<QPushButton*>(QStringLiteral("mark")))
             s.markable = mark->isEnabled();
@@ -187,16 +202,24 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
                            return seen.markable;
                        });
             };
-            // Clicks the strip at ms (one column is 100 ms) and marks there.
+            // Clicks the strip at ms (one column is 100 ms) once the pane
+            // takes a click, and marks there once its seek has ended.
             auto markAt = [&](int ms) {
+                const auto settled = [&](int column) {
+                    return Until([&] {
+                        std::lock_guard<std::mutex> l(seen.m);
+                        return !seen.seeking && (column < 0 || seen.cursor == column);
+                    });
+                };
+                if (!settled(-1))
+                    return false;
                 QPoint at;
                 {
                     std::lock_guard<std::mutex> l(seen.m);
                     at = seen.strip + QPoint(ms / 100, 0);
                 }
                 h.Click(at);
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                return click("mark");
+                return settled(ms / 100) && click("mark");
             };
 
             // Cut at two points.
@@ -204,7 +227,7 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
                 return fail("cut: the recording did not load");
             // Times of pictures (25 per second) on the marks' 200-ms grid.
             if (!markAt(1000) || !markAt(2600))
-                return fail("cut: no mark button");
+                return fail("cut: the strip did not seek, or no mark button");
             h.Shot(shots + "cut_marked.png");
             if (!click("start") || !h.AcceptBox())
                 return fail("cut: no finished box");
@@ -214,7 +237,7 @@ TEST(CutFromToolbarX11, TeacherCutsDeletesAndCovers)
             if (!open(2, "视频删除", delSrc))
                 return fail("delete: the recording did not load");
             if (!markAt(1000) || !markAt(2000))
-                return fail("delete: no mark button");
+                return fail("delete: the strip did not seek, or no mark button");
             h.Shot(shots + "delete_marked.png");
             if (!click("start") || !h.AcceptBox())
                 return fail("delete: no finished box");

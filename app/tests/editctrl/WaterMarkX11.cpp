@@ -171,31 +171,28 @@ void Watch(Seen& s)
 }
 
 // Chooses entry `steps` below (or above, when negative) the current one of
-// a drop-down list, with the keys of its open list.
-void Pick(Hands& h, Seen& seen, QPoint list, int steps)
+// a drop-down list, with the keys of its open list: false when the list does
+// not open or close.
+bool Pick(Hands& h, Seen& seen, QPoint list, int steps)
 {
     h.Click(list);
-    seen.Until([&] { return seen.popup; }, 5000);
+    if (!seen.Until([&] { return seen.popup; }))
+        return false;
     for (int i = 0; i < std::abs(steps); ++i)
         h.Key(steps > 0 ? XK_Down : XK_Up);
     h.Key(XK_Return);
-    seen.Until([&] { return !seen.popup; }, 5000);
+    return seen.Until([&] { return !seen.popup; });
 }
 
 // Makes entry `target` of `entries` the one shown in the drop-down list
-// `name`, trying again when a press went astray.
+// `name`.
 bool PickEntry(Hands& h, Seen& seen, const std::string& name, const QStringList& entries, const QString& target)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int now = entries.indexOf(seen.TextOf(name));
-        if (now < 0)
-            return false;
-        if (entries[now] == target)
-            return true;
-        Pick(h, seen, seen.At(name), static_cast<int>(entries.indexOf(target)) - now);
-        seen.Until([&] { return seen.texts[name] == target; }, 2000);
-    }
-    return seen.TextOf(name) == target;
+    const int now = entries.indexOf(seen.TextOf(name));
+    if (now < 0)
+        return false;
+    const int steps = static_cast<int>(entries.indexOf(target)) - now;
+    return !steps || (Pick(h, seen, seen.At(name), steps) && seen.Until([&] { return seen.texts[name] == target; }));
 }
 
 const QStringList kPlaces = {"左上角", "左下角", "右上角", "右下角", "自定义"};
@@ -336,8 +333,9 @@ TEST_F(ToolsX11, TeacherPlacesTextAndPictureMarksInThePreviewAndStampsTwoRecordi
         if (!font)
             return "no font dialog";
         h.Handled();
-        Pick(h, seen, seen.At("CDialogFontSet/c5067"), 5); // 20 -> 40
-        h.Click(seen.At("CDialogFontSet/c5058"));          // green
+        if (!Pick(h, seen, seen.At("CDialogFontSet/c5067"), 5)) // 20 -> 40
+            return "the size list did not open and close";
+        h.Click(seen.At("CDialogFontSet/c5058")); // green
         if (!seen.Until([&] { return seen.texts["CDialogFontSet/c5067"] == "40"; }, 5000))
             return "size not chosen";
         h.Shot(font, dir + "shot_font.png");
@@ -503,7 +501,8 @@ TEST_F(ToolsX11, TeacherTranscodesAnAviToAChosenSizeAndRate)
         Retype(h, seen.At("VideoTrancode/c5045"), "960");
         Retype(h, seen.At("VideoTrancode/c5046"), "540");
         h.Click(seen.At("VideoTrancode/c5042"));
-        Pick(h, seen, seen.At("VideoTrancode/c5023"), 5); // 10 -> 15
+        if (!Pick(h, seen, seen.At("VideoTrancode/c5023"), 5)) // 10 -> 15
+            return "the rate list did not open and close";
         if (!seen.Until([&] {
                 return seen.texts["VideoTrancode/c5045"] == "960" && seen.texts["VideoTrancode/c5046"] == "540" &&
                        seen.texts["VideoTrancode/c5023"] == "15";

@@ -3,13 +3,17 @@
 // top-level windows as a second client sees them, screenshots, its end, and
 // the fixture they build on.
 #include <QPoint>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,6 +73,135 @@ inline void Shot(const std::string& path)
         plat::WaitProcess(c.pid);
 }
 
+// Learns when the program, a client of the display in another process, has
+// handled the input sent to it so far. Its toolkit answers the window
+// manager's ping (_NET_WM_PING) when it reads the ping from its connection,
+// by sending it back to the root window, and the server queues the ping
+// behind every input it delivered to the program before. The toolkit reads
+// its connection in passes and hands a pass's input to its windows after
+// the pass; a second ping, sent once the first is answered, is read in a
+// later pass, so its answer says the input ahead of the first was handled.
+// The answers come on a connection of this object's own, which listens on
+// the root for nothing else worth keeping.
+class ProgramPing {
+public:
+    ProgramPing() : d_(XOpenDisplay(nullptr))
+    {
+        if (!d_)
+            return;
+        protocols_ = XInternAtom(d_, "WM_PROTOCOLS", False);
+        ping_ = XInternAtom(d_, "_NET_WM_PING", False);
+        pidAtom_ = XInternAtom(d_, "_NET_WM_PID", False);
+        // Toolkits send the answer with one or the other of these masks.
+        XSelectInput(d_, DefaultRootWindow(d_), StructureNotifyMask | SubstructureNotifyMask);
+        XSync(d_, False);
+    }
+    ~ProgramPing()
+    {
+        if (d_)
+            XCloseDisplay(d_);
+    }
+    ProgramPing(const ProgramPing&) = delete;
+    ProgramPing& operator=(const ProgramPing&) = delete;
+
+    // True once the program of process pid has handled what the client
+    // input sent so far; false when it has no window that answers pings or
+    // does not answer within ms.
+    bool Handled(Display* input, pid_t pid, int ms)
+    {
+        XSync(input, False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        return Answered(pid, end) && Answered(pid, end);
+    }
+
+private:
+    // The process that made the window (its _NET_WM_PID), or 0.
+    pid_t PidOf(Window w)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
+        if (XGetWindowProperty(d_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+                Success &&
+            data) {
+            if (format == 32 && items == 1)
+                pid = static_cast<pid_t>(*reinterpret_cast<long*>(data));
+            XFree(data);
+        }
+        return pid;
+    }
+    // Whether the window takes part in the ping protocol.
+    bool Pings(Window w)
+    {
+        Atom* protocols = nullptr;
+        int n = 0;
+        bool pings = false;
+        if (XGetWMProtocols(d_, w, &protocols, &n)) {
+            pings = std::find(protocols, protocols + n, ping_) != protocols + n;
+            XFree(protocols);
+        }
+        return pings;
+    }
+    // A top-level window of the process that answers pings, mapped or not
+    // (the program hides all its windows while it takes a picture of the
+    // screen); the one found last while it stays the process's.
+    Window WindowOf(pid_t pid)
+    {
+        if (window_ && PidOf(window_) == pid)
+            return window_;
+        window_ = 0;
+        Window r, parent, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d_, DefaultRootWindow(d_), &r, &parent, &kids, &n))
+            return 0;
+        for (unsigned i = n; i-- > 0 && !window_;)
+            if (PidOf(kids[i]) == pid && Pings(kids[i]))
+                window_ = kids[i];
+        if (kids)
+            XFree(kids);
+        return window_;
+    }
+    bool Answered(pid_t pid, std::chrono::steady_clock::time_point end)
+    {
+        const Window w = d_ ? WindowOf(pid) : 0;
+        if (!w)
+            return false;
+        const long serial = ++serial_;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = protocols_;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(ping_);
+        e.xclient.data.l[1] = serial;
+        e.xclient.data.l[2] = static_cast<long>(w);
+        XSendEvent(d_, w, False, NoEventMask, &e);
+        XFlush(d_);
+        for (;;) {
+            while (XPending(d_)) {
+                XEvent got;
+                XNextEvent(d_, &got);
+                if (got.type == ClientMessage && got.xclient.message_type == protocols_ &&
+                    got.xclient.data.l[0] == static_cast<long>(ping_) && got.xclient.data.l[1] == serial)
+                    return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd p{ConnectionNumber(d_), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left));
+        }
+    }
+
+    Display* d_;
+    Atom protocols_ = None, ping_ = None, pidAtom_ = None;
+    long serial_ = 0;
+    Window window_ = 0;
+};
+
 // The fixture of the tests that run the whole program: a second client of a
 // 1920x1080 screen, the program ended and the keyboard given back to the
 // root at the end, and where the expanded toolbar's buttons are. A derived
@@ -98,6 +231,11 @@ protected:
             d = nullptr;
         }
     }
+    // Waits until the program has handled the input this client sent so far.
+    void Handled(const char* what = "the last input")
+    {
+        EXPECT_TRUE(child > 0 && ping.Handled(d, child, 20000)) << "the program did not handle " << what;
+    }
     // Ends the program once, when it was started.
     void EndProgram()
     {
@@ -119,6 +257,7 @@ protected:
     Display* d = nullptr;
     Window root = 0;
     pid_t child = 0;
+    ProgramPing ping;
 };
 
 } // namespace program_x11

@@ -132,7 +132,7 @@ protected:
     void Click(QPoint p)
     {
         fake_input::Click(d, p.x(), p.y());
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Handled("a click");
     }
     // A stroke along the row y, in steps of 20 pixels.
     void Drag(int y, int x0 = 320, int x1 = 880) { DragPath(QPoint(x0, y), QPoint(x1, y), (x1 - x0) / 20); }
@@ -145,25 +145,20 @@ protected:
         const RECT r = place.PlaceRect(RECT{0, 0, w, h}, RECT{0, 0, kW, kH});
         return QPoint(r.left, r.top);
     }
-    // A press at one point, moves in steps to the other, the release.
-    void DragPath(QPoint from, QPoint to, int steps = 20, int stepMs = 5)
+    // A press at one point, moves in steps to the other, the release. Each
+    // step is handled before the next comes, so none is folded into the next.
+    void DragPath(QPoint from, QPoint to, int steps = 20)
     {
         XTestFakeMotionEvent(d, -1, from.x(), from.y(), 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         XTestFakeButtonEvent(d, 1, True, 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Handled("the press of a drag");
         for (int i = 1; i <= steps; ++i) {
             const QPoint p = from + (to - from) * i / steps;
             XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
-            XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+            Handled("a step of a drag");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         XTestFakeButtonEvent(d, 1, False, 0);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Handled("the release of a drag");
     }
     // Red pixels in a rectangle of the screen.
     int RedIn(QRect r)
@@ -174,7 +169,7 @@ protected:
     void StartProgram()
     {
         ASSERT_NO_FATAL_FAILURE(program_x11::StartProgram(d, kDir, kW, kH, child));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Handled("its start");
     }
     // The lowest viewable top-level window of that size, or 0.
     Window FindWindow(int w, int h)
@@ -195,8 +190,15 @@ protected:
                 found = id;
         return found;
     }
-    // Types ASCII text as key presses, with shift where the character needs it.
-    void Type(const std::string& text) { fake_input::TypeText(d, text, 15); }
+    // Types ASCII text as key presses, with shift where the character needs
+    // it, each key handled before the next.
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            fake_input::TypeText(d, std::string(1, c), 0);
+            Handled("a typed key");
+        }
+    }
     // Gives w the keyboard and waits until the server says w has it, asking
     // again while it does not (a window that is still coming up refuses).
     bool GiveKeyboard(Window w)
@@ -214,7 +216,7 @@ protected:
             },
             5000);
     }
-    void DragBox(QPoint from, QPoint to) { DragPath(from, to, 10, 10); }
+    void DragBox(QPoint from, QPoint to) { DragPath(from, to, 10); }
     // Pixels of a colour inside a rectangle of the screen.
     int Count(QRect r, const std::function<bool(int, int, int)>& is)
     {
