@@ -192,6 +192,7 @@ TEST_F(DamageGrabTest, ChangedPartsGiveTheSamePicturesAsWholeGrabs)
         const char* name;
         std::function<void()> change;
     };
+    std::uint32_t big = 0;
     const std::vector<Step> steps = {
         {"first pictures", [] {}},
         {"nothing changes", [] {}},
@@ -204,6 +205,10 @@ TEST_F(DamageGrabTest, ChangedPartsGiveTheSamePicturesAsWholeGrabs)
         {"the cursor moves away", [&] { windows.WarpPointer(100, 100); }},
         {"the cursor comes back", [&] { windows.WarpPointer(1210, 610); }},
         {"the program's window moves", [&] { windows.Move(own, 1300, 650); }},
+        // Most of the region at once: read and converted whole, then parts again.
+        {"most of the region repaints", [&] { big = windows.Create(1205, 605, 300, 220, 0x5090D0, false); }},
+        {"the cursor moves over it", [&] { windows.WarpPointer(1300, 700); }},
+        {"it goes again", [&] { windows.Destroy(big); }},
         {"a window leaves", [&] { windows.Move(moving, 1700, 100); }},
         {"a window goes", [&] { windows.Destroy(still); }},
     };
