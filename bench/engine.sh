@@ -52,7 +52,8 @@ clip() { # clip SECONDS PATH
 # against the source's decoded picture. engine.cut_full_ratio: the same cut
 # on the 60-s merge clip (another profile: encoded in full).
 # ENGINE_BENCH_BEFORE may name another build's engine_bench: its times for
-# the same jobs, in the same rounds, give engine.*_ratio_before.
+# the same jobs, in the same rounds, give engine.*_ratio_before (and
+# engine.cut_full_ratio_before).
 # ENGINE_BENCH_ONLY=cut runs this section alone.
 cut_section() {
   local enc=(-c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p -c:a aac -b:a 64k)
@@ -86,6 +87,10 @@ cut_section() {
     [ -z "$before" ] || jobs "$before" _before
     rm -rf "$pieces" && mkdir -p "$pieces"
     cut_eng[cut_full]=$(min "$("$bench" cut "$src60" "$pieces/" 20000 40000)" "${cut_eng[cut_full]:-}")
+    if [ -n "$before" ]; then
+      rm -rf "$pieces" && mkdir -p "$pieces"
+      cut_eng[cut_full_before]=$(min "$("$before" cut "$src60" "$pieces/" 20000 40000)" "${cut_eng[cut_full_before]:-}")
+    fi
     rm -rf "$pieces" && mkdir -p "$pieces"
     cut_tool[cut_full]=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$src60" -map 0:v -map 0:a "${enc[@]}" \
       -force_key_frames 20,40 -f segment -segment_times 20,40 -reset_timestamps 1 "$pieces/piece_%03d.mp4")" \
@@ -126,13 +131,16 @@ cut_section() {
   done
   echo "engine.cut_seam_psnr_db: $low"
   awk -v e="${cut_eng[cut_full]}" -v t="${cut_tool[cut_full]}" 'BEGIN { printf "engine.cut_full_ratio: %.3f\n", e / t }'
+  [ -z "$before" ] || awk -v e="${cut_eng[cut_full_before]}" -v t="${cut_tool[cut_full]}" \
+    'BEGIN { printf "engine.cut_full_ratio_before: %.3f\n", e / t }'
 }
 # The merge job on two 60-s 1280x720 25-fps recordings in the writer's form
 # (their groups copied, the sound encoded again) against the tool's concat
 # filter with the writer's settings: engine.merge_ratio, and the merge's peak
 # memory for 2 x 60 s and 2 x 10 s (flat when equal). engine.merge_full_ratio:
 # the same on two clips of another profile and sound format (encoded in full).
-# ENGINE_BENCH_BEFORE gives engine.merge_ratio_before; ENGINE_BENCH_ONLY=merge
+# ENGINE_BENCH_BEFORE gives engine.merge_ratio_before and
+# engine.merge_full_ratio_before; ENGINE_BENCH_ONLY=merge
 # runs this section alone.
 merge_section() {
   local own60="$work/merge_own60.mp4" own10="$work/merge_own10.mp4" s
@@ -149,7 +157,8 @@ merge_section() {
   clip 60 "$work/merge60.mp4"
   cp -f "$work/merge60.mp4" "$work/merge60b.mp4"
   cp -f "$own60" "$work/merge_own60b.mp4"
-  local before="${ENGINE_BENCH_BEFORE:-}" best_merge="" best_before="" best_full="" best_concat="" best_concat_full=""
+  local before="${ENGINE_BENCH_BEFORE:-}" best_merge="" best_before="" best_full="" best_full_before="" best_concat=""
+  local best_concat_full=""
   local peak_long="" peak_short out t
   concat() { # concat A B: the tool's seconds
     seconds ffmpeg -nostdin -loglevel error -y -i "file:$1" -i "file:$2" \
@@ -164,6 +173,8 @@ merge_section() {
     [ -z "$before" ] || best_before=$(min "$("$before" merge "$work/merged.mp4" "$own60" "$work/merge_own60b.mp4" | sed -n 1p)" "$best_before")
     best_concat=$(min "$(concat "$own60" "$work/merge_own60b.mp4")" "$best_concat")
     best_full=$(min "$("$bench" merge "$work/merged.mp4" "$work/merge60.mp4" "$work/merge60b.mp4" | sed -n 1p)" "$best_full")
+    [ -z "$before" ] || best_full_before=$(min "$("$before" merge "$work/merged.mp4" "$work/merge60.mp4" "$work/merge60b.mp4" |
+      sed -n 1p)" "$best_full_before")
     best_concat_full=$(min "$(concat "$work/merge60.mp4" "$work/merge60b.mp4")" "$best_concat_full")
   done
   peak_short=$("$bench" merge "$work/merged.mp4" "$own10" "$own10" | sed -n 2p)
@@ -173,6 +184,8 @@ merge_section() {
   awk -v e="$best_merge" -v t="$best_concat" 'BEGIN { printf "engine.merge_ratio: %.3f\n", e / t }'
   [ -z "$before" ] || awk -v e="$best_before" -v t="$best_concat" 'BEGIN { printf "engine.merge_ratio_before: %.3f\n", e / t }'
   awk -v e="$best_full" -v t="$best_concat_full" 'BEGIN { printf "engine.merge_full_ratio: %.3f\n", e / t }'
+  [ -z "$before" ] || awk -v e="$best_full_before" -v t="$best_concat_full" \
+    'BEGIN { printf "engine.merge_full_ratio_before: %.3f\n", e / t }'
   echo "engine.merge_peak_mb_2x60s: $peak_long"
   echo "engine.merge_peak_mb_2x10s: $peak_short"
 }
@@ -202,6 +215,40 @@ denoise_rss_section() {
 }
 if [ "${ENGINE_BENCH_ONLY:-}" = denoise_rss ]; then
   denoise_rss_section
+  exit 0
+fi
+# Delete on a 60-s 640x360 clip of variable frame rate (25 pictures a second
+# for 4 s, then 6.25), 2..4 s left out, against the tool's select/aselect
+# command for the same range with the writer's encoders:
+# engine.vfr_delete_ratio. ENGINE_BENCH_BEFORE gives
+# engine.vfr_delete_ratio_before; ENGINE_BENCH_ONLY=vfr runs this section alone.
+vfr_section() {
+  local enc=(-c:v libx264 -preset veryfast -b:v 600k -g 250 -keyint_min 20 -pix_fmt yuv420p -c:a aac -b:a 64k)
+  local vfr="$work/vfr60.mp4" before="${ENGINE_BENCH_BEFORE:-}"
+  if [ ! -s "$vfr" ]; then
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25:duration=60 \
+      -f lavfi -i sine=frequency=440:sample_rate=22050:duration=60 \
+      -vf "select='if(lt(n,100),1,not(mod(n,4)))'" -fps_mode passthrough \
+      -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k "file:$vfr.part.mp4"
+    mv "$vfr.part.mp4" "$vfr"
+  fi
+  local vfr_eng="" vfr_before="" vfr_tool=""
+  for _ in $(seq "$rounds"); do
+    vfr_eng=$(min "$("$bench" delete "$vfr" "$work/engine.mp4" 0 2000 4000 max)" "$vfr_eng")
+    [ -z "$before" ] || vfr_before=$(min "$("$before" delete "$vfr" "$work/engine.mp4" 0 2000 4000 max)" "$vfr_before")
+    vfr_tool=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$vfr" \
+      -vf "select='not(between(t,2,4))',setpts=N/FRAME_RATE/TB" \
+      -af "aselect='not(between(t,2,4))',asetpts=N/SR/TB" "${enc[@]}" "file:$work/tool.mp4")" "$vfr_tool")
+  done
+  rm -f "$work/engine.mp4" "$work/tool.mp4"
+  echo "engine.vfr_delete_seconds: $vfr_eng"
+  echo "engine.vfr_delete_tool_seconds: $vfr_tool"
+  awk -v e="$vfr_eng" -v t="$vfr_tool" 'BEGIN { printf "engine.vfr_delete_ratio: %.3f\n", e / t }'
+  [ -z "$before" ] || awk -v e="$vfr_before" -v t="$vfr_tool" \
+    'BEGIN { printf "engine.vfr_delete_ratio_before: %.3f\n", e / t }'
+}
+if [ "${ENGINE_BENCH_ONLY:-}" = vfr ]; then
+  vfr_section
   exit 0
 fi
 if [ "${ENGINE_BENCH_ONLY:-}" = merge ]; then
@@ -260,29 +307,7 @@ denoise_rss_section
 
 cut_section
 
-# Delete on a 60-s 640x360 clip of variable frame rate (25 pictures a second
-# for 4 s, then 6.25), 2..4 s left out, against the tool's select/aselect
-# command for the same range: engine.vfr_delete_ratio.
-vfr="$work/vfr60.mp4"
-if [ ! -s "$vfr" ]; then
-  ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25:duration=60 \
-    -f lavfi -i sine=frequency=440:sample_rate=22050:duration=60 \
-    -vf "select='if(lt(n,100),1,not(mod(n,4)))'" -fps_mode passthrough \
-    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k "file:$vfr.part.mp4"
-  mv "$vfr.part.mp4" "$vfr"
-fi
-vfr_eng=""
-vfr_tool=""
-for _ in $(seq "$rounds"); do
-  vfr_eng=$(min "$("$bench" delete "$vfr" "$work/engine.mp4" 0 2000 4000 max)" "$vfr_eng")
-  vfr_tool=$(min "$(seconds ffmpeg -nostdin -loglevel error -y -i "file:$vfr" \
-    -vf "select='not(between(t,2,4))',setpts=N/FRAME_RATE/TB" \
-    -af "aselect='not(between(t,2,4))',asetpts=N/SR/TB" "${enc[@]}" "file:$work/tool.mp4")" "$vfr_tool")
-done
-rm -f "$work/engine.mp4" "$work/tool.mp4"
-echo "engine.vfr_delete_seconds: $vfr_eng"
-echo "engine.vfr_delete_tool_seconds: $vfr_tool"
-awk -v e="$vfr_eng" -v t="$vfr_tool" 'BEGIN { printf "engine.vfr_delete_ratio: %.3f\n", e / t }'
+vfr_section
 
 # A stop during each job on the 5-minute recording, once it has reported
 # 10 %: engine.stop_ms, the slowest job's time from tavEdit_Stop to its

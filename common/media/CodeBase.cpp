@@ -197,6 +197,8 @@ int Encoder::Open(AVCodecID id, int bitRate, uint64_t widthOrLayout, int height,
         ctx->keyint_min = 20;
         static const int threads = PictureEncoderThreads(std::thread::hardware_concurrency());
         ctx->thread_count = threads;
+        if (displayOrder)
+            ctx->max_b_frames = 0;
         if (lowDelay) {
             ctx->thread_count = 4;
             av_opt_set_int(ctx->priv_data, "rc-lookahead", std::clamp(static_cast<int>(rateArg / 2), 1, 10), 0);

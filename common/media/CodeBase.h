@@ -80,6 +80,10 @@ public:
     // second (a short look-ahead, few frame threads), for a file that is
     // read while it is written.
     bool lowDelay = false;
+    // Set before Open: pictures leave the encoder in display order (no B
+    // pictures), so a file's decoding times are its pictures' own times and
+    // pictures of uneven durations keep them in the container.
+    bool displayOrder = false;
     virtual int CopyParamsTo(AVStream* stream);
     virtual void SetSize(int width, int height);
     // Sends the frame (null: drain) and takes at most one packet.

@@ -102,10 +102,18 @@ int Writer_Frame::WriteVideoPacket(AVPacket* p, Encoder& video, int64_t start)
 
 int Writer_Frame::WriteEncoded(int kind, AVRational timeBase)
 {
-    // A picture lasts one tick of the encoder's time base; without it the
-    // container would end the track before the last picture.
-    if (kind == 0 && packet->duration <= 0)
-        packet->duration = 1;
+    // A picture lasts one tick of the encoder's time base, or until the
+    // next one's time; without it the container would end the track before
+    // the last picture.
+    if (kind == 0) {
+        const auto d = durations_.find(packet->pts);
+        if (d != durations_.end()) {
+            packet->duration = d->second;
+            durations_.erase(d);
+        }
+        if (packet->duration <= 0)
+            packet->duration = 1;
+    }
     packet->stream_index = streams[kind]->index;
     av_packet_rescale_ts(packet, timeBase, streams[kind]->time_base);
     const int w = WritePacket(packet);
@@ -138,6 +146,11 @@ int Writer_Frame::WriteFrame(AVFrame* frame)
         return AVERROR(EINVAL);
     frame->pts = nextPts[kind];
     nextPts[kind] += frame->nb_samples > 0 ? frame->nb_samples : 1;
+    if (kind == 0 && enc.displayOrder) {
+        EndPictures(frame->pts);
+        durations_[frame->pts] = 1;
+        lastPicture_ = frame->pts;
+    }
     const int r = enc.Encode(frame, packet);
     if (r == CODE_END)
         return enc.LastError() < 0 ? enc.LastError() : AVERROR_EOF;
@@ -148,6 +161,12 @@ int Writer_Frame::WriteFrame(AVFrame* frame)
         return WritePackets(kind);
     }
     return 0;
+}
+
+void Writer_Frame::EndPictures(int64_t end)
+{
+    if (const auto last = durations_.find(lastPicture_); last != durations_.end() && end > lastPicture_)
+        last->second = end - lastPicture_;
 }
 
 int Writer_Frame::WriteTrailer()

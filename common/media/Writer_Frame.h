@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+
 #include "CodeBase.h"
 #include "Reader.h"
 #include "Writer.h"
@@ -37,7 +39,13 @@ public:
     // Stamps the frame with its stream's next timestamp, encodes it and
     // writes every packet it gives. A frame of width below 1 is sound. Null
     // is ignored. 0 or the library's negative code.
+    // With a picture encoder in display order (Encoder::displayOrder), a
+    // caller may move nextPts[0] on before a picture: the picture before
+    // lasts until it.
     int WriteFrame(AVFrame* frame);
+    // With a picture encoder in display order: the last picture lasts until
+    // `end` (in the encoder's time base).
+    void EndPictures(int64_t end);
 
     bool pictureOnly = false;                  // no sound stream, no sound encoder
     AVStream* streams[2] = {nullptr, nullptr}; // video, sound
@@ -55,4 +63,8 @@ private:
     int WriteEncoded(int kind);
     int WriteEncoded(int kind, AVRational timeBase);
     int OpenSound(int sampleRate, int channelLayout);
+
+    // The pictures in the encoder by timestamp, each with how long it lasts.
+    std::map<int64_t, int64_t> durations_;
+    int64_t lastPicture_ = -1;
 };

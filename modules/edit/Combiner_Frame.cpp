@@ -155,6 +155,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
 
     Writer_Frame w;
     w.pictureOnly = !withSound;
+    w.encoders[0].displayOrder = true;
     if (w.Open(output_) < 0)
         return kFailed;
     uint64_t mask = static_cast<uint32_t>(first.channelLayout);
@@ -202,10 +203,11 @@ Combiner_Frame::Result Combiner_Frame::Combine()
         FrameWritten(written, positionMs);
         return true;
     };
-    // An input's pictures are placed by their time at the output's constant
-    // rate (repeated up to their time, or dropped when their slot is taken,
-    // as the tool's fps filter does), so a source of variable rate keeps its
-    // length; its first picture follows the last one written.
+    // An input's pictures are placed by their time on the slots of the
+    // output's rate, each lasting until the next one's slot (dropped when
+    // its slot is taken), so a source of variable rate keeps its length and
+    // each picture shows at its own time; its first picture follows the last
+    // one written.
     struct Placing {
         int startMs = INT_MIN;
         long long startSlot = 0;
@@ -229,10 +231,8 @@ Combiner_Frame::Result Combiner_Frame::Combine()
             return true;
         av_frame_free(&place.last);
         place.last = av_frame_clone(picture);
-        while (written <= slot)
-            if (!writePicture(picture, positionMs) || !writeSound(soundLimit()))
-                return false;
-        return true;
+        written = w.nextPts[0] = slot;
+        return writePicture(picture, positionMs) && writeSound(soundLimit());
     };
     // At an input's end its last picture stays for what it lasted in the
     // source while the input's sound goes on, within the input's length.
@@ -244,8 +244,10 @@ Combiner_Frame::Result Combiner_Frame::Combine()
                 place.startSlot + std::llround((durationMs - std::max(place.startMs, 0)) * first.fps / 1000.0);
             for (long long k = 0; k < extra && written < end && sound.Sent() + sound.Queued() > soundLimit() + half;
                  ++k)
-                if (!writePicture(place.last, 0) || !writeSound(soundLimit()))
+                if (++written, !writeSound(soundLimit()))
                     return false;
+            w.nextPts[0] = written;
+            w.EndPictures(written);
         }
         av_frame_free(&place.last);
         place = Placing{};

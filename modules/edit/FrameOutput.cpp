@@ -42,6 +42,7 @@ bool FrameOutput::Open(const std::string& path, const StreamInfo& info)
     soundless_ = !HasSound(info);
     auto writer = std::make_unique<Writer_Frame>();
     writer->pictureOnly = soundless_;
+    video_.displayOrder = true;
     if (writer->Open(path) < 0 || video_.Open(writer->streams[0]->codecpar->codec_id, Writer_Frame::kVideoBitRate,
                                               static_cast<uint64_t>(info_.width), info_.height, info_.fps) < 0)
         return false;
@@ -69,6 +70,7 @@ bool FrameOutput::Next(const std::string& path)
 {
     if (files_.empty() || !EndSound())
         return false;
+    EndPictures();
     files_.push_back(File{std::make_unique<Writer_Frame>(), pictures_, false});
     keyNext_ = true;
     Resume();
@@ -116,21 +118,23 @@ bool FrameOutput::Write(AVFrame* f, int ms)
     }
     av_frame_free(&last_);
     last_ = av_frame_clone(picture);
-    while (pictures_ <= slot)
-        if (!EncodePicture(picture))
-            return false;
-    return true;
+    return EncodePicture(picture, slot);
 }
 
-bool FrameOutput::EncodePicture(AVFrame* picture)
+bool FrameOutput::EncodePicture(AVFrame* picture, long long slot)
 {
     // The encoder chooses its own picture types but a file's first.
     picture->pict_type = keyNext_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    picture->pts = pictures_;
+    picture->pts = slot;
+    // The picture before lasts until this one.
+    if (const auto last = durations_.find(lastSlot_); last != durations_.end())
+        last->second = slot - lastSlot_;
+    durations_[slot] = 1;
+    lastSlot_ = slot;
     if (!Encode(picture))
         return false;
     keyNext_ = false;
-    ++pictures_;
+    pictures_ = slot + 1;
     return WriteSound(SoundLimit());
 }
 
@@ -141,9 +145,16 @@ bool FrameOutput::CoverSound()
     const long long extra = std::llround(lastIntervalMs_ * info_.fps / 1000.0) - 1;
     const long long half = info_.sampleRate / std::max(1LL, std::llround(2 * info_.fps));
     for (long long k = 0; k < extra && sound_->Sent() + sound_->Queued() > SoundLimit() + half; ++k)
-        if (!EncodePicture(last_))
-            return false;
+        ++pictures_;
     return true;
+}
+
+void FrameOutput::EndPictures()
+{
+    // The file's last picture lasts to its end.
+    if (const auto last = durations_.find(lastSlot_); last != durations_.end())
+        last->second = pictures_ - lastSlot_;
+    lastSlot_ = -1;
 }
 
 bool FrameOutput::Encode(AVFrame* picture)
@@ -174,6 +185,12 @@ bool FrameOutput::Route()
         return false;
     }
     file.started = true;
+    // Each picture lasts until the next one's slot.
+    const auto d = durations_.find(pts);
+    if (d != durations_.end()) {
+        packet_->duration = d->second;
+        durations_.erase(d);
+    }
     return file.writer->WriteVideoPacket(packet_, video_, file.start) >= 0;
 }
 
@@ -222,6 +239,7 @@ bool FrameOutput::Finish()
     if (files_.empty() || (!sound_ && !soundless_))
         return false;
     bool ok = EndSound();
+    EndPictures();
     ok = Encode(nullptr) && ok;
     while (!files_.empty())
         ok = CloseFront() && ok;

@@ -1,6 +1,7 @@
 #pragma once
 #include <climits>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,8 @@ private:
 // is handed to the encoder in frames of its own size, whatever the source's
 // sample format and frame size; sound is held back until its pictures are
 // written. Timestamps start at 0 in each file and follow each other. One
-// picture encoder runs through all the files; each file has its own sound
+// picture encoder runs through all the files, in display order so that each
+// picture's duration stands in the file; each file has its own sound
 // encoder.
 class FrameOutput {
 public:
@@ -47,10 +49,11 @@ public:
     // failure.
     bool Open(const std::string& path, const StreamInfo& info);
     // A decoded picture (positive width) or sound frame; false on failure.
-    // A picture given its time in ms is placed by time at the output's
-    // constant rate, as the tool's fps filter does: repeated over the slots
-    // up to its time, or dropped when its slot is taken, so a source of
-    // variable rate keeps its length. Without a time it takes the next slot.
+    // A picture given its time in ms is placed by time on the slots of the
+    // output's rate and lasts until the next picture's slot (shown as the
+    // tool's fps filter would repeat it, encoded once), or is dropped when
+    // its slot is taken, so a source of variable rate keeps its length.
+    // Without a time it takes the next slot.
     bool Write(AVFrame* frame, int ms = INT_MIN);
     // The next picture goes right after the last one, whatever its time
     // (the pictures between were left out).
@@ -86,11 +89,13 @@ private:
     // then complete and closed.
     bool Route();
     bool CloseFront();
-    // Encodes a picture into the next slot.
-    bool EncodePicture(AVFrame* picture);
-    // Repeats the last picture over what its source time lasted, while the
-    // sound goes on past the pictures.
+    // Encodes a picture into its slot; it lasts until the next picture's.
+    bool EncodePicture(AVFrame* picture, long long slot);
+    // Lets the last picture last over what its source time lasted, while
+    // the sound goes on past the pictures.
     bool CoverSound();
+    // Makes the last picture last to the end of the current file.
+    void EndPictures();
     // Samples that belong to the pictures written so far into the current file.
     long long SoundLimit();
     bool WriteSound(long long limit);
@@ -105,6 +110,9 @@ private:
     PictureTurner turn_;
     long long pictures_ = 0;
     bool keyNext_ = false;
+    // The slots of the pictures in the encoder, each with how long it lasts.
+    std::map<long long, long long> durations_;
+    long long lastSlot_ = -1;
     // Placing by time: the run's first picture, its slot, the last picture.
     int runStartMs_ = INT_MIN;
     long long runStartSlot_ = 0;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <climits>
@@ -395,6 +396,82 @@ std::vector<Source> Sources()
                  "sound.mp4", false, true});
     s.push_back({"long name", clip({}), std::string(245, 'n') + ".mp4"});
     return s;
+}
+
+// A file's pictures as a player shows them at 25 a second (each held until
+// the next one's time), as planar 4:2:0 bytes; empty when it cannot be decoded.
+std::vector<std::string> ShownAt25(const std::string& path, int width, int height)
+{
+    const std::string raw = MakeTempDir() + "/shown.yuv";
+    if (Tool({"-loglevel", "error", "-i", "file:" + path, "-map", "0:v:0", "-vf", "fps=25", "-f", "rawvideo",
+              "-pix_fmt", "yuv420p", "file:" + raw}) != 0)
+        return {};
+    const std::string bytes = ReadFile(raw);
+    const std::size_t size = static_cast<std::size_t>(width) * height * 3 / 2;
+    std::vector<std::string> pictures;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+        pictures.push_back(bytes.substr(at, size));
+    return pictures;
+}
+
+double Psnr(const std::string& a, const std::string& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const double d = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+        sum += d * d;
+    }
+    return sum == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / sum);
+}
+
+// The frame jobs on a clip whose rate drops from 25 to 6.25 pictures a
+// second: shown at the declared rate, every picture of the output is the
+// source's picture of that time, held until the next one's, and never one
+// shown before its time.
+TEST_F(ClipTest, VariableRatePicturesShowAtTheirOwnTimes)
+{
+    const Source vfr = Sources().front();
+    const std::string src = A().dir + "/shown-" + vfr.file;
+    ASSERT_TRUE(vfr.make(src));
+    const std::vector<std::string> source = ShownAt25(src, vfr.width, vfr.height);
+    ASSERT_GE(source.size(), 249u);
+    struct Case {
+        const char* job;
+        // The source's picture (at 25 a second) shown at output slot n.
+        std::function<long(long)> from;
+        long length;
+    };
+    // The source lasts 250 slots (its sound's 10 s).
+    const long all = static_cast<long>(source.size());
+    const Case cases[] = {
+        // 0..0.5 s and 1 s to the end kept.
+        {"delete", [](long n) { return n < 13 ? n : n + 12; }, 238},
+        {"merge", [](long n) { return n % 250; }, 500},
+        // The second piece: the pictures after 1 s, the sound from 1 s.
+        {"cut", [](long n) { return n + 26; }, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        const std::string out = MakeTempDir();
+        ProgressWindow w;
+        std::string dst;
+        const Job& job =
+            *std::find_if(Jobs().begin(), Jobs().end(), [&](const Job& j) { return std::string(j.name) == c.job; });
+        ASSERT_EQ(A().engine.RunJob(w, [&] { dst = job.start(src, out); }), 0);
+        if (std::string(c.job) == "cut")
+            dst = Cut::PieceName(src, out, 1);
+        const std::vector<std::string> shown = ShownAt25(dst, vfr.width, vfr.height);
+        EXPECT_NEAR(static_cast<double>(shown.size()), static_cast<double>(c.length), 1.0);
+        int wrong = 0;
+        for (long n = 0; n < static_cast<long>(shown.size()) && c.from(n) < all; ++n) {
+            // A neighbouring picture of the test pattern scores below 20 dB.
+            const double db = Psnr(shown[static_cast<std::size_t>(n)], source[static_cast<std::size_t>(c.from(n))]);
+            if (db < 30 && ++wrong <= 3)
+                ADD_FAILURE() << "slot " << n << " shows another picture than source slot " << c.from(n) << " (" << db
+                              << " dB)";
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // Every job on every kind of source: a whole output of the right length,
