@@ -354,8 +354,9 @@ void RecordControl::SetRecordHeight(int height)
 
 void RecordControl::SetAudioSource(QString source)
 {
-    const QString names[] = {QStringLiteral("麦克风"), QStringLiteral("扬声器"), QStringLiteral("两者同时")};
-    for (int i = 0; i < 3; ++i)
+    const QString names[tav_record::kAudioSourceCount] = {QStringLiteral("麦克风"), QStringLiteral("扬声器"),
+                                                          QStringLiteral("两者同时")};
+    for (int i = tav_record::kMicrophone; i < tav_record::kAudioSourceCount; ++i)
         if (source == names[i])
             modules_.tavRecord_SetAudioType(i);
 }
@@ -364,7 +365,7 @@ plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
 {
     if (settle_.Waiting()) {
         // The audio source travels as a string valid during the send only.
-        if (wp == 3 && lp) {
+        if (wp == record_panel::Source && lp) {
             const QString source = *reinterpret_cast<const QString*>(lp);
             settle_.Hold([this, wp, source] { OnRecordPanel(wp, reinterpret_cast<plat::LPARAM>(&source)); });
         } else {

@@ -28,13 +28,13 @@
 #include "sound/PulseCapture.h"
 
 namespace {
-const char16_t* const kSources[] = {u"麦克风", u"扬声器", u"两者同时"};
+const char16_t* const kSources[tav_record::kAudioSourceCount] = {u"麦克风", u"扬声器", u"两者同时"};
 const QString kTestText = QStringLiteral("试录");
 const QString kStopText = QStringLiteral("停止");
 
 int SourceType(const QString& text)
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = tav_record::kMicrophone; i < tav_record::kAudioSourceCount; ++i)
         if (text == QString::fromUtf16(kSources[i]))
             return i;
     return -1;
@@ -137,12 +137,13 @@ void ThiDlg_Record::LoadOptions()
     if (microphoneCount && microphoneCount() > 0) {
         for (const char16_t* s : kSources)
             source_->addItem(QString::fromUtf16(s));
-        source_->setCurrentIndex(audiotype >= 0 && audiotype <= 2 ? audiotype : -1);
+        source_->setCurrentIndex(
+            audiotype >= tav_record::kMicrophone && audiotype < tav_record::kAudioSourceCount ? audiotype : -1);
     } else {
         // Only what there is to record: the speaker's sound.
-        source_->addItem(QString::fromUtf16(kSources[1]));
+        source_->addItem(QString::fromUtf16(kSources[tav_record::kSystemSound]));
         source_->setCurrentIndex(0);
-        audiotype = 1;
+        audiotype = tav_record::kSystemSound;
         record_prompt::Box(this, QStringLiteral("未检测到麦克风连接，当前只能使用扬声器录音！"),
                            QStringLiteral("提示"));
     }

@@ -13,4 +13,13 @@ enum RecordState : int {
     kIdle = kStop,
 };
 
+// tavRecord_SetAudioType: the sound the next start records. The recording
+// panel lists the sources in this order.
+enum AudioSource : int {
+    kMicrophone = 0,
+    kSystemSound = 1, // what the speakers play, by loopback
+    kBothSounds = 2,  // the two mixed
+};
+constexpr int kAudioSourceCount = 3;
+
 } // namespace tav_record

@@ -230,7 +230,7 @@ void VideoDub::OnRecord()
         return;
     }
     narration_ = TempName(".wav");
-    rec.tavRecord_SetAudioType(0);
+    rec.tavRecord_SetAudioType(tav_record::kMicrophone);
     rec.tavRecord_SetName(narration_.toUtf8().constData());
     rec.tavRecord_Audio_SetState(tav_record::kStart); // the narration's time starts in it
     narrationZero_ = std::chrono::steady_clock::now();

@@ -3,13 +3,14 @@
 #include "AudioPick_Capture.h"
 #include "AudioPick_Mix.h"
 #include "RecordLog.h"
+#include "RecordStates.h"
 
 std::unique_ptr<AudioPick> MakeSoundSource(int audioType)
 {
     switch (audioType) {
-    case 1:
+    case tav_record::kSystemSound:
         return std::make_unique<AudioPick_SpeakerStandard>();
-    case 2:
+    case tav_record::kBothSounds:
         return std::make_unique<AudioPick_Mix>();
     default:
         return std::make_unique<AudioPick_Microphone>();

@@ -133,7 +133,7 @@ int tavRecord_SetZoomFrames(int frames)
 
 int tavRecord_SetAudioType(int type)
 {
-    if (Open() && type >= 0 && type <= 2)
+    if (Open() && type >= tav_record::kMicrophone && type < tav_record::kAudioSourceCount)
         S().audioType.store(type);
     return S().audioType.load();
 }
