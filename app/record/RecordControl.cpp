@@ -407,7 +407,7 @@ plat::LRESULT RecordControl::OnRecordPanel(plat::WPARAM wp, plat::LPARAM lp)
 
 plat::LRESULT RecordControl::OnRecordError(plat::WPARAM wp, plat::LPARAM lp)
 {
-    if (wp != 0)
+    if (wp != tav_record::kOutputFailed)
         return 0;
     const QString text = lp ? QString::fromUtf8(reinterpret_cast<const char*>(lp)) : QString();
     record_prompt::Box(view_.Owner(), text, QStringLiteral("提示"));

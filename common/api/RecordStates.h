@@ -22,4 +22,10 @@ enum AudioSource : int {
 };
 constexpr int kAudioSourceCount = 3;
 
+// WM_RECORD_ERROR's wParam: the output file could not be opened at the
+// prepare (lParam the recorder's text).
+enum RecordError : int {
+    kOutputFailed = 0,
+};
+
 } // namespace tav_record

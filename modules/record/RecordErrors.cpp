@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "RecordSettings.h"
+#include "RecordStates.h"
 #include "SysMessages.h"
 
 namespace {
@@ -23,6 +24,6 @@ const char* RecordErrors::Keep(const std::string& text)
 
 void RecordErrors::Post(const std::string& text)
 {
-    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, 0,
+    plat::PostMessage(RecordSettings::Get().mainWindow.load(), WM_RECORD_ERROR, tav_record::kOutputFailed,
                       reinterpret_cast<LPARAM>(Keep(text)));
 }

@@ -42,6 +42,7 @@
 #include "RecordPrompt.h"
 #include "Skin.h"
 #include "EditProgress.h"
+#include "RecordStates.h"
 #include "SysMessages.h"
 #include "ThiDlg_Record_Start.h"
 #include "ThiDlg_Record.h"
@@ -197,6 +198,23 @@ TEST_F(RecordControlTest, StateTableDrivesTheRecorderAndTheButtons)
         EXPECT_EQ(dlg.Frame()->blinking, row.to == 0 || row.to == 3);
         EXPECT_FALSE(dlg.record.RecordBusy());
     }
+}
+
+// The recorder's report that its output could not be opened shows its text
+// and ends the recording; a report of another kind is not the recorder's.
+TEST_F(RecordControlTest, RecorderErrorShowsItsTextAndEndsTheRecording)
+{
+    Recording r(modules);
+    Reach(r, tav_record::kStart);
+    const std::string text = "打开录制文件失败，失败代码 13\n请重试！";
+    const auto lp = reinterpret_cast<plat::LPARAM>(text.c_str());
+    EXPECT_EQ(r.record.OnRecordError(tav_record::kOutputFailed + 1, lp), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(r.record.RecordState(), tav_record::kStart);
+    EXPECT_EQ(r.record.OnRecordError(tav_record::kOutputFailed, lp), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), QString::fromStdString(text));
+    EXPECT_EQ(r.record.RecordState(), tav_record::kIdle);
 }
 
 TEST_F(RecordControlTest, HotKeysDuringCountdownOrSaveStartNoSecondRecording)

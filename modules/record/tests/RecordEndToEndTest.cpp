@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "CallerTokens.h"
+#include "RecordStates.h"
 #include "SysMessages.h"
 #include "TestWindows.h"
 #include "messages/Messages.h"
@@ -82,9 +83,9 @@ struct Api {
 class MainWindow : public plat::MsgTarget {
 public:
     std::vector<std::string> errors;
-    LRESULT WindowProc(UINT msg, WPARAM, LPARAM lp) override
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == WM_RECORD_ERROR)
+        if (msg == WM_RECORD_ERROR && wp == tav_record::kOutputFailed)
             errors.emplace_back(reinterpret_cast<const char*>(lp));
         return 0;
     }
