@@ -57,8 +57,8 @@ public:
     static bool PartsPay(const std::vector<ChangeMask::Rect>& parts, int width, int height, bool copyFirst);
     // The set-up of one row of a part, in pixels converted; a frame copied,
     // in pictures converted whole (both measured by the converter's bench).
-    static constexpr int kRowCost = 10;
-    static constexpr double kCopyCost = 0.1;
+    static constexpr int kRowCost = 48;
+    static constexpr double kCopyCost = 0.2;
 
 private:
     FramePtr NewFrame();

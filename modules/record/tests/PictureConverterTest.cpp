@@ -140,9 +140,10 @@ TEST(PictureConverter, ChangedPartsGiveTheSameFrameAsTheWholePicture)
         EXPECT_EQ(FramePlanes(held[i].first.get(), w, h), held[i].second) << "held frame " << i;
 }
 
-// Parts pay while their rows cost less than the whole picture's: a window,
-// half the screen in one piece or scattered in single tiles does, and a copy
-// of the kept frame tips a band of nearly every row over.
+// Parts pay while their rows cost less than the whole picture's: a window or
+// half the screen in one piece does, the same share scattered in single
+// tiles does not, and a copy of the kept frame tips a band of nearly every
+// row over.
 TEST(PictureConverter, PartsPayUntilTheirRowsCostMoreThanTheWhole)
 {
     const int w = 1920, h = 1080;
@@ -156,7 +157,7 @@ TEST(PictureConverter, PartsPayUntilTheirRowsCostMoreThanTheWhole)
         {"nothing", {}, true, true},
         {"a window", {{320, 180, 640, 360}}, true, true},
         {"the left half", {{0, 0, w / 2, h}}, true, true},
-        {"every other tile, a frame held", Checkerboard(w, h), true, true},
+        {"every other tile, a frame held", Checkerboard(w, h), true, false},
         {"19 rows in 20, a frame held", {{0, 0, w, h * 19 / 20}}, true, false},
         {"19 rows in 20, nothing held", {{0, 0, w, h * 19 / 20}}, false, true},
         {"all of it", {{0, 0, w, h}}, false, false},
