@@ -46,11 +46,16 @@ for kind in ${SANITIZERS:-asan tsan}; do
   if [[ " $steps " == *" build "* ]]; then
     echo "== $kind: building $tests in $dir"
     # -O1 with line tables only: quicker to build, and the reports still name
-    # lines. Sources are compiled in batches (scripts/unity-build.sh), without
+    # lines. The tests' own sources are not optimised at all: most of their
+    # compile time went into optimising the instrumented test macros
+    # (a batch of 9 media tests: 48.7 processor-seconds at -O1, 28.6 at -O0
+    # under ASan and UBSan; 19.5 and 15.2 under TSan), and none of it is hot
+    # code. Sources are compiled in batches (scripts/unity-build.sh), without
     # precompiled headers: with batches, loading them cost more than it saved
     # (ASan tree on one core: 1545 processor-seconds without, 1684 with).
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_SANITIZE="$sanitize" -DTAV_UNITY=ON -DTAV_PCH=OFF >/dev/null || exit 1
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_TEST_COMPILE_OPTIONS="-O0;-g1" -DTAV_SANITIZE="$sanitize" \
+      -DTAV_UNITY=ON -DTAV_PCH=OFF >/dev/null || exit 1
     # shellcheck disable=SC2086
     "$root/scripts/unity-build.sh" "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
   fi
