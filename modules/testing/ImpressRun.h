@@ -251,8 +251,12 @@ public:
 
     // Presses F5 in the ready editor until the show is up with its first
     // slide painted: a press lost while the editor was busy is pressed again,
-    // and a show that stays unpainted is ended and started again. The show
-    // window, or 0.
+    // and a show that stays unpainted is ended and started again. That
+    // second start is needed: under the virtual display the first show of a
+    // fresh soffice often keeps its window unpainted for good, showing the
+    // editor beneath it, while the show started after it paints. Waiting for
+    // soffice to rest before F5 avoided it without the program running
+    // beside it, but not with it. The show window, or 0.
     Window StartShow(std::string* why, int attempts = 3)
     {
         for (int i = 0; i < attempts; ++i) {

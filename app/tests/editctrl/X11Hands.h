@@ -310,17 +310,12 @@ public:
             if (NameBox(title, false) == path)
                 break;
         }
-        // The name box's completion list can open late, while the path is
-        // typed, and take a Return for itself: while the dialog stays, its
-        // name box still holds the path, and Return is pressed again.
-        for (int press = 0; press < 3; ++press) {
-            if (press && (!Find(title) || !Focus(files)))
-                return !Find(title);
-            Key(XK_Return);
-            keys_ = 0;
-            if (WaitGone(title, press < 2 ? 10000 : 20000))
-                return true;
-        }
+        // One Return, also while the name box's completion list is open: the
+        // box then closes the list and still takes the key for the dialog.
+        Key(XK_Return);
+        keys_ = 0;
+        if (WaitGone(title))
+            return true;
         // For a person to look at: what the dialog shows when it stays.
         Shot(files, QStringLiteral("file-dialog-stays.png"));
         return false;

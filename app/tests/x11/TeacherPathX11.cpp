@@ -480,11 +480,8 @@ TEST_F(TeacherPath, InsertAPictureAndTypeATextOnTheWhiteboard)
     ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialog({{kW, kH}, toolbarSize})) != 0; })) << "no file dialog";
     ASSERT_TRUE(GiveKeyboard(dialog)) << "the file dialog does not take the keyboard";
     Type(picture);
-    // A Return may first close the name field's completion list.
-    for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {
-        Type("\n");
-        WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; }, 2000);
-    }
+    Type("\n");
+    ASSERT_TRUE(WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; })) << "the file dialog stays";
     const QRect centre(960 - 150, 540 - 100, 300, 200);
     ASSERT_TRUE(WaitFor([&] { return Count(centre, isOrange) == 300 * 200; })) << "the picture is not in the middle";
     Shot("teacher_5_picture.png");
@@ -602,11 +599,8 @@ TEST_F(TeacherPath, InsertAVideoThatPlaysWithItsSound)
     ASSERT_TRUE(WaitFor([&] { return (dialog = FindDialog({{kW, kH}, toolbarSize})) != 0; })) << "no file dialog";
     ASSERT_TRUE(GiveKeyboard(dialog)) << "the file dialog does not take the keyboard";
     Type(clip);
-    // A Return may first close the name field's completion list.
-    for (int i = 0; i < 3 && FindDialog({{kW, kH}, toolbarSize}) == dialog; ++i) {
-        Type("\n");
-        WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; }, 2000);
-    }
+    Type("\n");
+    ASSERT_TRUE(WaitFor([&] { return FindDialog({{kW, kH}, toolbarSize}) != dialog; })) << "the file dialog stays";
 
     // The video window, 640 x 480 in the middle of the screen.
     std::optional<QPoint> at;
