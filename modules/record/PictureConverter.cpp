@@ -25,10 +25,17 @@ PictureConverter::~PictureConverter()
 }
 
 // Built twice, the processor choosing at load time: the AVX2 build converts a
-// picture in about 3/5 of the time.
-__attribute__((target_clones("avx2", "default"))) void
-PictureConverter::ConvertPlanes(const std::uint8_t* src, int srcStride, int width, int height, std::uint8_t* y,
-                                int yStride, std::uint8_t* u, int uStride, std::uint8_t* v, int vStride)
+// picture in about 3/5 of the time. ThreadSanitizer instruments the chooser,
+// which the loader runs before the sanitizer's runtime is up: its builds keep
+// the base build only.
+#if defined(__SANITIZE_THREAD__)
+#define TAV_CONVERT_CLONES
+#else
+#define TAV_CONVERT_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+TAV_CONVERT_CLONES void PictureConverter::ConvertPlanes(const std::uint8_t* src, int srcStride, int width, int height,
+                                                        std::uint8_t* y, int yStride, std::uint8_t* u, int uStride,
+                                                        std::uint8_t* v, int vStride)
 {
     for (int row = 0; row + 1 < height; row += 2) {
         const auto* s0 = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(row) * srcStride);
