@@ -106,6 +106,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
     // Every input is checked before anything is written.
     StreamInfo first;
     bool anyFile = false;
+    bool uneven = false;
     totalFrames_ = 0;
     totalMs_ = 0;
     byFrames_ = true;
@@ -124,6 +125,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
             first = r.info;
         else if (!Matches(first, r.info))
             return kFailed;
+        uneven = uneven || !EvenlyTimed(r.info);
         // The sound's format is the first input's with sound.
         if (!HasSound(first) && HasSound(r.info)) {
             first.sampleRate = r.info.sampleRate;
@@ -155,7 +157,7 @@ Combiner_Frame::Result Combiner_Frame::Combine()
 
     Writer_Frame w;
     w.pictureOnly = !withSound;
-    w.encoders[0].displayOrder = true;
+    w.encoders[0].displayOrder = uneven;
     if (w.Open(output_) < 0)
         return kFailed;
     uint64_t mask = static_cast<uint32_t>(first.channelLayout);

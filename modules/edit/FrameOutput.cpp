@@ -42,7 +42,7 @@ bool FrameOutput::Open(const std::string& path, const StreamInfo& info)
     soundless_ = !HasSound(info);
     auto writer = std::make_unique<Writer_Frame>();
     writer->pictureOnly = soundless_;
-    video_.displayOrder = true;
+    video_.displayOrder = !EvenlyTimed(info);
     if (writer->Open(path) < 0 || video_.Open(writer->streams[0]->codecpar->codec_id, Writer_Frame::kVideoBitRate,
                                               static_cast<uint64_t>(info_.width), info_.height, info_.fps) < 0)
         return false;
@@ -285,6 +285,14 @@ StreamInfo ShownSize(StreamInfo info)
     if (info.quarterTurns % 2 == 1)
         std::swap(info.width, info.height);
     return info;
+}
+
+bool EvenlyTimed(const StreamInfo& info)
+{
+    if (info.frameCount <= 0 || info.durationMs <= 0 || info.fps <= 0)
+        return false;
+    const double expected = static_cast<double>(info.durationMs) * info.fps / 1000.0;
+    return std::fabs(info.frameCount - expected) <= std::max(1.5, expected * 0.01);
 }
 
 StreamInfo EvenSize(StreamInfo info)

@@ -149,6 +149,11 @@ bool HasSound(const StreamInfo& info);
 StreamInfo EvenSize(StreamInfo info);
 // The picture size as shown: sides changed over for a quarter turn.
 StreamInfo ShownSize(StreamInfo info);
+// Whether the pictures come at the declared rate: the container's frame
+// count matches the stream's length at that rate. Pictures of such a source
+// fill one slot each and are encoded as the writer encodes; the others are
+// encoded in display order (see Encoder::displayOrder).
+bool EvenlyTimed(const StreamInfo& info);
 
 // Takes a picture's odd last column or row off (in place, no copy), so it
 // has the size EvenSize gives.

@@ -20,6 +20,7 @@
 #include "Cut.h"
 #include "EditTestUtil.h"
 #include "FontMapping.h"
+#include "FrameOutput.h"
 #include "PathUtil.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RunProgram.h"
@@ -471,6 +472,52 @@ TEST_F(ClipTest, VariableRatePicturesShowAtTheirOwnTimes)
                               << " dB)";
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Pictures of a constant-rate source are encoded as the writer encodes them
+// (B pictures and all); only a source whose pictures leave gaps is encoded
+// in display order.
+TEST(EvenlyTimed, FrameCountAgainstLengthAtTheDeclaredRate)
+{
+    struct Case {
+        int frames;
+        long long ms;
+        double fps;
+        bool even;
+    } cases[] = {
+        {250, 10000, 25, true},     // constant rate
+        {251, 10000, 25, true},     // one picture over, as rounding gives
+        {137, 10000, 25, false},    // the rate dropped
+        {89900, 3600000, 25, true}, // within 1 % over an hour
+        {0, 10000, 25, false},      // count unknown: cannot tell
+        {250, 0, 25, false},        // length unknown
+    };
+    for (const Case& c : cases) {
+        StreamInfo info;
+        info.frameCount = c.frames;
+        info.durationMs = c.ms;
+        info.fps = c.fps;
+        EXPECT_EQ(EvenlyTimed(info), c.even) << c.frames << " pictures in " << c.ms << " ms";
+    }
+}
+
+TEST_F(ClipTest, OnlyAVariableRateSourceIsEncodedWithoutBPictures)
+{
+    for (const Source& source : {Sources()[0], Sources()[2]}) { // variable rate; odd size (encoded whole)
+        SCOPED_TRACE(source.name);
+        const std::string src = A().dir + "/b-" + source.file;
+        ASSERT_TRUE(source.make(src));
+        const std::string out = MakeTempDir();
+        ProgressWindow w;
+        std::string dst;
+        const Job& job =
+            *std::find_if(Jobs().begin(), Jobs().end(), [](const Job& j) { return std::string(j.name) == "delete"; });
+        ASSERT_EQ(A().engine.RunJob(w, [&] { dst = job.start(src, out); }), 0);
+        const std::string reorder =
+            test_support::ProgramOutput({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                         "stream=has_b_frames", "-of", "csv=p=0", "file:" + dst});
+        EXPECT_EQ(Number(reorder) > 0, std::string(source.name) != "variable rate") << reorder;
     }
 }
 
