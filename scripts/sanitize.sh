@@ -52,10 +52,13 @@ for kind in ${SANITIZERS:-asan tsan}; do
     # under ASan and UBSan; 19.5 and 15.2 under TSan), and none of it is hot
     # code. Sources are compiled in batches (scripts/unity-build.sh), without
     # precompiled headers: with batches, loading them cost more than it saved
-    # (ASan tree on one core: 1545 processor-seconds without, 1684 with).
+    # (ASan tree on one core: 1545 processor-seconds without, 1684 with). Each
+    # target is one batch, whatever its size: without that header the outside
+    # headers are parsed once per batch (the program's library under ASan: 82
+    # processor-seconds in four batches, 63 in one).
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_TEST_COMPILE_OPTIONS="-O0;-g1" -DTAV_SANITIZE="$sanitize" \
-      -DTAV_UNITY=ON -DTAV_PCH=OFF >/dev/null || exit 1
+      -DTAV_UNITY=ON -DTAV_UNITY_BATCH_SIZE=0 -DTAV_PCH=OFF >/dev/null || exit 1
     # shellcheck disable=SC2086
     "$root/scripts/unity-build.sh" "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
   fi
