@@ -21,8 +21,8 @@ endfunction()
 
 # The tests' own sources (under a tests/ folder) are compiled lighter than the
 # code they test: most of their compile time is spent optimising the test
-# macros' expansions and writing their debug information. The sanitizer trees
-# (no precompiled headers) take -O0; a tree with them cannot, since GCC does
+# macros' expansions and writing their debug information. The ASan tree (no
+# precompiled headers) takes -O0; a tree with them cannot, since GCC does
 # not use a header precompiled with optimisation in a source compiled without.
 set(TAV_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "extra compile options of the sources under tests/")
 if(NOT TAV_DEBUG_INFO)
