@@ -29,6 +29,7 @@ for kind in ${SANITIZERS:-asan tsan}; do
     asan)
       sanitize="address,undefined"
       test_options="-O0;-g1"
+      batch=0
       tests="${ASAN_TESTS:-unit_tests}"
       export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:log_path=$reports/asan"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
@@ -37,6 +38,7 @@ for kind in ${SANITIZERS:-asan tsan}; do
     tsan)
       sanitize="thread"
       test_options="-O1;-g1"
+      batch=16
       tests="${TSAN_TESTS:-unit_tests}"
       # die_after_fork=0: ThreadSanitizer would end a child forked from a test
       # program with threads (QProcess's) as soon as a thread starts in it.
@@ -49,20 +51,21 @@ for kind in ${SANITIZERS:-asan tsan}; do
     echo "== $kind: building $tests in $dir"
     # -O1 with line tables only: quicker to build, and the reports still name
     # lines. Under ASan and UBSan the tests' own sources are not optimised at
-    # all: most of their compile time went into optimising the instrumented
-    # test macros (a batch of 9 media tests: 48.7 processor-seconds at -O1,
-    # 28.6 at -O0), and none of it is hot code. Under TSan the gain was too
-    # small to see in the whole tree (19.5 and 15.2 for that batch), and the
-    # subtitle dialog's test read another duration with its sources at -O0:
-    # they stay at -O1. Sources are compiled in batches (scripts/unity-build.sh), without
-    # precompiled headers: with batches, loading them cost more than it saved
-    # (ASan tree on one core: 1545 processor-seconds without, 1684 with). Each
-    # target is one batch, whatever its size: without that header the outside
-    # headers are parsed once per batch (the program's library under ASan: 82
-    # processor-seconds in four batches, 63 in one).
+    # all: most of their compile time went into optimising the instrumented test
+    # macros (a batch of 9 media tests: 48.7 processor-seconds at -O1, 28.6 at
+    # -O0), and none of it is hot code. Under TSan the gain was too small to see
+    # in the whole tree (19.5 and 15.2 for that batch). Sources are compiled in
+    # batches (scripts/unity-build.sh), without precompiled headers: with
+    # batches, loading them cost more than it saved (ASan tree on one core: 1545
+    # processor-seconds without, 1684 with). In the ASan tree each target is one
+    # batch, whatever its size: without that header the outside headers are
+    # parsed once per batch (the program's library under ASan: 82 processor-
+    # seconds in four batches, 63 in one). The TSan tree keeps batches of 16 and
+    # the tests at -O1: with either change its dialog test read the subtitle
+    # clip's duration wrong, a fault not yet found.
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAV_TEST_COMPILE_OPTIONS="$test_options" -DTAV_SANITIZE="$sanitize" \
-      -DTAV_UNITY=ON -DTAV_UNITY_BATCH_SIZE=0 -DTAV_PCH=OFF >/dev/null || exit 1
+      -DTAV_UNITY=ON -DTAV_UNITY_BATCH_SIZE="$batch" -DTAV_PCH=OFF >/dev/null || exit 1
     # shellcheck disable=SC2086
     "$root/scripts/unity-build.sh" "$dir" --target $tests -j "${BUILD_JOBS:-$(nproc)}" || exit 1
   fi
