@@ -13,8 +13,12 @@ log="$dir/Testing/Temporary/LastTestsFailed.log"
 mapfile -t sound < <(ctest --test-dir "$dir" -N -L sound | sed -n 's/^ *Test *#[0-9]*: //p')
 retry=()
 other=()
+# A lookup in the shell itself: "printf | grep -q" under pipefail fails
+# whenever grep stops reading before printf has written the whole list.
+declare -A is_sound=()
+for name in "${sound[@]}"; do is_sound["$name"]=1; done
 while IFS=: read -r _ name; do
-  if printf '%s\n' "${sound[@]}" | grep -qxF -- "$name"; then
+  if [ -n "${is_sound[$name]:-}" ]; then
     retry+=("$name")
   else
     other+=("$name")

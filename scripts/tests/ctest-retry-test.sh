@@ -2,7 +2,8 @@
 # scripts/ctest.sh on a scratch project of shell tests: a sound test that
 # fails once passes on its second run; a sound test that always fails, and
 # any other test that fails once, fail the run; a failure outside the sound
-# tests keeps a failed sound test from running again.
+# tests keeps a failed sound test from running again; a long list of sound
+# tests does not hide one.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ctest-retry.XXXXXX")" || exit 1
@@ -24,6 +25,12 @@ shell_test(plain_ok "" "true")
 shell_test(plain_flaky "" "[ \\\$n -ge 1 ]")
 shell_test(sound_flaky "sound;unit" "[ \\\$n -ge 1 ]")
 shell_test(sound_broken "sound" "false")
+# Many sound tests listed after the flaky one: the lookup must not stop
+# reading the list early.
+foreach(i RANGE 2000)
+  add_test(NAME sound_pad_\${i} COMMAND true)
+  set_tests_properties(sound_pad_\${i} PROPERTIES LABELS sound)
+endforeach()
 CMAKE
 cmake -S "$scratch/src" -B "$scratch/build" >/dev/null || exit 1
 
