@@ -84,13 +84,16 @@ protected:
     }
     // Board point to screen point.
     QPoint G(QPoint p) const { return p + origin; }
+    // A bound only: the waits end as soon as the board has the event, which
+    // under the thread sanitizer on a busy machine took over 3 s.
+    static constexpr int kEventWaitMs = 20000;
     void Press(QPoint a)
     {
         const int before = buttons.presses;
         XTestFakeMotionEvent(dpy, -1, G(a).x(), G(a).y(), 0);
         XTestFakeButtonEvent(dpy, 1, True, 0);
         XFlush(dpy);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.presses > before; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.presses > before; }, kEventWaitMs));
     }
     void MoveTo(QPoint p)
     {
@@ -103,7 +106,7 @@ protected:
         const int before = buttons.releases;
         XTestFakeButtonEvent(dpy, 1, False, 0);
         XFlush(dpy);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.releases > before; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.releases > before; }, kEventWaitMs));
     }
     void Drag(QPoint a, QPoint b, int steps = 12)
     {
